@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dice/dice.h"
+#include "logic/logic.h"
+#include "pieces/figurAnimation.h"
+#include "scene/board.h"
+
+// The shell's process-wide objects; b, diceObject and fA exist before main runs.
+extern logic::Spiel* spiel;           // owned; replaced on the key m
+extern Board b;
+extern dice::Dice diceObject;
+extern Figuranimation* fA;            // owned; replaced when a game starts
+extern logic::ZugErgebnis* ergebnis;  // owned; the latest move result
+extern int letzteWuerfelAugen;
+extern int width, height;
+
+// The main camera: eye, look-at point, and scene rotations in degrees.
+extern float xview, yview, zview;
+extern float xat, yat, zat;
+extern float xang, yang, zang;
+
+extern bool wuerfelWuerfelt;
+extern bool helpMenu;
+extern int pipFrameCount;
+extern const int pipFrameCountMax;
+extern int pipCloseDelayCounter;
+extern const int pixelMappingKonstante;
+extern const float pipMapping, pipViewMapping, offsetX, offsetXZiel, PipGroesse, PipGroesseZiel,
+    pipAugenAbstand;
+extern const float approxPipBildGroesse[16];
+extern bool spielEnde;
+extern int spielEndeDelay;
+
+// GLUT callbacks and the frame's steps.
+void init();
+void reshape(int w, int h);
+void Timer(int extra);
+void display();
+void drawShapes(int mode);
+void keyboard(unsigned char key, int x, int y);
+void mouse(int button, int state, int x, int y);
+// Turns a roll whose die has just come to rest into a move result.
+void resolveRoll();

@@ -1,0 +1,7 @@
+#include "dice/dice.h"
+
+namespace dice {
+
+Dice::Dice() = default;
+
+}  // namespace dice

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <GL/gl.h>
+
+namespace dice {
+
+// Quarter turns about x, y and z that bring face v (row v - 1) to the top.
+extern const int dicePos[6][3];
+
+// The textured die: draws a throw in advance and tumbles through it.
+class Dice {
+public:
+    Dice();
+
+    void init();
+    // One frame of the roll animation, then drawDice().
+    void rollTheDice();
+    void drawDice();
+    bool getThrowState() const;
+    void setThrowState(bool state);
+    int sgn(float num) const;
+    int randomNumber();
+    // Starts a throw; -1 for a random result, 1..6 to force it. Returns the result.
+    int randomNumbers(int forceNumber);
+
+private:
+    float xrot = 0.0f, yrot = 0.0f, zrot = 0.0f;
+    float xrot_ziel = 0.0f, yrot_ziel = 0.0f, zrot_ziel = 0.0f;
+    GLuint TexID1 = 0, TexID2 = 0, TexID3 = 0, TexID4 = 0, TexID5 = 0, TexID6 = 0;
+    int numberArray[5] = {1, 1, 1, 1, 1};
+    int globalesX = 5;
+    int limit = 1;
+    int currentNumber = 1;
+    float quadratSpeed = 0.1f;
+    float linearSpeed = 20.0f;
+    bool throwState = false;
+};
+
+}  // namespace dice

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <vector>
+
+namespace logic {
+
+enum Farbe { GRUEN = 0, BLAU = 1, ORANGE = 2, SCHWARZ = 3 };
+
+enum FigurPool { HOME = 0, AKTIV = 1, ZIEL = 2 };
+
+enum ZugErgebnisFall {
+    RAUSSCHMISS = 0,
+    RAUSSETZSCHMISS = 1,
+    RAUSSETZ = 2,
+    SETZEFIGUR = 3,
+    ZUGFRAGE = 4,
+    SCHMEISSFRAGE = 5,
+    NEUERVERSUCH = 6,
+    NICHTSMOEGLICH = 7
+};
+
+class Spiel;
+class Spieler;
+
+// One logical piece. Pieces are made in a process-wide store and never freed,
+// so that piece views may outlive the game that made them.
+class Figur {
+public:
+    static const int felderAbstandNextSpieler = 10;
+
+    int getRelativePosition() const;
+    int getAbsolutePosition() const;
+    Farbe getFarbe() const;
+
+private:
+    friend class Spieler;
+    friend class Spiel;
+    explicit Figur(Farbe farbe);
+
+    int position = 0;
+    Farbe farbe;
+};
+
+class Spieler {
+public:
+    Figur* getFigur(int index) const;
+
+private:
+    friend class Spiel;
+    explicit Spieler(Farbe farbe);
+
+    Farbe farbe;
+    Figur* figur[4] = {nullptr, nullptr, nullptr, nullptr};  // owned by the piece store
+    std::vector<Figur*> figurPool[3];
+};
+
+// The outcome of one call of Spiel::ziehe. Made only by the game; the caller
+// owns it and deletes it, and it deletes its own candidate list.
+class ZugErgebnis {
+public:
+    ~ZugErgebnis();
+    ZugErgebnis(const ZugErgebnis&) = delete;
+    ZugErgebnis& operator=(const ZugErgebnis&) = delete;
+
+    ZugErgebnisFall getErgebnis() const;
+    Figur* getFigurMove() const;
+    Figur* getFigurSchmiss() const;
+
+private:
+    friend class Spiel;
+    ZugErgebnis(ZugErgebnisFall ergebnis, const std::vector<Figur*>* auswahl);
+    ZugErgebnis(ZugErgebnisFall ergebnis, Figur* figur, Figur* figurSchmiss);
+
+    ZugErgebnisFall ergebnis;
+    Figur* figur = nullptr;
+    Figur* figurSchmiss = nullptr;
+
+public:
+    // Owned by this record; null unless the outcome is a question.
+    const std::vector<Figur*>* auswahlMoeglichkeiten = nullptr;
+};
+
+class Spiel {
+public:
+    Spiel();
+    ~Spiel();
+
+    void addSpieler(Farbe farbe);
+    void removeSpieler(Farbe farbe);
+    void start(Farbe farbe);
+
+    int getAktiverSpieler() const;
+    Farbe getAktiveFarbe() const;
+    int getPlayerCount() const;
+    bool istGestartet() const;
+    int getSiegerCount() const;
+    Farbe getSiegerByID(int platz) const;
+
+    static int getAbsolutePositionFromField(Farbe farbe, int relativePosition);
+
+    Figur* getFigurFromPlayer(int spielerIndex, int figurIndex) const;
+    Figur* getFigurByAbsolutePostion(int absolutePosition) const;
+    Figur* getFigurByColorAndRelativePosition(Farbe farbe, int relativePosition) const;
+    Figur* getAnyFigurByColorAndRelativePosition(Farbe farbe, int relativePosition) const;
+
+    // Resolves a roll (figur null) or makes the chosen move; the caller owns the result.
+    ZugErgebnis* ziehe(int wuerfel, Figur* figur);
+
+private:
+    void checkRunning() const;
+    void wechselZumNaechstenSpieler();
+    bool checkEnemyCollision(int absolutePosition) const;
+    bool checkHomieCollision(int absolutePosition) const;
+    bool checkHomieZielCollision(int from, int to) const;
+    void setFigur(Figur* figur, int position, int spielerIndex);
+
+    std::vector<Spieler> spieler;
+    std::vector<Farbe> sieger;
+    int aktiverSpieler = 0;
+    int wuerfelVersuch = 0;
+    bool gestartet = false;
+    bool beendet = false;
+};
+
+}  // namespace logic

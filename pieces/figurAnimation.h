@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "logic/logic.h"
+#include "pieces/gamefigur.h"
+
+// Holds the visible pieces of the running game and plays move results on them.
+class Figuranimation {
+public:
+    static bool zeichnet;  // a move result is being chosen or shown
+    static bool grow;      // the pieces grow in
+    static bool shrink;    // the pieces shrink away
+
+    Figuranimation() = default;
+    ~Figuranimation();
+    Figuranimation(const Figuranimation&) = delete;
+    Figuranimation& operator=(const Figuranimation&) = delete;
+
+    // Takes ownership of the piece view.
+    void setvectorGF(gamefigur::GameFigur* gF);
+    void setAktiveFiguren(logic::Figur* f);
+    void setBlinkFiguren(logic::Figur* f);
+    void animateZugErgebnis(logic::ZugErgebnis* ergebnis);
+    void growFiguren();
+    void shrinkFiguren();
+    // Mode 1 advances the animations by one step, then draws; other modes only draw.
+    void draw(int mode);
+
+private:
+    std::vector<gamefigur::GameFigur*> vGF;  // owned
+    std::vector<gamefigur::GameFigur*> aktiveFiguren;
+    std::vector<gamefigur::GameFigur*> blinkFiguren;
+    bool blinkt = false;
+};

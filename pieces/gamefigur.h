@@ -1,0 +1,68 @@
+#pragma once
+
+#include <GL/gl.h>
+
+#include "logic/logic.h"
+
+namespace gamefigur {
+
+// Board grid coordinates (whole numbers -5..5) or board-plane world distances.
+struct coord {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Filled by GameFigur::init: home and goal slots per colour, and the 40 track fields.
+extern coord relativePositionen[4][8];
+extern coord absolutePositionen[40];
+
+// The visible counterpart of one logical piece.
+class GameFigur {
+public:
+    explicit GameFigur(logic::Figur* fig);
+
+    static void init();
+    static logic::Figur* getFigurByCoords(coord coordsToCheck, int colorOffset);
+
+    void draw(GLenum mode);
+    void tick();
+    coord getAbsolutePosition(int position);
+
+    int getRelativePosition() const;
+    void setRelativePosition(int position);
+    logic::Figur* getFigur() const;
+
+    void animation(bool b);
+    bool isAnimated() const;
+    void upAndDown(bool b);
+    bool isUp() const;
+    void scaleFigur(bool b);
+    bool isScale() const;
+    void whoop(bool b);
+    bool isWhoop() const;
+    void fadeFigur(bool b);
+    bool isFade() const;
+
+    void blinkeFigur();
+    int getBlinkt() const;
+    int setBlinktAn();
+
+    float getGrow() const;
+    void setGrow(float f);
+
+private:
+    logic::Figur* logicalFigur = nullptr;  // not owned
+    int aktuelleRelativePosition = 0;
+    int frame = 0;
+    int blinkFrame = 0;
+    int upAndDownFrame = 0;
+    int blinkt = 0;
+    float blendFrame = 1.0f;
+    float scaleFrame = 0.0f;
+    bool up = false;
+    bool blend = false;
+    bool scale = false;
+    bool whooper = false;
+};
+
+}  // namespace gamefigur

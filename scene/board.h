@@ -1,0 +1,91 @@
+#pragma once
+
+#include <GL/gl.h>
+
+namespace gamefigur {
+class GameFigur;
+}
+
+// The game state of the scene controller: which input the shell accepts.
+enum gameStates { none = 0, mainMenu = 1, figurChoice = 2, diceThrow = 3 };
+
+// The scene actions; Board::make holds the current one.
+enum boardaction {
+    NONE = 0,
+    ZOOMTOBOX = 1,
+    ROLLTOSIDE = 2,
+    OPENBOARD = 3,
+    CLOSEBOARD = 4,
+    OUTOFBOX = 5,
+    INTOBOX = 6,
+    SWITCHPLAYER = 7,
+    ROUNDUP = 8,
+    HELP = 9,
+    BOARD = 10,
+    MENUE = 11,
+    END = 12,
+    ROUNDNROUND = 13
+};
+
+// Scene textures, loaded by Board::init; box_top holds the current lid picture.
+extern GLuint b_top_l, b_top_r, b_bottom_l, b_bottom_r, b_side;
+extern GLuint box_top, box_side, box_down;
+extern GLuint table_top_bottom, table_front_back, table_side, table_leg;
+extern GLuint skyBox_bottom, skyBox_west, skyBox_east, skyBox_north, skyBox_south, skyBox_top;
+
+// The scene controller: static scene, box and folding board, camera flights.
+class Board {
+public:
+    static boardaction make;
+    static constexpr float B_ANG_STEPS_WIDTH = 2.0f;
+
+    Board();
+
+    void init(bool restart);
+    // Mode 1 advances the current scene action by one step, then draws; other modes only draw.
+    void draw(int mode);
+    // 1 folded, 2 unfolded, 0 moving, -1 otherwise.
+    int getAngleBoardState() const;
+    void setGameState(gameStates gs);
+    gameStates getGameState() const;
+    void getNewBoxTexture();
+
+    // One eased step of the camera toward a target view; true when nothing had to step.
+    static bool zoomTo(float toAng[3], float toView[3], float toAt[3], float speed);
+    static void zoomAround(gamefigur::GameFigur* g);
+
+private:
+    void createTableLegs();
+    void createTable();
+    void createBoard();
+    void createBox();
+    void createAnleitung();
+    void createSkyBox();
+
+    void zoomToBox();
+    void rollToSide();
+    void outOfBox();
+    void openBoard();
+    void closeBoard();
+    void intoBox();
+    void switchToPlayer();
+    void roundUp();
+    void lookAtHelp();
+    void lookAtBoard();
+    void lookAtMenue();
+    void end();
+    void roundAndRound();
+    void zoomToBoard();
+    void zoomFromBoard();
+
+    float b_ang = 0.0f;
+    float b_x = 3.0f;
+    GLuint TexTop_all = 0;
+    GLuint TexTop_g = 0, TexTop_b = 0, TexTop_g_b = 0, TexTop_o = 0, TexTop_g_o = 0, TexTop_b_o = 0,
+           TexTop_g_b_o = 0, TexTop_s = 0, TexTop_g_s = 0, TexTop_b_s = 0, TexTop_g_b_s = 0,
+           TexTop_o_s = 0, TexTop_g_o_s = 0, TexTop_b_o_s = 0;
+    GLuint TexTop_top = 0;
+    GLuint TexRulesFront = 0;
+    GLuint TexRulesBack = 0;
+    gameStates gameState = none;
+};
