@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+namespace testsupport {
+
+// Opens the one GLUT window of the test process (600 x 600, double-buffered RGB
+// with depth) on first use and makes it current. Needs a display (Xvfb).
+void ensureGlWindow();
+
+// Reads the RGB pixel at window pixel (x, y), origin top left, from the back buffer.
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+Rgb readPixel(int x, int y);
+
+}  // namespace testsupport
