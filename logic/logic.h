@@ -114,6 +114,20 @@ private:
     bool checkHomieZielCollision(int from, int to) const;
     void setFigur(Figur* figur, int position, int spielerIndex);
 
+    // The throw and move candidates of one roll, rebuilt on every call of ziehe.
+    struct Kandidaten;
+    Kandidaten sammleKandidaten(int wuerfel) const;
+    void sammleRaussetzen(int wuerfel, Kandidaten& kandidaten) const;
+    void sammleStartfeldRaeumen(int wuerfel, Kandidaten& kandidaten) const;
+    void sammleNormaleZuege(int wuerfel, Kandidaten& kandidaten) const;
+    ZugErgebnis* schmeisse(int wuerfel, Figur* figur);
+    ZugErgebnis* setze(int wuerfel, Figur* figur);
+    ZugErgebnis* nichtsMoeglich(int wuerfel);
+    bool darfNeuWuerfeln() const;
+    void rangiereFertigenSpieler(const Spieler& fertig);
+    int findeBesitzer(const Figur* figur) const;
+    const Spieler& aktiver() const { return spieler[aktiverSpieler]; }
+
     std::vector<Spieler> spieler;
     std::vector<Farbe> sieger;
     int aktiverSpieler = 0;

@@ -1,0 +1,425 @@
+#include "logic/logic.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "app/shell.h"
+#include "logic/exceptions.h"
+#include "scene/board.h"
+
+namespace logic {
+
+namespace {
+
+const int letztesHausFeld = 3;
+const int startFeld = 4;
+const int letztesBahnFeld = 43;
+const int erstesZielFeld = 44;
+const int letztesZielFeld = 47;
+const int bahnLaenge = 40;
+const int figurenProSpieler = 4;
+const int sechs = 6;
+
+// Every piece ever made lives here until the process ends: piece views may
+// outlive the game that made their pieces, and a deque never moves its elements.
+std::deque<Figur>& figurLager() {
+    static std::deque<Figur> lager;
+    return lager;
+}
+
+FigurPool poolFuerPosition(int position) {
+    if (position <= letztesHausFeld) return HOME;
+    if (position <= letztesBahnFeld) return AKTIV;
+    return ZIEL;
+}
+
+// Where a piece goes with this roll: out onto the start field, or ahead.
+int zielFeld(const Figur* figur, int wuerfel) {
+    const int position = figur->getRelativePosition();
+    return position <= letztesHausFeld ? startFeld : position + wuerfel;
+}
+
+// A player has finished when its goal list holds all its pieces.
+bool istFertig(const std::vector<Figur*>& zielPool) {
+    return zielPool.size() == figurenProSpieler;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Figur
+
+Figur::Figur(Farbe farbe) : farbe(farbe) {}
+
+int Figur::getRelativePosition() const {
+    return position;
+}
+
+int Figur::getAbsolutePosition() const {
+    return Spiel::getAbsolutePositionFromField(farbe, position);
+}
+
+Farbe Figur::getFarbe() const {
+    return farbe;
+}
+
+// ---------------------------------------------------------------- Spieler
+
+Spieler::Spieler(Farbe farbe) : farbe(farbe) {
+    for (int i = 0; i < figurenProSpieler; ++i) {
+        figurLager().push_back(Figur(farbe));
+        Figur* neu = &figurLager().back();
+        neu->position = i;
+        figur[i] = neu;
+        figurPool[HOME].push_back(neu);
+    }
+}
+
+Figur* Spieler::getFigur(int index) const {
+    return figur[index];
+}
+
+// ---------------------------------------------------------------- ZugErgebnis
+
+ZugErgebnis::ZugErgebnis(ZugErgebnisFall ergebnis, const std::vector<Figur*>* auswahl)
+    : ergebnis(ergebnis), auswahlMoeglichkeiten(auswahl) {}
+
+ZugErgebnis::ZugErgebnis(ZugErgebnisFall ergebnis, Figur* figur, Figur* figurSchmiss)
+    : ergebnis(ergebnis), figur(figur), figurSchmiss(figurSchmiss) {}
+
+ZugErgebnis::~ZugErgebnis() {
+    delete auswahlMoeglichkeiten;
+}
+
+ZugErgebnisFall ZugErgebnis::getErgebnis() const {
+    return ergebnis;
+}
+
+Figur* ZugErgebnis::getFigurMove() const {
+    return figur;
+}
+
+Figur* ZugErgebnis::getFigurSchmiss() const {
+    return figurSchmiss;
+}
+
+// ---------------------------------------------------------------- Spiel: set-up
+
+Spiel::Spiel() = default;
+
+Spiel::~Spiel() = default;
+
+void Spiel::addSpieler(Farbe farbe) {
+    if (gestartet) throw gameException("Das Spiel ist bereits gestartet worden.");
+    const auto gleich = [farbe](const Spieler& s) { return s.farbe == farbe; };
+    if (std::any_of(spieler.begin(), spieler.end(), gleich))
+        throw eInvalidParameter("Es gibt bereits einen Spieler mit der Farbe.");
+    const auto danach = std::find_if(spieler.begin(), spieler.end(),
+                                     [farbe](const Spieler& s) { return s.farbe > farbe; });
+    spieler.insert(danach, Spieler(farbe));
+}
+
+void Spiel::removeSpieler(Farbe farbe) {
+    if (gestartet) throw gameException("Das Spiel ist bereits gestartet worden.");
+    const auto gefunden = std::find_if(spieler.begin(), spieler.end(),
+                                       [farbe](const Spieler& s) { return s.farbe == farbe; });
+    if (gefunden == spieler.end())
+        throw eInvalidParameter(
+            "Dieser Spieler kann nicht entfernt werden, da er nicht existiert.");
+    spieler.erase(gefunden);
+}
+
+void Spiel::checkRunning() const {
+    if (gestartet)
+        throw gameException("Ein bereits gestartetes Spiel, kann nicht gestartet werden.");
+    if (beendet) throw gameException("Ein bereits beendetes Spiel, kann nicht gestartet werden.");
+}
+
+void Spiel::start(Farbe farbe) {
+    checkRunning();
+    const auto gefunden = std::find_if(spieler.begin(), spieler.end(),
+                                       [farbe](const Spieler& s) { return s.farbe == farbe; });
+    if (gefunden == spieler.end())
+        throw eInvalidParameter("Einen Spieler mit dieser Farbe gibt es nicht.");
+    aktiverSpieler = static_cast<int>(gefunden - spieler.begin());
+    gestartet = true;
+}
+
+// ---------------------------------------------------------------- Spiel: turn and ranking
+
+void Spiel::wechselZumNaechstenSpieler() {
+    const int anzahl = static_cast<int>(spieler.size());
+    for (int schritt = 1; schritt <= anzahl; ++schritt) {
+        const int index = (aktiverSpieler + schritt) % anzahl;
+        if (istFertig(spieler[index].figurPool[ZIEL])) continue;
+        aktiverSpieler = index;
+        wuerfelVersuch = 0;
+        return;
+    }
+    throw gameException("Es gibt keinen aktiven Spieler mehr");
+}
+
+int Spiel::getAktiverSpieler() const {
+    // Checked against the most players a game can have, not the current count.
+    if (aktiverSpieler < 0 || aktiverSpieler > 3)
+        throw gameException("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!");
+    return aktiverSpieler;
+}
+
+Farbe Spiel::getAktiveFarbe() const {
+    return spieler[getAktiverSpieler()].farbe;
+}
+
+int Spiel::getPlayerCount() const {
+    return static_cast<int>(spieler.size());
+}
+
+bool Spiel::istGestartet() const {
+    return gestartet;
+}
+
+int Spiel::getSiegerCount() const {
+    return static_cast<int>(sieger.size());
+}
+
+Farbe Spiel::getSiegerByID(int platz) const {
+    if (sieger.empty()) throw gameException("Es gibt noch keinen Sieger");
+    if (platz < 0 || platz >= static_cast<int>(sieger.size()))
+        throw gameException("Es gibt keine Sieger mit diesem Platz");
+    return sieger[platz];
+}
+
+// ---------------------------------------------------------------- Spiel: positions and lookups
+
+int Spiel::getAbsolutePositionFromField(Farbe farbe, int relativePosition) {
+    if (relativePosition <= letztesHausFeld)
+        throw gameException(
+            "Es gibt keine absolute Position an dieser Stelle, da sie im Home liegt.");
+    if (relativePosition > letztesBahnFeld)
+        throw gameException(
+            "Es gibt keine absolute Position an dieser Stelle, da sie im Ziel liegt.");
+    return (relativePosition - startFeld + farbe * Figur::felderAbstandNextSpieler) % bahnLaenge;
+}
+
+Figur* Spiel::getFigurFromPlayer(int spielerIndex, int figurIndex) const {
+    if (static_cast<unsigned>(spielerIndex) >= spieler.size())
+        throw eInvalidParameter("Spieler existiert nicht!");
+    if (figurIndex < 0 || figurIndex >= figurenProSpieler)
+        throw eInvalidParameter("Figur existiert nicht!");
+    return spieler[spielerIndex].getFigur(figurIndex);
+}
+
+Figur* Spiel::getFigurByAbsolutePostion(int absolutePosition) const {
+    for (const Spieler& s : spieler)
+        for (Figur* f : s.figurPool[AKTIV])
+            if (f->getAbsolutePosition() == absolutePosition) return f;
+    return nullptr;
+}
+
+Figur* Spiel::getFigurByColorAndRelativePosition(Farbe farbe, int relativePosition) const {
+    for (const Spieler& s : spieler) {
+        if (s.farbe != farbe) continue;
+        for (Figur* f : s.figur)
+            if (f->position == relativePosition) return f;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+Figur* Spiel::getAnyFigurByColorAndRelativePosition(Farbe farbe, int relativePosition) const {
+    const bool imZiel = relativePosition >= erstesZielFeld && relativePosition <= letztesZielFeld;
+    if (relativePosition <= letztesHausFeld || imZiel)
+        return getFigurByColorAndRelativePosition(farbe, relativePosition);
+    return getFigurByAbsolutePostion(getAbsolutePositionFromField(farbe, relativePosition));
+}
+
+// ---------------------------------------------------------------- Spiel: collisions
+
+bool Spiel::checkHomieCollision(int absolutePosition) const {
+    for (const Figur* f : aktiver().figurPool[AKTIV])
+        if (f->getAbsolutePosition() == absolutePosition) return true;
+    return false;
+}
+
+bool Spiel::checkEnemyCollision(int absolutePosition) const {
+    for (std::size_t i = 0; i < spieler.size(); ++i) {
+        if (static_cast<int>(i) == aktiverSpieler) continue;
+        for (const Figur* f : spieler[i].figurPool[AKTIV])
+            if (f->getAbsolutePosition() == absolutePosition) return true;
+    }
+    return false;
+}
+
+bool Spiel::checkHomieZielCollision(int from, int to) const {
+    const int erstes = from > letztesBahnFeld ? from + 1 : erstesZielFeld;
+    for (const Figur* f : aktiver().figurPool[ZIEL])
+        if (f->position >= erstes && f->position <= to) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- Spiel: candidates
+
+struct Spiel::Kandidaten {
+    std::vector<Figur*> schmeissen;
+    std::vector<Figur*> ziehen;
+
+    bool leer() const { return schmeissen.empty() && ziehen.empty(); }
+};
+
+Spiel::Kandidaten Spiel::sammleKandidaten(int wuerfel) const {
+    Kandidaten kandidaten;
+    sammleRaussetzen(wuerfel, kandidaten);
+    if (kandidaten.leer()) sammleStartfeldRaeumen(wuerfel, kandidaten);
+    if (kandidaten.leer()) sammleNormaleZuege(wuerfel, kandidaten);
+    return kandidaten;
+}
+
+// A six brings a piece out whenever the start field is not held by an own piece.
+void Spiel::sammleRaussetzen(int wuerfel, Kandidaten& kandidaten) const {
+    const std::vector<Figur*>& haus = aktiver().figurPool[HOME];
+    const int start = getAbsolutePositionFromField(aktiver().farbe, startFeld);
+    if (wuerfel != sechs || haus.empty() || checkHomieCollision(start)) return;
+    std::vector<Figur*>& ziel =
+        checkEnemyCollision(start) ? kandidaten.schmeissen : kandidaten.ziehen;
+    ziel = haus;
+}
+
+// While pieces wait at home, an own piece on the start field has to make room.
+void Spiel::sammleStartfeldRaeumen(int wuerfel, Kandidaten& kandidaten) const {
+    const Farbe farbe = aktiver().farbe;
+    const int start = getAbsolutePositionFromField(farbe, startFeld);
+    if (!checkHomieCollision(start) || aktiver().figurPool[HOME].empty()) return;
+    Figur* aufStart = getFigurByAbsolutePostion(start);
+    const int ziel = getAbsolutePositionFromField(farbe, startFeld + wuerfel);
+    if (checkHomieCollision(ziel)) return;
+    (checkEnemyCollision(ziel) ? kandidaten.schmeissen : kandidaten.ziehen).push_back(aufStart);
+}
+
+void Spiel::sammleNormaleZuege(int wuerfel, Kandidaten& kandidaten) const {
+    const Spieler& s = aktiver();
+    for (Figur* f : s.figurPool[AKTIV]) {
+        const int ziel = f->position + wuerfel;
+        if (ziel <= letztesBahnFeld) {
+            const int feld = getAbsolutePositionFromField(s.farbe, ziel);
+            if (checkEnemyCollision(feld))
+                kandidaten.schmeissen.push_back(f);
+            else if (!checkHomieCollision(feld))
+                kandidaten.ziehen.push_back(f);
+        } else if (ziel <= letztesZielFeld && !checkHomieZielCollision(f->position, ziel)) {
+            kandidaten.ziehen.push_back(f);
+        }
+    }
+    for (Figur* f : s.figurPool[ZIEL]) {
+        const int ziel = f->position + wuerfel;
+        if (ziel <= letztesZielFeld && !checkHomieZielCollision(f->position, ziel))
+            kandidaten.ziehen.push_back(f);
+    }
+}
+
+// ---------------------------------------------------------------- Spiel: moves
+
+ZugErgebnis* Spiel::ziehe(int wuerfel, Figur* figur) {
+    if (!gestartet) throw gameException("Das Spiel ist nicht gestartet");
+    if (beendet) throw gameException("Das Spiel wurde bereits beendet");
+    if (wuerfel < 1 || wuerfel > sechs)
+        throw gameException("Ein Wuerfel darf bloß Werte von 1-6 haben!");
+
+    Kandidaten kandidaten = sammleKandidaten(wuerfel);
+    if (!kandidaten.schmeissen.empty()) {
+        if (figur == nullptr)
+            return new ZugErgebnis(SCHMEISSFRAGE, new std::vector<Figur*>(kandidaten.schmeissen));
+        return schmeisse(wuerfel, figur);
+    }
+    if (!kandidaten.ziehen.empty()) {
+        if (figur == nullptr)
+            return new ZugErgebnis(ZUGFRAGE, new std::vector<Figur*>(kandidaten.ziehen));
+        return setze(wuerfel, figur);
+    }
+    return nichtsMoeglich(wuerfel);
+}
+
+ZugErgebnis* Spiel::schmeisse(int wuerfel, Figur* figur) {
+    const int ziel = zielFeld(figur, wuerfel);
+    Figur* geschmissen =
+        getFigurByAbsolutePostion(getAbsolutePositionFromField(figur->farbe, ziel));
+    setFigur(geschmissen, -1, -1);
+    setFigur(figur, ziel, aktiverSpieler);
+    if (wuerfel != sechs) wechselZumNaechstenSpieler();
+    return new ZugErgebnis(RAUSSCHMISS, figur, geschmissen);
+}
+
+ZugErgebnis* Spiel::setze(int wuerfel, Figur* figur) {
+    setFigur(figur, zielFeld(figur, wuerfel), aktiverSpieler);
+    if (wuerfel != sechs) wechselZumNaechstenSpieler();
+    return new ZugErgebnis(SETZEFIGUR, figur, nullptr);
+}
+
+ZugErgebnis* Spiel::nichtsMoeglich(int wuerfel) {
+    if (wuerfel == sechs) return new ZugErgebnis(NICHTSMOEGLICH, nullptr);
+    if (darfNeuWuerfeln()) {
+        ++wuerfelVersuch;
+        return new ZugErgebnis(NEUERVERSUCH, nullptr);
+    }
+    Board::make = SWITCHPLAYER;
+    wechselZumNaechstenSpieler();
+    return new ZugErgebnis(NICHTSMOEGLICH, nullptr);
+}
+
+// Up to three rolls for a player who has nothing on the track and whose goal
+// pieces stand closed up at the far end, so that only a six can help.
+bool Spiel::darfNeuWuerfeln() const {
+    const Spieler& s = aktiver();
+    const int zielFiguren = static_cast<int>(s.figurPool[ZIEL].size());
+    return wuerfelVersuch <= 1 && !s.figurPool[HOME].empty() && s.figurPool[AKTIV].empty() &&
+           !checkHomieZielCollision(letztesBahnFeld, letztesZielFeld - zielFiguren);
+}
+
+int Spiel::findeBesitzer(const Figur* figur) const {
+    for (std::size_t i = 0; i < spieler.size(); ++i) {
+        const Figur* const* eigene = spieler[i].figur;
+        if (std::find(eigene, eigene + figurenProSpieler, figur) != eigene + figurenProSpieler)
+            return static_cast<int>(i);
+    }
+    throw gameException("Es wurde kein Spieler mit dieser Figur gefunden!");
+}
+
+void Spiel::setFigur(Figur* figur, int position, int spielerIndex) {
+    if (position > letztesZielFeld)
+        throw gameException("Ausnahmefehler: Diese Position existiert nicht!!!!");
+    if (spielerIndex == -1) spielerIndex = findeBesitzer(figur);
+    Spieler& besitzer = spieler[spielerIndex];
+
+    const FigurPool zielPool = poolFuerPosition(position);
+    std::vector<Figur*>& quelle = besitzer.figurPool[poolFuerPosition(figur->position)];
+    const auto alt = std::find(quelle.begin(), quelle.end(), figur);
+    if (alt == quelle.end())
+        throw gameException("Fehler beim Figur setzen! Figur haette im Pool sein muessen");
+    quelle.erase(alt);
+
+    if (position == -1) {
+        const std::vector<Figur*>& haus = besitzer.figurPool[HOME];
+        position = 0;
+        const auto belegt = [&haus, &position] {
+            return std::any_of(haus.begin(), haus.end(),
+                               [position](const Figur* f) { return f->position == position; });
+        };
+        while (position <= letztesHausFeld && belegt()) ++position;
+        if (position > letztesHausFeld)
+            throw gameException("keine freie Position im HAUS gefunden!");
+    }
+
+    besitzer.figurPool[zielPool].push_back(figur);
+    figur->position = position;
+    if (zielPool == ZIEL && istFertig(besitzer.figurPool[ZIEL])) rangiereFertigenSpieler(besitzer);
+}
+
+// The last unfinished player is ranked at once and gets the turn; then the game is over.
+void Spiel::rangiereFertigenSpieler(const Spieler& fertig) {
+    sieger.push_back(fertig.farbe);
+    if (sieger.size() + 1 != spieler.size()) return;
+    wechselZumNaechstenSpieler();
+    sieger.push_back(aktiver().farbe);
+    beendet = true;
+    spielEnde = true;
+}
+
+}  // namespace logic
