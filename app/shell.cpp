@@ -1,5 +1,15 @@
 #include "app/shell.h"
 
+#include <GL/glu.h>
+#include <GL/glut.h>
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+#include "app/overlay.h"
+#include "pieces/gamefigur.h"
+
 // Constructed in this order before main: the scene, the die, an empty animator.
 Board b;
 dice::Dice diceObject;
@@ -22,3 +32,144 @@ int pipCloseDelayCounter = 0;
 const int pixelMappingKonstante = 41;
 bool spielEnde = false;
 int spielEndeDelay = 0;
+
+const float pipMapping = -1.2f;
+const float pipViewMapping = -1.5f;
+const float offsetX = 0.09f;
+const float offsetXZiel = -3.75f;
+const float PipGroesse = -0.22f;
+const float PipGroesseZiel = -5.96f;
+const float pipAugenAbstand = 2.85f;
+const float approxPipBildGroesse[16] = {0.463f,  0.4653f, 0.4682f, 0.4712f, 0.4747f, 0.4787f,
+                                        0.4826f, 0.4872f, 0.4922f, 0.498f,  0.5045f, 0.512f,
+                                        0.5209f, 0.5308f, 0.5429f, 0.5573f};
+
+namespace {
+
+// The pieces' animations stand still while the inset is open, except while they grow in
+// and while a choice of piece is pending.
+int pieceMode(int mode) {
+    const bool insetHoldsPieces = mode == 1 && pipFrameCount != 0 && !Figuranimation::grow &&
+                                  b.getGameState() != figurChoice;
+    return insetHoldsPieces ? 0 : mode;
+}
+
+// Counts the scene passes after the ranking is complete; the end sequence starts on the
+// 76th consecutive pass in which no move is being chosen or played.
+void countDownToEnd() {
+    if (spielEnde && !Figuranimation::zeichnet) {
+        if (++spielEndeDelay > 75) {
+            Figuranimation::shrink = true;
+            Board::make = END;
+            spielEnde = false;
+        }
+    } else {
+        spielEndeDelay = 0;
+    }
+}
+
+void mainCamera() {
+    gluLookAt(xview, yview, zview, xat, yat, zat, 0.0, 0.0, -1.0);
+    glRotatef(xang, 1.0f, 0.0f, 0.0f);
+    glRotatef(yang, 0.0f, 1.0f, 0.0f);
+    glRotatef(zang, 0.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void init() {
+    const GLfloat mat_specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat mat_shininess[] = {50.0f};
+    const GLfloat LModelAmbient[] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glShadeModel(GL_SMOOTH);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, mat_specular);
+    glMaterialfv(GL_FRONT, GL_SHININESS, mat_shininess);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, LModelAmbient);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthFunc(GL_LESS);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_DEPTH_TEST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gamefigur::GameFigur::init();
+    b.init(false);
+    diceObject.init();
+}
+
+void reshape(int w, int h) {
+    if (w != h) {
+        // Keep the window square; the square size arrives with the next call.
+        const int side = std::min(w, h);
+        glutReshapeWindow(side, side);
+        return;
+    }
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(67.6, 1.0, 0.1, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    width = w;
+    height = h;
+}
+
+void Timer(int /*extra*/) {
+    glutTimerFunc(40, Timer, 0);
+    glutPostRedisplay();
+}
+
+void display() {
+    try {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        glLoadIdentity();
+        resolveRoll();
+        wuerfelWuerfelt = diceObject.getThrowState();
+        glPushMatrix();
+        drawShapes(1);
+        glPopMatrix();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawInsetMask();
+        drawShapes(0);
+        updateInsetStage();
+        glutSwapBuffers();
+        glDisable(GL_TEXTURE_2D);
+    } catch (const std::exception& e) {
+        std::cerr << "Uncaught Exception in DisplayFunc!! ( " << e.what() << " )" << std::endl;
+    }
+}
+
+void drawShapes(int mode) {
+    glMatrixMode(GL_MODELVIEW);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (mode == 1) {
+        insetCamera();
+    } else {
+        mainCamera();
+    }
+
+    glPushMatrix();
+    b.draw(mode);
+    glPopMatrix();
+
+    glPushMatrix();
+    glTranslatef(0.0f, 0.4f, 0.0f);
+    glScalef(0.1f, 0.1f, 0.1f);
+    if (mode == 1) diceObject.rollTheDice();
+    glPopMatrix();
+
+    if (b.getAngleBoardState() == 2) {
+        glPushMatrix();
+        fA->draw(pieceMode(mode));
+        glPopMatrix();
+    }
+
+    if (b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0) drawHighscores();
+
+    countDownToEnd();
+}

@@ -55,6 +55,9 @@ public:
     static void zoomAround(gamefigur::GameFigur* g);
 
 private:
+    // One step of the current scene action.
+    void advance();
+
     void createTableLegs();
     void createTable();
     void createBoard();
