@@ -1,7 +1,132 @@
 #include "dice/dice.h"
 
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <utility>
+
+#include "texture/texture.h"
+
 namespace dice {
 
-Dice::Dice() = default;
+const int dicePos[6][3] = {
+    {0, 0, 0}, {4, 4, 5}, {1, 2, 3}, {5, 4, 4}, {4, 3, 3}, {2, 4, 4},
+};
+
+namespace {
+
+constexpr int anzahlWerte = 5;
+constexpr int letzteStufe = 4;
+
+// One textured quad per face: its texture, and the corners with their (s, t).
+struct Ecke {
+    float x, y, z, s, t;
+};
+struct Seite {
+    int augen;
+    Ecke ecken[4];
+};
+
+constexpr Seite seiten[6] = {
+    {1, {{-1, 1, 1, 1, 1}, {1, 1, 1, 1, 0}, {1, 1, -1, 0, 0}, {-1, 1, -1, 0, 1}}},
+    {6, {{1, -1, 1, 1, 1}, {-1, -1, 1, 1, 0}, {-1, -1, -1, 0, 0}, {1, -1, -1, 0, 1}}},
+    {3, {{1, 1, 1, 1, 1}, {-1, 1, 1, 1, 0}, {-1, -1, 1, 0, 0}, {1, -1, 1, 0, 1}}},
+    {4, {{1, -1, -1, 1, 1}, {-1, -1, -1, 1, 0}, {-1, 1, -1, 0, 0}, {1, 1, -1, 0, 1}}},
+    {5, {{-1, 1, 1, 1, 1}, {-1, 1, -1, 1, 0}, {-1, -1, -1, 0, 0}, {-1, -1, 1, 0, 1}}},
+    {2, {{1, 1, -1, 1, 1}, {1, 1, 1, 1, 0}, {1, -1, 1, 0, 0}, {1, -1, -1, 0, 1}}},
+};
+
+constexpr const char* seitenDateien[6] = {
+    "Texturen/dice/1.tga", "Texturen/dice/2.tga", "Texturen/dice/3.tga",
+    "Texturen/dice/4.tga", "Texturen/dice/5.tga", "Texturen/dice/6.tga",
+};
+
+}  // namespace
+
+Dice::Dice() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+
+GLuint Dice::* const Dice::texturen[6] = {&Dice::TexID1, &Dice::TexID2, &Dice::TexID3,
+                                          &Dice::TexID4, &Dice::TexID5, &Dice::TexID6};
+
+void Dice::init() {
+    for (int i = 0; i < 6; ++i) this->*texturen[i] = texture::LoadTexture(seitenDateien[i]);
+    if (TexID1 == texture::TEXTURE_FAILED) std::cout << "Fehler";
+}
+
+void Dice::rollTheDice() {
+    // Before the first throw no values are drawn: the cube rests, showing face 1.
+    if (globalesX < 1 || globalesX > letzteStufe) {
+        throwState = false;
+        drawDice();
+        return;
+    }
+    throwState = true;
+    const int* ziel = dicePos[numberArray[globalesX] - 1];
+    xrot_ziel = 90.0f * ziel[0];
+    yrot_ziel = 90.0f * ziel[1];
+    zrot_ziel = 90.0f * ziel[2];
+
+    bool gedreht = false;
+    for (auto [winkel, zielWinkel] : {std::pair<float*, float>{&xrot, xrot_ziel},
+                                      {&yrot, yrot_ziel},
+                                      {&zrot, zrot_ziel}}) {
+        if (*winkel == zielWinkel) continue;
+        const float d = zielWinkel - *winkel;
+        if (globalesX == letzteStufe) {
+            if (std::fabs(d) > limit) *winkel += quadratSpeed * d;
+            else *winkel = zielWinkel;
+        } else {
+            if (std::fabs(d) > linearSpeed) *winkel += sgn(d) * linearSpeed;
+            else *winkel = zielWinkel;
+        }
+        gedreht = true;
+    }
+    if (!gedreht) {
+        if (globalesX < letzteStufe) ++globalesX;
+        else throwState = false;
+    }
+    drawDice();
+}
+
+void Dice::drawDice() {
+    glEnable(GL_TEXTURE_2D);
+    glRotatef(xrot, 1.0f, 0.0f, 0.0f);
+    glRotatef(yrot, 0.0f, 1.0f, 0.0f);
+    glRotatef(zrot, 0.0f, 0.0f, 1.0f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    for (const Seite& seite : seiten) {
+        glBindTexture(GL_TEXTURE_2D, this->*texturen[seite.augen - 1]);
+        glBegin(GL_QUADS);
+        for (const Ecke& e : seite.ecken) {
+            glTexCoord2f(e.s, e.t);
+            glVertex3f(e.x, e.y, e.z);
+        }
+        glEnd();
+    }
+    glDisable(GL_TEXTURE_2D);
+}
+
+bool Dice::getThrowState() const { return throwState; }
+void Dice::setThrowState(bool state) { throwState = state; }
+
+int Dice::sgn(float num) const { return (num > 0) - (num < 0); }
+
+int Dice::randomNumber() { return std::rand() % 6 + 1; }
+
+int Dice::randomNumbers(int forceNumber) {
+    globalesX = 1;
+    for (int i = 0; i < anzahlWerte;) {
+        const int wert = randomNumber();
+        if (wert == currentNumber) continue;
+        numberArray[i++] = wert;
+        currentNumber = wert;
+    }
+    // Only a face value forces the result; the roll step looks its turns up by face.
+    if (forceNumber >= 1 && forceNumber <= 6) numberArray[anzahlWerte - 1] = forceNumber;
+    return numberArray[anzahlWerte - 1];
+}
 
 }  // namespace dice

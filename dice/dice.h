@@ -24,6 +24,9 @@ public:
     int randomNumbers(int forceNumber);
 
 private:
+    // The face textures TexID1 to TexID6, by face value - 1.
+    static GLuint Dice::* const texturen[6];
+
     float xrot = 0.0f, yrot = 0.0f, zrot = 0.0f;
     float xrot_ziel = 0.0f, yrot_ziel = 0.0f, zrot_ziel = 0.0f;
     GLuint TexID1 = 0, TexID2 = 0, TexID3 = 0, TexID4 = 0, TexID5 = 0, TexID6 = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "logic/logic.h"
@@ -28,7 +29,17 @@ public:
     void draw(int mode);
 
 private:
-    std::vector<gamefigur::GameFigur*> vGF;  // owned
+    void naechsterSchritt();
+    gamefigur::GameFigur* findeFigur(const logic::Figur* f) const;
+    bool istFrei(logic::Farbe farbe, int position) const;
+    void blinkeWeiter();
+    void blinkeAus();
+    void bewegeFiguren();
+    void bewegeGeworfene(gamefigur::GameFigur* mover, gamefigur::GameFigur* geworfen);
+    void entferneFiguren();
+
+    std::vector<std::unique_ptr<gamefigur::GameFigur>> vGF;
+    // Both refer to pieces in vGF.
     std::vector<gamefigur::GameFigur*> aktiveFiguren;
     std::vector<gamefigur::GameFigur*> blinkFiguren;
     bool blinkt = false;

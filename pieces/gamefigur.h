@@ -51,6 +51,8 @@ public:
     void setGrow(float f);
 
 private:
+    void ueberspringe();
+
     logic::Figur* logicalFigur = nullptr;  // not owned
     int aktuelleRelativePosition = 0;
     int frame = 0;

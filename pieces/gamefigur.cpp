@@ -1,0 +1,266 @@
+#include "pieces/gamefigur.h"
+
+#include <GL/glut.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "app/shell.h"
+#include "logic/exceptions.h"
+#include "scene/board.h"
+
+namespace gamefigur {
+
+coord relativePositionen[4][8];
+coord absolutePositionen[40];
+
+namespace {
+
+// World distance between two neighbouring fields.
+constexpr float magicAbstand = 0.34f;
+
+// Home slots 0 to 3, then goal slots 44 to 47 (innermost last), per colour.
+constexpr coord hausUndZiel[4][8] = {
+    {{-4, 4}, {-5, 4}, {-5, 5}, {-4, 5}, {0, 4}, {0, 3}, {0, 2}, {0, 1}},
+    {{-4, -4}, {-4, -5}, {-5, -5}, {-5, -4}, {-4, 0}, {-3, 0}, {-2, 0}, {-1, 0}},
+    {{4, -4}, {5, -4}, {5, -5}, {4, -5}, {0, -4}, {0, -3}, {0, -2}, {0, -1}},
+    {{4, 4}, {4, 5}, {5, 5}, {5, 4}, {4, 0}, {3, 0}, {2, 0}, {1, 0}},
+};
+
+// The track in running order; GRUEN's start field first.
+constexpr coord strecke[40] = {
+    {-1, 5},  {-1, 4},  {-1, 3},  {-1, 2},  {-1, 1},  {-2, 1},  {-3, 1},  {-4, 1},
+    {-5, 1},  {-5, 0},  {-5, -1}, {-4, -1}, {-3, -1}, {-2, -1}, {-1, -1}, {-1, -2},
+    {-1, -3}, {-1, -4}, {-1, -5}, {0, -5},  {1, -5},  {1, -4},  {1, -3},  {1, -2},
+    {1, -1},  {2, -1},  {3, -1},  {4, -1},  {5, -1},  {5, 0},   {5, 1},   {4, 1},
+    {3, 1},   {2, 1},   {1, 1},   {1, 2},   {1, 3},   {1, 4},   {1, 5},   {0, 5},
+};
+
+constexpr int hausSlots = 4;
+constexpr int ersteZielPosition = 44;
+
+// Colour of a piece in 1/255 steps; the components marked hell brighten while it blinks.
+// The colour's passing effect: one step toward its full state or back, and whether it is there.
+struct FarbRegel {
+    int basis[3];
+    bool hell[3];
+    void (GameFigur::*effekt)(bool);
+    bool (GameFigur::*effektErreicht)() const;
+};
+
+constexpr FarbRegel farbRegeln[4] = {
+    {{58, 125, 0}, {true, true, false}, &GameFigur::upAndDown, &GameFigur::isUp},
+    {{0, 118, 142}, {false, true, true}, &GameFigur::scaleFigur, &GameFigur::isScale},
+    {{184, 108, 0}, {true, true, false}, &GameFigur::whoop, &GameFigur::isWhoop},
+    {{30, 30, 30}, {true, true, true}, &GameFigur::fadeFigur, &GameFigur::isFade},
+};
+
+const FarbRegel& regelFuer(logic::Farbe farbe, const char* fehler) {
+    if (farbe < logic::GRUEN || farbe > logic::SCHWARZ) throw eInvalidParameter(fehler);
+    return farbRegeln[farbe];
+}
+
+bool gleich(coord a, coord b) { return a.x == b.x && a.y == b.y; }
+
+// The piece's two solids in its own frame (z up, unit radius), compiled once per process:
+// GLUT recomputes its sphere and cone on every call, a display list only replays them.
+// There is exactly one GL context per process (the game window or the test window).
+GLuint koerperListe() {
+    static GLuint liste = 0;
+    if (liste != 0) return liste;
+    liste = glGenLists(1);
+    glNewList(liste, GL_COMPILE);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, 2.0f);
+    glutSolidSphere(1.0, 25, 25);
+    glPopMatrix();
+    glutSolidCone(1.0, 2.0, 25, 25);
+    glEndList();
+    return liste;
+}
+
+}  // namespace
+
+GameFigur::GameFigur(logic::Figur* fig)
+    : logicalFigur(fig), aktuelleRelativePosition(fig->getRelativePosition()) {}
+
+void GameFigur::init() {
+    std::copy(&hausUndZiel[0][0], &hausUndZiel[0][0] + 4 * 8, &relativePositionen[0][0]);
+    std::copy(std::begin(strecke), std::end(strecke), std::begin(absolutePositionen));
+}
+
+logic::Figur* GameFigur::getFigurByCoords(coord coordsToCheck, int colorOffset) {
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            if (!gleich(coordsToCheck, relativePositionen[j][i])) continue;
+            const auto farbe = static_cast<logic::Farbe>((j + colorOffset) % 4);
+            return spiel->getFigurByColorAndRelativePosition(farbe, i < hausSlots ? i : i + 40);
+        }
+    }
+    for (int k = 0; k < 40; ++k) {
+        if (gleich(coordsToCheck, absolutePositionen[k])) {
+            return spiel->getFigurByAbsolutePostion(
+                (logic::Figur::felderAbstandNextSpieler * colorOffset + k) % 40);
+        }
+    }
+    return nullptr;
+}
+
+coord GameFigur::getAbsolutePosition(int position) {
+    const int farbe = logicalFigur->getFarbe();
+    const coord& feld =
+        position < hausSlots ? relativePositionen[farbe][position]
+        : position < ersteZielPosition
+            ? absolutePositionen[(position - hausSlots +
+                                  logic::Figur::felderAbstandNextSpieler * farbe) %
+                                 40]
+            : relativePositionen[farbe][position - 40];
+    return {feld.x * magicAbstand, feld.y * magicAbstand};
+}
+
+void GameFigur::tick() {
+    const int ziel = logicalFigur->getRelativePosition();
+    if (ziel != aktuelleRelativePosition) {
+        if (++frame > 15) {
+            // Forward one field at a time; the way home in one flight.
+            aktuelleRelativePosition = ziel > aktuelleRelativePosition ? aktuelleRelativePosition + 1
+                                                                         : ziel;
+            frame = 0;
+        }
+    } else {
+        frame = 0;
+    }
+    Board::zoomAround(this);
+}
+
+void GameFigur::draw(GLenum /*mode*/) {
+    glScalef(1.0f, scaleFrame, 1.0f);
+
+    glEnable(GL_BLEND);
+    const FarbRegel& regel = farbRegeln[logicalFigur->getFarbe()];
+    const int blink = blinkFrame * 100 / 15;
+    float farbe[3];
+    for (int i = 0; i < 3; ++i) farbe[i] = (regel.basis[i] + (regel.hell[i] ? blink : 0)) / 255.0f;
+    glColor4f(farbe[0], farbe[1], farbe[2], blendFrame);
+
+    // A walking piece is between its field and the next, a thrown one on its way home; only
+    // a walking piece consults the next field, so no field past the logical one is read.
+    const int ziel = logicalFigur->getRelativePosition();
+    const coord von = getAbsolutePosition(aktuelleRelativePosition);
+    const coord nach = aktuelleRelativePosition < ziel   ? getAbsolutePosition(aktuelleRelativePosition + 1)
+                       : aktuelleRelativePosition > ziel ? getAbsolutePosition(ziel)
+                                                         : von;
+    const float f = frame / 15.0f;
+    glTranslatef(von.x + (nach.x - von.x) * f, 0.21f, von.y + (nach.y - von.y) * f);
+    if (aktuelleRelativePosition <= ziel) {
+        const int grad = upAndDownFrame * 90 / 15;
+        glTranslatef(0.0f, static_cast<float>(0.42 * std::sin(grad * M_PI / 180.0)), 0.0f);
+    }
+
+    glScalef(0.1f, 0.1f, 0.1f);
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    glCallList(koerperListe());
+
+    glDisable(GL_BLEND);
+}
+
+int GameFigur::getRelativePosition() const { return aktuelleRelativePosition; }
+void GameFigur::setRelativePosition(int position) { aktuelleRelativePosition = position; }
+logic::Figur* GameFigur::getFigur() const { return logicalFigur; }
+
+void GameFigur::animation(bool b) {
+    (this->*regelFuer(logicalFigur->getFarbe(), "ERROR in GameFigur::animation [switch].").effekt)(b);
+}
+
+bool GameFigur::isAnimated() const {
+    return (this->*regelFuer(logicalFigur->getFarbe(), "ERROR in GameFigur::isAnimated [switch].")
+                        .effektErreicht)();
+}
+
+void GameFigur::upAndDown(bool b) {
+    if (b) {
+        if (upAndDownFrame != 15) ++upAndDownFrame;
+        else up = true;
+    } else {
+        if (upAndDownFrame != 0) --upAndDownFrame;
+        else up = false;
+    }
+}
+bool GameFigur::isUp() const { return up; }
+
+void GameFigur::scaleFigur(bool b) {
+    if (b) {
+        if (scaleFrame > 0) {
+            scaleFrame = scaleFrame - 0.05;
+        } else {
+            ueberspringe();
+            scale = true;
+        }
+    } else {
+        if (scaleFrame < 1) scaleFrame = scaleFrame + 0.05;
+        else scale = false;
+    }
+}
+bool GameFigur::isScale() const { return scale; }
+
+void GameFigur::whoop(bool b) {
+    if (b) {
+        if (scaleFrame < 15) {
+            scaleFrame += 1.0f;
+            blendFrame -= 0.25f;
+        } else {
+            whooper = true;
+        }
+    } else {
+        if (scaleFrame > 1) {
+            scaleFrame -= 1.0f;
+            blendFrame += 0.25f;
+        } else {
+            whooper = false;
+        }
+    }
+}
+bool GameFigur::isWhoop() const { return whooper; }
+
+void GameFigur::fadeFigur(bool b) {
+    if (b) {
+        if (blendFrame > 0) {
+            blendFrame = blendFrame - 0.05;
+        } else {
+            ueberspringe();
+            blend = true;
+        }
+    } else {
+        if (blendFrame < 1) blendFrame = blendFrame + 0.05;
+        else blend = false;
+    }
+}
+bool GameFigur::isFade() const { return blend; }
+
+// Passing invisibly skips the occupied field. It never carries the displayed position past
+// the logical one: the shrink at the end of a game flattens resting pieces the same way, and
+// a piece resting on 46 or 47 must not be displayed beyond the goal.
+void GameFigur::ueberspringe() {
+    const int ziel = logicalFigur->getRelativePosition();
+    if (aktuelleRelativePosition < ziel) {
+        aktuelleRelativePosition = std::min(aktuelleRelativePosition + 2, ziel);
+    }
+}
+
+void GameFigur::blinkeFigur() {
+    if (blinkt == 1) {
+        if (blinkFrame != 5) ++blinkFrame;
+        else blinkt = -1;
+    } else if (blinkt == -1) {
+        if (blinkFrame != 0) --blinkFrame;
+        else blinkt = 0;
+    }
+}
+int GameFigur::getBlinkt() const { return blinkt; }
+int GameFigur::setBlinktAn() { return blinkt = 1; }
+
+float GameFigur::getGrow() const { return scaleFrame; }
+void GameFigur::setGrow(float f) { scaleFrame = f; }
+
+}  // namespace gamefigur
