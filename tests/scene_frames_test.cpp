@@ -1,0 +1,434 @@
+// The scene driven frame by frame through the shell, the way the timer drives it.
+#include <GL/glu.h>
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "pieces/figurAnimation.h"
+#include "pieces/gamefigur.h"
+#include "scene/board.h"
+#include "tests/support/gl_window.h"
+#include "texture/texture.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Driving the program
+
+struct Camera {
+    std::array<float, 9> v;
+    static Camera now() { return {{xview, yview, zview, xat, yat, zat, xang, yang, zang}}; }
+    bool operator==(const Camera& o) const { return v == o.v; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Camera& c) {
+    os << "eye (" << c.v[0] << ", " << c.v[1] << ", " << c.v[2] << ") at (" << c.v[3] << ", "
+       << c.v[4] << ", " << c.v[5] << ") angles (" << c.v[6] << ", " << c.v[7] << ", " << c.v[8]
+       << ")";
+    return os;
+}
+
+void expectCamera(const Camera& c, std::array<float, 9> expected, float tolerance) {
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(c.v[i], expected[i], tolerance) << "index " << i << ", " << c;
+}
+
+// main's start-up: a new empty game, the first lid choice, the window, init. GLUT would
+// deliver the first reshape when the window maps.
+void startUp() {
+    b = Board();
+    Board::make = NONE;
+    Figuranimation::zeichnet = Figuranimation::grow = Figuranimation::shrink = false;
+    spielEnde = false;
+    spielEndeDelay = 0;
+    pipFrameCount = 0;
+    xang = yang = zang = 0.0f;
+    delete fA;
+    fA = new Figuranimation();
+    delete spiel;
+    spiel = new logic::Spiel();
+    b.getNewBoxTexture();
+    testsupport::ensureGlWindow();
+    reshape(600, 600);
+    init();
+}
+
+// Frames until done() holds after a frame; -1 if it does not within the limit.
+int framesUntil(const std::function<bool()>& done, int limit = 1000) {
+    for (int n = 1; n <= limit; ++n) {
+        display();
+        if (done()) return n;
+    }
+    return -1;
+}
+
+int framesWhile(boardaction action) {
+    return framesUntil([action] { return Board::make != action; });
+}
+
+// The menu rectangles of the lid, in pixels of the 600-high window from its centre.
+struct Rect {
+    int xmin, ymin, xmax, ymax;
+    int centreX() const { return 300 + (xmin + xmax) / 2; }
+    int centreY() const { return 300 + (ymin + ymax) / 2; }
+};
+const Rect colourFields[4] = {
+    {-95, -72, -51, -29}, {-44, -72, 0, -29}, {7, -72, 51, -29}, {56, -72, 100, -29}};
+const Rect startField = {54, 25, 125, 72};
+
+void click(const Rect& r) {
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, r.centreX(), r.centreY());
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, r.centreX(), r.centreY());
+}
+
+void introAndMenuFlight() {
+    startUp();
+    framesWhile(ZOOMTOBOX);
+    Board::make = MENUE;
+    framesUntil([] { return Board::make == NONE; });
+}
+
+void startGameFromTheLid(std::initializer_list<logic::Farbe> farben) {
+    for (logic::Farbe f : farben) click(colourFields[f]);
+    click(startField);
+}
+
+// From start-up to the first player's view with the board open.
+void playOpeningSequence() {
+    introAndMenuFlight();
+    startGameFromTheLid({logic::GRUEN, logic::ORANGE});
+    framesUntil([] { return Board::make == NONE; });
+}
+
+struct SceneState {
+    boardaction make;
+    gameStates gameState;
+    int angleState;
+    Camera camera;
+    bool operator==(const SceneState& o) const {
+        return make == o.make && gameState == o.gameState && angleState == o.angleState &&
+               camera == o.camera;
+    }
+};
+SceneState sceneState() {
+    return {Board::make, b.getGameState(), b.getAngleBoardState(), Camera::now()};
+}
+
+void expectDrawZeroChangesNothing() {
+    const SceneState before = sceneState();
+    for (int i = 0; i < 3; ++i) b.draw(0);
+    EXPECT_TRUE(sceneState() == before) << "during action " << before.make;
+}
+
+// ---------------------------------------------------------------------------
+// Choreography
+
+TEST(SceneFrames, IntroEndsOnItsHundredAndFirstFrameInTheMenuState) {
+    startUp();
+    EXPECT_EQ(Board::make, ZOOMTOBOX);
+    EXPECT_FLOAT_EQ(zview, 20.0f);
+    display();
+    expectDrawZeroChangesNothing();
+
+    EXPECT_EQ(framesWhile(ZOOMTOBOX), 100);  // plus the one above
+    EXPECT_EQ(Board::make, NONE);
+    EXPECT_EQ(b.getGameState(), mainMenu);
+    expectCamera(Camera::now(), {-4, 3.5f, 0, -4, 0, 0, 0, 0, 0}, 0.1f);
+    EXPECT_EQ(b.getAngleBoardState(), 1);
+}
+
+TEST(SceneFrames, MenuFlightFromTheRulesSheetSnapsOntoTheMenuView) {
+    startUp();
+    framesWhile(ZOOMTOBOX);
+    const Camera atSheet = Camera::now();
+    Board::make = MENUE;
+    display();  // the folded board passes straight on
+    EXPECT_EQ(Board::make, INTOBOX);
+    EXPECT_TRUE(Camera::now() == atSheet);
+
+    EXPECT_GT(framesWhile(INTOBOX), 1);
+    EXPECT_EQ(Board::make, NONE);
+    EXPECT_EQ(b.getGameState(), mainMenu);
+    expectCamera(Camera::now(), {4, 3.5f, 0, 4, 0, 0, 0, 0, 0}, 0.0f);
+}
+
+TEST(SceneFrames, OpeningSequenceFromTheLidToTheFirstPlayer) {
+    introAndMenuFlight();
+    startGameFromTheLid({logic::GRUEN, logic::ORANGE});
+    ASSERT_EQ(Board::make, ROLLTOSIDE);
+
+    {
+        SCOPED_TRACE("ROLLTOSIDE");
+        display();
+        expectDrawZeroChangesNothing();
+        EXPECT_EQ(framesWhile(ROLLTOSIDE), 10);
+        EXPECT_EQ(Board::make, OUTOFBOX);
+        EXPECT_EQ(b.getGameState(), none);
+        EXPECT_FLOAT_EQ(xang, -50.0f);
+        EXPECT_NEAR(xview, 2.0f, 1e-4f);
+        EXPECT_NEAR(xat, 3.9f, 1e-4f);
+        EXPECT_FLOAT_EQ(yang, 0.0f);  // the second phase never ran
+    }
+    {
+        SCOPED_TRACE("OUTOFBOX");
+        display();
+        expectDrawZeroChangesNothing();
+        EXPECT_EQ(framesWhile(OUTOFBOX), 30);
+        EXPECT_EQ(Board::make, OPENBOARD);
+        EXPECT_EQ(b.getAngleBoardState(), 1);
+        EXPECT_NEAR(xview, 1.0f, 0.06f);
+        EXPECT_NEAR(xat, 1.0f, 0.06f);
+    }
+    {
+        SCOPED_TRACE("OPENBOARD");
+        for (int frame = 1; frame <= 90; ++frame) {
+            display();
+            ASSERT_EQ(b.getAngleBoardState(), frame < 90 ? 0 : 2) << "frame " << frame;
+            ASSERT_EQ(Board::make, OPENBOARD);
+        }
+        expectDrawZeroChangesNothing();
+        EXPECT_FALSE(Figuranimation::grow);
+        display();
+        EXPECT_EQ(Board::make, ROUNDUP);
+        EXPECT_EQ(b.getAngleBoardState(), 2);
+        EXPECT_TRUE(Figuranimation::grow);
+        EXPECT_FLOAT_EQ(yang, -360.0f);
+        EXPECT_NEAR(xang, 0.0f, 1.01f);
+        EXPECT_NEAR(xview, 0.0f, 0.06f);
+        EXPECT_NEAR(xat, 0.0f, 0.11f);
+    }
+    {
+        SCOPED_TRACE("ROUNDUP");
+        display();
+        expectDrawZeroChangesNothing();
+        const int frames = framesWhile(ROUNDUP);
+        EXPECT_GT(frames, 80);
+        EXPECT_LT(frames, 95);
+        EXPECT_EQ(Board::make, SWITCHPLAYER);
+        EXPECT_GT(yang, 175.0f);
+        EXPECT_LT(yang, 185.0f);
+        EXPECT_NEAR(yview, 4.0f, 0.1f);
+    }
+    {
+        SCOPED_TRACE("SWITCHPLAYER");
+        EXPECT_GT(framesWhile(SWITCHPLAYER), 1);
+        EXPECT_EQ(Board::make, NONE);
+        expectCamera(Camera::now(), {0, 4, 0, 0, 0, 0, 290, 55, 0}, 0.1f);
+        EXPECT_EQ(yang, 55.0f);  // angles are set onto the target
+        EXPECT_EQ(xang, 290.0f);
+    }
+}
+
+TEST(SceneFrames, SwitchPlayerReachesEachColoursView) {
+    const struct {
+        logic::Farbe farbe;
+        float yang;
+    } views[] = {{logic::GRUEN, 55}, {logic::BLAU, 145}, {logic::ORANGE, 235}, {logic::SCHWARZ, 325}};
+    startUp();
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.farbe);
+        delete spiel;
+        spiel = new logic::Spiel();
+        for (logic::Farbe f : {logic::GRUEN, logic::BLAU, logic::ORANGE, logic::SCHWARZ})
+            spiel->addSpieler(f);
+        spiel->start(view.farbe);
+        Board::make = SWITCHPLAYER;
+        int frames = 0;
+        while (Board::make == SWITCHPLAYER && frames < 500) {
+            b.draw(1);
+            ++frames;
+        }
+        EXPECT_LT(frames, 500);
+        EXPECT_EQ(Board::make, NONE);
+        EXPECT_EQ(yang, view.yang);
+        EXPECT_EQ(xang, 290.0f);
+        EXPECT_NEAR(xview, 0.0f, 0.1f);
+        EXPECT_NEAR(yview, 4.0f, 0.1f);
+        EXPECT_NEAR(zview, 0.0f, 0.1f);
+    }
+}
+
+TEST(SceneFrames, SwitchPlayerWhileAMoveIsShownOnlyClearsTheAction) {
+    startUp();
+    framesWhile(ZOOMTOBOX);
+    const Camera before = Camera::now();
+    Figuranimation::zeichnet = true;
+    Board::make = SWITCHPLAYER;
+    b.draw(1);
+    EXPECT_EQ(Board::make, NONE);
+    EXPECT_TRUE(Camera::now() == before) << Camera::now();
+}
+
+TEST(SceneFrames, AnActionOutsideTheTableAdvancesNothingButTheSceneIsDrawn) {
+    startUp();
+    display();
+    for (int unknown : {14, 15}) {
+        SCOPED_TRACE(unknown);
+        Board::make = static_cast<boardaction>(unknown);
+        const Camera before = Camera::now();
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        drawShapes(1);
+        EXPECT_EQ(Board::make, unknown);
+        EXPECT_TRUE(Camera::now() == before);
+        const testsupport::Rgb centre = testsupport::readPixel(300, 300);
+        EXPECT_FALSE(centre.r == 255 && centre.g == 0 && centre.b == 255) << "nothing drawn";
+    }
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+TEST(SceneFrames, EndCountdownShrinksThePiecesAndFoldsTheBoard) {
+    playOpeningSequence();
+    spielEnde = true;
+    EXPECT_EQ(framesUntil([] { return Board::make == END; }), 38);
+    EXPECT_TRUE(Figuranimation::shrink);
+    EXPECT_FALSE(spielEnde);
+
+    // The fold waits for the pieces to be gone.
+    const int shrinking = framesUntil([] { return !Figuranimation::shrink; });
+    EXPECT_GT(shrinking, 1);
+    EXPECT_EQ(b.getAngleBoardState(), 2);
+    EXPECT_EQ(Board::make, END);
+
+    const int folding = framesWhile(END);
+    EXPECT_EQ(folding, 91);
+    EXPECT_EQ(Board::make, NONE);
+    EXPECT_EQ(b.getAngleBoardState(), 1);
+    // The end view looks straight down on the folded board.
+    EXPECT_NEAR(xview, 1.0f, 0.1f);
+    EXPECT_NEAR(yview, 3.5f, 0.1f);
+    EXPECT_NEAR(xat, 1.0f, 0.1f);
+    EXPECT_NEAR(yat, 0.0f, 0.1f);
+
+    // m with the folded board: back into the box, which slides in from the table.
+    Board::make = MENUE;
+    display();
+    EXPECT_EQ(Board::make, INTOBOX);
+    EXPECT_GE(framesWhile(INTOBOX), 31);
+    EXPECT_EQ(b.getGameState(), mainMenu);
+    expectCamera(Camera::now(), {4, 3.5f, 0, 4, 0, 0, 0, 0, 0}, 0.0f);
+}
+
+TEST(SceneFrames, MenueFromTheOpenBoardFoldsAndFliesBackToTheLid) {
+    playOpeningSequence();
+    Board::make = MENUE;
+    for (int frame = 1; frame <= 90; ++frame) {
+        display();
+        ASSERT_EQ(Board::make, MENUE) << "frame " << frame;
+    }
+    EXPECT_EQ(b.getAngleBoardState(), 1);
+    display();
+    EXPECT_EQ(Board::make, INTOBOX);
+    expectDrawZeroChangesNothing();
+    EXPECT_GE(framesWhile(INTOBOX), 31);
+    EXPECT_EQ(Board::make, NONE);
+    EXPECT_EQ(b.getGameState(), mainMenu);
+    expectCamera(Camera::now(), {4, 3.5f, 0, 4, 0, 0, 0, 0, 0}, 0.0f);
+}
+
+// The tour's stage lives as long as the program, so this test also finishes its tour.
+TEST(SceneFrames, TourResumesAtItsInterruptedStage) {
+    startUp();
+    framesWhile(ZOOMTOBOX);
+    Board::make = ROUNDNROUND;
+    // Only the third stage climbs above 15.
+    ASSERT_GT(framesUntil([] { return yview > 17.0f; }), 0);
+    Board::make = NONE;
+    display();
+
+    yview = 10.0f;  // where the first stage would aim
+    Board::make = ROUNDNROUND;
+    for (int i = 0; i < 10; ++i) display();
+    EXPECT_GT(yview, 11.0f) << "the tour started over";
+
+    EXPECT_GT(framesWhile(ROUNDNROUND), 0);
+    EXPECT_EQ(Board::make, MENUE);  // the board is folded
+    EXPECT_NEAR(yview, 15.0f, 0.1f);
+    EXPECT_NEAR(yang, 2.0f, 1.0f);
+
+    // A finished tour starts again at its first stage.
+    Board::make = ROUNDNROUND;
+    for (int i = 0; i < 10; ++i) display();
+    EXPECT_LT(yview, 14.6f);
+    framesWhile(ROUNDNROUND);
+}
+
+// ---------------------------------------------------------------------------
+// End-of-game countdown and window size
+
+TEST(SceneShell, EndCountdownFiresOnTheSeventySixthQuietPass) {
+    startUp();
+    spielEnde = true;
+    for (int pass = 1; pass <= 75; ++pass) drawShapes(0);
+    EXPECT_EQ(Board::make, ZOOMTOBOX);
+    Figuranimation::zeichnet = true;  // a move is shown again: the count starts over
+    drawShapes(0);
+    EXPECT_EQ(spielEndeDelay, 0);
+    Figuranimation::zeichnet = false;
+    for (int pass = 1; pass <= 75; ++pass) drawShapes(0);
+    EXPECT_FALSE(Figuranimation::shrink);
+    drawShapes(0);
+    EXPECT_EQ(Board::make, END);
+    EXPECT_TRUE(Figuranimation::shrink);
+    EXPECT_FALSE(spielEnde);
+
+    Board::make = NONE;
+    for (int pass = 1; pass <= 100; ++pass) drawShapes(0);
+    EXPECT_EQ(Board::make, NONE) << "fired twice";
+}
+
+void viewport(GLint v[4]) { glGetIntegerv(GL_VIEWPORT, v); }
+
+void waitForWindowSide(int side) {
+    for (int i = 0; i < 200 && (glutGet(GLUT_WINDOW_WIDTH) != side || width != side); ++i) {
+        glutMainLoopEvent();
+        usleep(5000);  // the X server answers the resize request asynchronously
+    }
+}
+
+TEST(SceneShell, ReshapeAnswersANonSquareSizeWithASquareRequest) {
+    startUp();
+    glutReshapeFunc(reshape);
+    glutDisplayFunc(display);
+    const struct {
+        int w, h, side;
+    } cases[] = {{800, 600, 600}, {500, 700, 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        GLint before[4], after[4];
+        GLdouble projectionBefore[16], projectionAfter[16];
+        viewport(before);
+        glGetDoublev(GL_PROJECTION_MATRIX, projectionBefore);
+        const int w = width, h = height;
+
+        reshape(c.w, c.h);
+        viewport(after);
+        glGetDoublev(GL_PROJECTION_MATRIX, projectionAfter);
+        EXPECT_TRUE(std::equal(before, before + 4, after));
+        EXPECT_TRUE(std::equal(projectionBefore, projectionBefore + 16, projectionAfter));
+        EXPECT_EQ(width, w);
+        EXPECT_EQ(height, h);
+
+        waitForWindowSide(c.side);
+        EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), c.side);
+        EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), c.side);
+        EXPECT_EQ(width, c.side);
+        EXPECT_EQ(height, c.side);
+        viewport(after);
+        EXPECT_EQ(after[2], c.side);
+    }
+    glutReshapeWindow(600, 600);
+    waitForWindowSide(600);
+}
+
+}  // namespace
