@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // Reader for TGA files (colour-mapped and true-colour, raw and run-length
 // encoded). Delivers tightly packed rows, top row first, in R, G, B(, A) order.
@@ -20,6 +22,7 @@ public:
     unsigned char* GetPalette();
 
 private:
+    int ReadFile(const char* szFilename);
     int ReadHeader();
     int LoadRawData();
     int LoadTgaRLEData();
@@ -27,13 +30,16 @@ private:
     void BGRtoRGB();
     void FlipImg();
 
+    size_t PixelDataOffset() const;
+    size_t PixelBytes() const { return static_cast<size_t>(iBPP / 8); }
+
     int16_t iWidth = 0;
     int16_t iHeight = 0;
     int16_t iBPP = 0;
-    uint32_t lImageSize = 0;
+    uint64_t lImageSize = 0;  // 64 bits: width x height x bytes can exceed 32 bits
     int8_t bEnc = 0;
-    unsigned char* pImage = nullptr;    // owned
-    unsigned char* pPalette = nullptr;  // owned
-    unsigned char* pData = nullptr;     // owned, the whole file while decoding
-    uint32_t lFileSize = 0;
+    std::unique_ptr<unsigned char[]> pImage;    // decoded pixels
+    std::unique_ptr<unsigned char[]> pPalette;  // 256 x R, G, B; colour-mapped images only
+    std::unique_ptr<unsigned char[]> pData;     // the whole file while decoding
+    size_t lFileSize = 0;
 };

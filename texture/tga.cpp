@@ -1,0 +1,233 @@
+#include "texture/tga.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kOk = 1;
+constexpr int kNoData = 2;
+constexpr int kNoMemory = 4;
+constexpr int kBadData = 8;
+constexpr int kUnsupported = 64;
+
+constexpr size_t kHeaderSize = 18;
+constexpr size_t kPaletteEntries = 256;
+constexpr size_t kPaletteBytes = kPaletteEntries * 3;
+constexpr unsigned kTopRowFirst = 0x20;
+// No texture the game could upload comes near this; larger requests are refused
+// before they reach the allocator.
+constexpr uint64_t kMaxBufferBytes = uint64_t{1} << 30;
+
+// Header fields, by byte offset.
+enum : size_t {
+    kIdLength = 0,
+    kColourMapType = 1,
+    kImageType = 2,
+    kMapFirstEntry = 3,
+    kMapLength = 5,
+    kMapEntrySize = 7,
+    kXOrigin = 8,
+    kYOrigin = 10,
+    kWidth = 12,
+    kHeight = 14,
+    kPixelDepth = 16,
+    kDescriptor = 17,
+};
+
+uint16_t readLe16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+std::unique_ptr<unsigned char[]> allocate(uint64_t bytes) {
+    if (bytes > kMaxBufferBytes) return nullptr;
+    // At least one byte, so that an empty image still has a buffer to hand out.
+    return std::unique_ptr<unsigned char[]>(
+        new (std::nothrow) unsigned char[std::max<uint64_t>(bytes, 1)]);
+}
+
+// Fills dst with count copies of the pixel at its start, doubling the copied
+// block each time instead of copying pixel by pixel.
+void repeatPixel(unsigned char* dst, size_t pixelBytes, size_t count) {
+    size_t done = pixelBytes;
+    const size_t total = pixelBytes * count;
+    while (done < total) {
+        const size_t chunk = std::min(done, total - done);
+        std::memcpy(dst + done, dst, chunk);
+        done += chunk;
+    }
+}
+
+}  // namespace
+
+TGAImg::~TGAImg() = default;
+
+int TGAImg::GetBPP() const { return iBPP; }
+int TGAImg::GetWidth() const { return iWidth; }
+int TGAImg::GetHeight() const { return iHeight; }
+unsigned char* TGAImg::GetImg() { return pImage.get(); }
+unsigned char* TGAImg::GetPalette() { return pPalette.get(); }
+
+size_t TGAImg::PixelDataOffset() const {
+    const size_t offset = kHeaderSize + pData[kIdLength];
+    return pData[kColourMapType] == 1 ? offset + kPaletteBytes : offset;
+}
+
+int TGAImg::Load(const char* szFilename) {
+    pImage.reset();
+    pPalette.reset();
+
+    int result = ReadFile(szFilename);
+    if (result != kOk) return result;
+    result = ReadHeader();
+    if (result != kOk) return result;
+
+    const uint64_t rawEnd = uint64_t{kHeaderSize} + pData[kIdLength] + lImageSize;
+    const unsigned colourMapType = pData[kColourMapType];
+    switch (bEnc) {
+        case 1:
+            if (rawEnd + kPaletteBytes > lFileSize || colourMapType != 1) return kBadData;
+            if ((result = LoadRawData()) != kOk || (result = LoadTgaPalette()) != kOk)
+                return result;
+            break;
+        case 2:
+            if (rawEnd > lFileSize || colourMapType != 0) return kBadData;
+            if ((result = LoadRawData()) != kOk) return result;
+            BGRtoRGB();
+            break;
+        case 9:
+            if (colourMapType != 1) return kBadData;
+            if ((result = LoadTgaRLEData()) != kOk || (result = LoadTgaPalette()) != kOk)
+                return result;
+            break;
+        case 10:
+            if (colourMapType != 0) return kBadData;
+            if ((result = LoadTgaRLEData()) != kOk) return result;
+            BGRtoRGB();
+            break;
+        default:
+            return kUnsupported;
+    }
+
+    if ((pData[kDescriptor] & kTopRowFirst) == 0) FlipImg();
+    pData.reset();
+    lFileSize = 0;
+    return kOk;
+}
+
+// The whole file in one read into one buffer.
+int TGAImg::ReadFile(const char* szFilename) {
+    pData.reset();
+    lFileSize = 0;
+    std::FILE* file = std::fopen(szFilename, "rb");
+    if (file == nullptr) return kNoData;
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return kNoData;
+    }
+    pData = allocate(static_cast<uint64_t>(length));
+    if (!pData) {
+        std::fclose(file);
+        return kNoMemory;
+    }
+    lFileSize = std::fread(pData.get(), 1, static_cast<size_t>(length), file);
+    std::fclose(file);
+    return kOk;
+}
+
+int TGAImg::ReadHeader() {
+    if (!pData || lFileSize == 0) return kNoData;
+    if (lFileSize < kHeaderSize) return kBadData;
+    const unsigned char* h = pData.get();
+
+    if (h[kColourMapType] > 1) return kUnsupported;
+    bEnc = static_cast<int8_t>(h[kImageType]);
+    if (bEnc > 11) return kUnsupported;
+    if (h[kColourMapType] == 1 &&
+        (readLe16(h + kMapFirstEntry) != 0 || readLe16(h + kMapLength) != kPaletteEntries ||
+         h[kMapEntrySize] != 24))
+        return kUnsupported;
+
+    const int16_t x1 = static_cast<int16_t>(readLe16(h + kXOrigin));
+    const int16_t y1 = static_cast<int16_t>(readLe16(h + kYOrigin));
+    const int16_t x2 = static_cast<int16_t>(readLe16(h + kWidth));
+    const int16_t y2 = static_cast<int16_t>(readLe16(h + kHeight));
+    iWidth = static_cast<int16_t>(x2 - x1);
+    iHeight = static_cast<int16_t>(y2 - y1);
+    if (iWidth < 1 || iHeight < 1) return kBadData;
+
+    iBPP = h[kPixelDepth];
+    // The descriptor's alpha-bit count is not checked: common tools write 8 there
+    // for 32-bit files. Only its row-order bit matters (see Load).
+    lImageSize = uint64_t(iWidth) * uint64_t(iHeight) * PixelBytes();
+    return kOk;
+}
+
+int TGAImg::LoadRawData() {
+    pImage = allocate(lImageSize);
+    if (!pImage) return kNoMemory;
+    std::memcpy(pImage.get(), pData.get() + PixelDataOffset(), size_t(lImageSize));
+    return kOk;
+}
+
+int TGAImg::LoadTgaRLEData() {
+    pImage.reset();
+    const size_t pixelBytes = PixelBytes();
+    size_t in = PixelDataOffset();
+    if (lImageSize > kMaxBufferBytes) return kNoMemory;
+    if (in > lFileSize) return kBadData;
+    // A packet of 1 + pixelBytes input bytes yields at most 128 pixels: a stream
+    // too short for the image is refused before its buffer is allocated.
+    const uint64_t maxOutput = uint64_t(lFileSize - in) / (1 + pixelBytes) * 128 * pixelBytes;
+    if (lImageSize > maxOutput) return kBadData;
+
+    pImage = allocate(lImageSize);
+    if (!pImage) return kNoMemory;
+    unsigned char* out = pImage.get();
+    const unsigned char* data = pData.get();
+    size_t written = 0;
+    while (written < lImageSize) {
+        if (in >= lFileSize) return kBadData;
+        const unsigned header = data[in++];
+        const bool run = (header & 0x80) != 0;
+        const size_t count = (header & 0x7F) + 1;
+        const size_t outBytes = count * pixelBytes;
+        const size_t inBytes = run ? pixelBytes : outBytes;
+        if (outBytes > lImageSize - written || inBytes > lFileSize - in) return kBadData;
+        std::memcpy(out + written, data + in, inBytes);
+        if (run) repeatPixel(out + written, pixelBytes, count);
+        in += inBytes;
+        written += outBytes;
+    }
+    return kOk;
+}
+
+int TGAImg::LoadTgaPalette() {
+    pPalette.reset();
+    const size_t offset = kHeaderSize + pData[kIdLength];
+    if (offset + kPaletteBytes > lFileSize) return kBadData;
+    pPalette = allocate(kPaletteBytes);
+    if (!pPalette) return kNoMemory;
+    std::memcpy(pPalette.get(), pData.get() + offset, kPaletteBytes);
+    for (size_t i = 0; i < kPaletteBytes; i += 3) std::swap(pPalette[i], pPalette[i + 2]);
+    return kOk;
+}
+
+// Only 24- and 32-bit pixels have a blue and a red byte to trade; other depths
+// stay as stored.
+void TGAImg::BGRtoRGB() {
+    if (iBPP != 24 && iBPP != 32) return;
+    const size_t step = PixelBytes();
+    unsigned char* p = pImage.get();
+    for (size_t i = 0; i < lImageSize; i += step) std::swap(p[i], p[i + 2]);
+}
+
+void TGAImg::FlipImg() {
+    const size_t rowBytes = size_t(iWidth) * PixelBytes();
+    unsigned char* top = pImage.get();
+    unsigned char* bottom = top + size_t(iHeight - 1) * rowBytes;
+    for (; top < bottom; top += rowBytes, bottom -= rowBytes)
+        std::swap_ranges(top, top + rowBytes, bottom);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/texgen/canvas.h"
+#include "tools/texgen/tga_writer.h"
+
+namespace texgen {
+
+// One file the game loads: its path below Texturen, size, storage and painter.
+struct PictureFile {
+    std::string path;
+    int width, height;
+    TgaFormat format;
+    std::function<void(Canvas&)> paint;
+};
+
+// All 41 files, scene files in the game's loading order, then the die faces.
+std::vector<PictureFile> pictureFiles();
+
+// Writes contact.png (every picture), board.png (the halves joined as on the table),
+// menu_view.png and rules_view.png (the lid and the rules sheet as their set views
+// show them) and skybox.png (the walls in a row, floor and top) into outDir.
+bool writeContactSheet(const std::string& texturDir, const std::string& outDir);
+
+}  // namespace texgen

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "tools/texgen/canvas.h"
+
+namespace texgen {
+
+// The four player colours in the game's order GRUEN, BLAU, ORANGE, SCHWARZ.
+constexpr int kFarben = 4;
+extern const Rgb kFarbe[kFarben];
+
+// One field of the board at grid point (gx, gy); world x = 0.34 gx, z = 0.34 gy.
+struct Field {
+    enum Kind { Home, Goal, Track, Start };
+    int gx, gy;
+    Kind kind;
+    int farbe;  // owning colour, or -1 for plain track fields
+};
+// The 72 fields, the 40 track fields first in the order pieces travel.
+std::vector<Field> boardFields();
+constexpr double kFieldSpacing = 0.34;
+
+// Board play face: half 0 covers world x -2..0, half 1 covers 0..2 (s along x,
+// t along z from -2 at the top row to +2 at the bottom).
+void paintBoardFace(Canvas& c, int half);
+void paintBoardBack(Canvas& c);
+void paintBoardEdge(Canvas& c);
+
+// Box lid with the colours of the set (bit i for colour i) marked as chosen.
+void paintLid(Canvas& c, unsigned colourSet);
+void paintCardboard(Canvas& c, unsigned seed);
+
+void paintRulesFront(Canvas& c);
+void paintRulesBack(Canvas& c);
+
+// Wood with its grain along s (the picture's width) or along t.
+void paintWood(Canvas& c, bool grainAlongS, unsigned seed);
+
+// The skybox faces as the scene maps them.
+enum class SkyFace { Bottom, Top, West, East, North, South };
+void paintSky(Canvas& c, SkyFace face);
+
+void paintDie(Canvas& c, int value);
+
+}  // namespace texgen

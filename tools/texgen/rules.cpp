@@ -1,0 +1,135 @@
+// The rules sheet that lies on the table: the rules as the game plays them, and
+// the controls.
+#include <string>
+
+#include "tools/texgen/noise.h"
+#include "tools/texgen/pictures.h"
+
+namespace texgen {
+
+namespace {
+
+const Rgb kPaper = {0.97, 0.95, 0.89};
+const Rgb kText = {0.10, 0.08, 0.06};
+const Rgb kHeading = {0.46, 0.07, 0.12};
+
+const char* const kRegeln[] = {
+    "Eine Figur verlässt das Haus nur mit einer Sechs und zieht auf das Startfeld ihrer Farbe.",
+    "Mit einer Sechs muss man eine Figur herausbringen, solange noch eine im Haus wartet und das "
+    "Startfeld frei von eigenen Figuren ist.",
+    "Das Startfeld muss geräumt werden: Steht dort eine eigene Figur und warten noch Figuren im "
+    "Haus, zieht sie zuerst weiter.",
+    "Man zieht genau die gewürfelte Zahl und darf auf der Bahn jede Figur überspringen, aber "
+    "nicht auf einer eigenen landen.",
+    "Wer auf einer fremden Figur landet, schickt sie ins Haus zurück. Schlagen ist Pflicht.",
+    "Nach einer Runde geht es in die vier Zielfelder. Dort wird keine eigene Figur "
+    "übersprungen, und über das letzte Feld hinaus geht es nicht.",
+    "Wer keine Figur auf der Bahn hat und im Ziel nicht ziehen kann, hat drei Würfe für eine "
+    "Sechs.",
+    "Nach einer Sechs würfelt man noch einmal.",
+    "Wer alle vier Figuren im Ziel hat, ist fertig. Die Reihenfolge ergibt die Rangliste; ist nur "
+    "noch einer übrig, endet das Spiel.",
+};
+
+struct Control {
+    const char* keys;
+    const char* action;
+};
+const Control kSteuerung[] = {
+    {"Leertaste", "würfeln"},
+    {"1 bis 6", "würfeln mit dieser Zahl"},
+    {"Klick", "auf eine blinkende Figur im Ausschnitt: sie zieht"},
+    {"h", "Spielregeln ansehen"},
+    {"b", "Blick auf das Brett"},
+    {"#", "Rundflug der Kamera"},
+    {"m", "zurück ins Menü"},
+    {"ESC", "Spiel beenden"},
+    {"w  s", "Kamera kippen"},
+    {"a  d", "Kamera drehen"},
+    {"g  t", "Kamera heben, senken"},
+    {"r  z", "Kamera nach links, rechts"},
+};
+
+constexpr double kMargin = 26;
+constexpr double kBodySize = 17;
+constexpr double kLineHeight = 20;
+
+// Draws wrapped text from x to the right margin; returns the next baseline.
+double paragraph(Canvas& c, const std::string& text, double x, double y) {
+    cairo_t* cr = c.cr();
+    for (const std::string& line : wrapText(cr, text, c.width() - kMargin - x)) {
+        cairo_move_to(cr, x, y);
+        cairo_show_text(cr, line.c_str());
+        y += kLineHeight;
+    }
+    return y;
+}
+
+double heading(Canvas& c, const std::string& text, double y) {
+    cairo_t* cr = c.cr();
+    selectFont(cr, 21, true);
+    setColour(cr, kHeading);
+    cairo_move_to(cr, kMargin, y);
+    cairo_show_text(cr, text.c_str());
+    selectFont(cr, kBodySize, false);
+    setColour(cr, kText);
+    return y + kLineHeight + 6;
+}
+
+void paintPaper(Canvas& c) {
+    c.fillPixels([](double x, double y) {
+        return scale(kPaper, 0.97 + 0.03 * fbm(x / 40, y / 40, 4, 83));
+    });
+}
+
+}  // namespace
+
+void paintRulesFront(Canvas& c) {
+    paintPaper(c);
+    cairo_t* cr = c.cr();
+    selectFont(cr, 38, true);
+    setColour(cr, kHeading);
+    drawCentred(cr, "Spielregeln", c.width() / 2.0, 56);
+
+    selectFont(cr, kBodySize, false);
+    setColour(cr, kText);
+    double y = paragraph(c,
+                         "2 bis 4 Spieler, jeder mit vier Figuren seiner Farbe. Ziel: alle vier "
+                         "Figuren einmal um das Brett in die eigenen Zielfelder bringen.",
+                         kMargin, 92);
+    y = heading(c, "So wird gespielt", y + 8);
+    int number = 1;
+    for (const char* regel : kRegeln) {
+        const std::string label = std::to_string(number++) + ".";
+        cairo_move_to(cr, kMargin, y);
+        cairo_show_text(cr, label.c_str());
+        y = paragraph(c, regel, kMargin + 22, y) + 3;
+    }
+
+    y = heading(c, "Steuerung", y + 8);
+    y = paragraph(c, "Im Menü auf dem Deckel der Schachtel Farben anklicken, dann Start.", kMargin,
+                  y) + 4;
+    for (const Control& control : kSteuerung) {
+        selectFont(cr, kBodySize, true);
+        cairo_move_to(cr, kMargin, y);
+        cairo_show_text(cr, control.keys);
+        selectFont(cr, kBodySize, false);
+        y = paragraph(c, control.action, kMargin + 100, y);
+    }
+
+    setColour(cr, kHeading);
+    cairo_set_line_width(cr, 3);
+    cairo_rectangle(cr, 10, 10, c.width() - 20, c.height() - 20);
+    cairo_stroke(cr);
+}
+
+void paintRulesBack(Canvas& c) {
+    paintPaper(c);
+    cairo_t* cr = c.cr();
+    setColour(cr, kHeading);
+    cairo_set_line_width(cr, 3);
+    cairo_rectangle(cr, 10, 10, c.width() - 20, c.height() - 20);
+    cairo_stroke(cr);
+}
+
+}  // namespace texgen
