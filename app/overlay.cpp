@@ -8,18 +8,6 @@
 
 #include "app/shell.h"
 
-const float offsetX = 0.09f;
-const float offsetXZiel = -3.75f;
-const float PipGroesse = -0.22f;
-const float PipGroesseZiel = -5.96f;
-const float pipViewMapping = -1.5f;
-const float pipMapping = -1.2f;
-const float pipAugenAbstand = 2.85f;
-// Side of the mask, less 1, per opening stage; fitted to the field of view and near plane.
-const float approxPipBildGroesse[16] = {0.463f,  0.4653f, 0.4682f, 0.4712f, 0.4747f, 0.4787f,
-                                        0.4826f, 0.4872f, 0.4922f, 0.498f,  0.5045f, 0.512f,
-                                        0.5209f, 0.5308f, 0.5429f, 0.5573f};
-
 float scale_o = 0.0f;
 
 namespace {
@@ -75,8 +63,8 @@ void insetCamera() {
               angepassterView + approxOffsetX, 0.0f, normalView + approxOffsetX, 0.0f, 0.0f, -1.0f);
 }
 
+// The frame has cleared the depth buffer (keeping the inset pass's colours) before this.
 void drawInsetMask() {
-    glClear(GL_DEPTH_BUFFER_BIT);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);

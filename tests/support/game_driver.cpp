@@ -1,0 +1,192 @@
+#include "tests/support/game_driver.h"
+
+#include <GL/glut.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/shell.h"
+#include "tests/support/gl_window.h"
+
+namespace testsupport {
+
+namespace {
+
+// The menu fields as the lid shows them, in pixels of a 600-pixel-high window from
+// its centre: xmin, ymin, xmax, ymax.
+const int menuFelder[6][4] = {{-95, -72, -51, -29}, {-44, -72, 0, -29}, {7, -72, 51, -29},
+                              {56, -72, 100, -29},  {54, 25, 125, 72},  {110, -281, 134, -257}};
+
+constexpr int introFrames = 400;
+constexpr int sceneFrames = 1500;
+constexpr int rollFrames = 300;
+
+float scaleOfWindow() { return static_cast<float>(height) / 600.0f; }
+
+}  // namespace
+
+void startProgram() {
+    static bool started = false;
+    ensureGlWindow();
+    if (started) return;
+    started = true;
+    spiel = new logic::Spiel();
+    b.getNewBoxTexture();
+    init();
+    reshape(600, 600);
+}
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i) display();
+}
+
+bool framesUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        display();
+    }
+    return condition();
+}
+
+void press(unsigned char key) { keyboard(key, 0, 0); }
+
+void clickPixel(int x, int y) {
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, x, y);
+}
+
+Pixel menuFieldPixel(int index) {
+    const int* f = menuFelder[index];
+    const float mx = (f[0] + f[2]) / 2.0f * scaleOfWindow();
+    const float my = (f[1] + f[3]) / 2.0f * scaleOfWindow();
+    return {static_cast<int>(std::lround(width / 2 + mx)),
+            static_cast<int>(std::lround(height / 2 + my))};
+}
+
+Pixel gridPixel(gamefigur::coord grid) {
+    const float r = scaleOfWindow();
+    return {static_cast<int>(std::lround(r * (233.0f + 41.0f * grid.x))),
+            static_cast<int>(std::lround(r * (233.0f + 41.0f * grid.y)))};
+}
+
+gamefigur::coord gridOf(const logic::Figur* figur) {
+    const int c = figur->getFarbe();
+    const int p = figur->getRelativePosition();
+    if (p <= 3) return gamefigur::relativePositionen[c][p];
+    if (p >= 44) return gamefigur::relativePositionen[c][p - 40];
+    return gamefigur::absolutePositionen[(p - 4 + 10 * c) % 40];
+}
+
+bool inMenu() {
+    return Board::make == NONE && b.getGameState() == mainMenu && b.getAngleBoardState() == 1;
+}
+
+bool untilMenu() { return framesUntil(inMenu, sceneFrames); }
+
+bool backToMenu() {
+    if (!framesUntil([] { return Board::make == NONE && !Figuranimation::shrink; }, sceneFrames))
+        return false;
+    press('m');
+    return untilMenu();
+}
+
+bool readyToRoll() {
+    return Board::make == NONE && !Figuranimation::zeichnet && b.getGameState() == none &&
+           !diceObject.getThrowState() && !wuerfelWuerfelt && b.getAngleBoardState() == 2;
+}
+
+bool untilReadyToRoll() { return framesUntil(readyToRoll, sceneFrames); }
+
+bool startGame(const std::vector<logic::Farbe>& farben) {
+    if (!untilMenu()) return false;
+    for (logic::Farbe f : farben) {
+        const Pixel p = menuFieldPixel(f);
+        clickPixel(p.x, p.y);
+    }
+    const Pixel start = menuFieldPixel(4);
+    clickPixel(start.x, start.y);
+    return spiel->istGestartet() && untilReadyToRoll();
+}
+
+bool roll(int augen) {
+    press(static_cast<unsigned char>('0' + augen));
+    display();
+    if (!diceObject.getThrowState()) return false;
+    return framesUntil([] { return !diceObject.getThrowState() && !wuerfelWuerfelt; },
+                       rollFrames);
+}
+
+bool untilInsetOpen() {
+    if (!framesUntil([] { return pipFrameCount == pipFrameCountMax; }, rollFrames)) return false;
+    display();
+    return pipFrameCount == pipFrameCountMax;
+}
+
+bool clickPiece(const logic::Figur* figur) {
+    const Pixel p = gridPixel(gridOf(figur));
+    clickPixel(p.x, p.y);
+    return b.getGameState() == none;
+}
+
+bool choose(const logic::Figur* figur) { return untilInsetOpen() && clickPiece(figur); }
+
+namespace {
+
+bool ownPieceAt(const logic::Spiel& game, int player, int position) {
+    for (int k = 0; k < 4; ++k) {
+        if (game.getFigurFromPlayer(player, k)->getRelativePosition() == position) return true;
+    }
+    return false;
+}
+
+bool canMove(const logic::Spiel& game, int player, int from, int augen) {
+    const int to = from + augen;
+    if (from < 4 || to > 47) return false;
+    if (to < 44) return !ownPieceAt(game, player, to);
+    for (int field = std::max(44, from + 1); field <= to; ++field) {
+        if (ownPieceAt(game, player, field)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int policyRoll(const logic::Spiel& game, bool sixWasUseless) {
+    if (!sixWasUseless) return 6;
+    const int player = game.getAktiverSpieler();
+    for (int augen = 5; augen >= 1; --augen) {
+        for (int k = 0; k < 4; ++k) {
+            const int from = game.getFigurFromPlayer(player, k)->getRelativePosition();
+            if (canMove(game, player, from, augen)) return augen;
+        }
+    }
+    return 1;
+}
+
+bool finished(const logic::Spiel& game, int player) {
+    for (int k = 0; k < 4; ++k) {
+        if (game.getFigurFromPlayer(player, k)->getRelativePosition() < 44) return false;
+    }
+    return true;
+}
+
+bool playOut(logic::Spiel& game, int rankedPlayers) {
+    bool sixWasUseless = false;
+    int lastPlayer = -1;
+    for (int n = 0; n < 5000 && game.getSiegerCount() < rankedPlayers; ++n) {
+        const int player = game.getAktiverSpieler();
+        if (player != lastPlayer) sixWasUseless = false;
+        lastPlayer = player;
+        const int augen = policyRoll(game, sixWasUseless);
+        std::unique_ptr<logic::ZugErgebnis> frage(game.ziehe(augen, nullptr));
+        const logic::ZugErgebnisFall fall = frage->getErgebnis();
+        sixWasUseless = augen == 6 && fall == logic::NICHTSMOEGLICH;
+        if (fall == logic::ZUGFRAGE || fall == logic::SCHMEISSFRAGE) {
+            delete game.ziehe(augen, frage->auswahlMoeglichkeiten->front());
+        }
+    }
+    return game.getSiegerCount() >= rankedPlayers;
+}
+
+}  // namespace testsupport

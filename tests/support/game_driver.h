@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "logic/logic.h"
+#include "pieces/gamefigur.h"
+
+// Drives the whole program the way GLUT does: frames through display(), input through
+// keyboard() and mouse(). All waits count frames and give up after a bound.
+namespace testsupport {
+
+// Opens the window, makes the first game and runs init() once per process.
+void startProgram();
+
+void frames(int n);
+// Steps frames until the condition holds; false if it still fails after maxFrames.
+bool framesUntil(const std::function<bool()>& condition, int maxFrames);
+
+void press(unsigned char key);
+void clickPixel(int x, int y);
+
+// Window pixel of the centre of a menu field (0 to 3 colours, 4 start, 5 help).
+struct Pixel {
+    int x = 0, y = 0;
+};
+Pixel menuFieldPixel(int index);
+// Window pixel at which the open inset shows a board grid point.
+Pixel gridPixel(gamefigur::coord grid);
+// Board grid point of the field a logical piece stands on.
+gamefigur::coord gridOf(const logic::Figur* figur);
+
+// Main menu reached: board folded, no scene action, menu state.
+bool inMenu();
+bool untilMenu();
+// Leaves whatever runs (m when the keys act) and waits for the menu.
+bool backToMenu();
+// The active player may roll: no scene action, no move chosen or shown, the die resolved.
+bool readyToRoll();
+bool untilReadyToRoll();
+// From the menu: chooses the colours, starts, and waits until the first player may roll.
+bool startGame(const std::vector<logic::Farbe>& farben);
+// Rolls a forced value and waits for the roll's resolution; false if it never resolved.
+bool roll(int augen);
+// Waits until the inset is fully open and the frame drawn at that stage is on screen.
+bool untilInsetOpen();
+// Clicks the piece's field in the open inset; true once the choice is accepted.
+bool clickPiece(const logic::Figur* figur);
+bool choose(const logic::Figur* figur);
+
+// A roll that makes progress for the active player: a six, unless a six has just been
+// useless in this turn; then the largest value that moves one of its pieces.
+int policyRoll(const logic::Spiel& game, bool sixWasUseless);
+// True if all four pieces of the player are in the goal.
+bool finished(const logic::Spiel& game, int player);
+// Plays a game by the rules engine alone (no frames), always taking the first candidate,
+// until the ranking holds the given number of entries; false if it did not get there.
+bool playOut(logic::Spiel& game, int rankedPlayers);
+
+}  // namespace testsupport
