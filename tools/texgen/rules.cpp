@@ -36,18 +36,18 @@ struct Control {
     const char* action;
 };
 const Control kSteuerung[] = {
-    {"Leertaste", "würfeln"},
-    {"1 bis 6", "würfeln mit dieser Zahl"},
-    {"Klick", "auf eine blinkende Figur im Ausschnitt: sie zieht"},
-    {"h", "Spielregeln ansehen"},
-    {"b", "Blick auf das Brett"},
-    {"#", "Rundflug der Kamera"},
-    {"m", "zurück ins Menü"},
-    {"ESC", "Spiel beenden"},
-    {"w  s", "Kamera kippen"},
-    {"a  d", "Kamera drehen"},
-    {"g  t", "Kamera heben, senken"},
-    {"r  z", "Kamera nach links, rechts"},
+    {"Leertaste:", "würfeln"},
+    {"1 bis 6:", "würfeln mit dieser Zahl"},
+    {"Klick", "auf eine blinkende Figur im Ausschnitt: diese Figur zieht"},
+    {"h:", "Spielregeln ansehen"},
+    {"b:", "Blick auf das Brett"},
+    {"#:", "Rundflug der Kamera"},
+    {"m:", "zurück ins Menü"},
+    {"ESC:", "Spiel beenden"},
+    {"w, s:", "Kamera kippen"},
+    {"a, d:", "Kamera drehen"},
+    {"g, t:", "Kamera heben und senken"},
+    {"r, z:", "Kamera nach links und rechts"},
 };
 
 constexpr double kMargin = 26;
@@ -109,12 +109,15 @@ void paintRulesFront(Canvas& c) {
     y = heading(c, "Steuerung", y + 8);
     y = paragraph(c, "Im Menü auf dem Deckel der Schachtel Farben anklicken, dann Start.", kMargin,
                   y) + 4;
+    // Key and action on one line: a column would read crooked on the turned sheet.
     for (const Control& control : kSteuerung) {
         selectFont(cr, kBodySize, true);
+        const std::string keys = control.keys;
         cairo_move_to(cr, kMargin, y);
-        cairo_show_text(cr, control.keys);
+        cairo_show_text(cr, keys.c_str());
+        const double indent = kMargin + textWidth(cr, keys) + 6;
         selectFont(cr, kBodySize, false);
-        y = paragraph(c, control.action, kMargin + 100, y);
+        y = paragraph(c, control.action, indent, y);
     }
 
     setColour(cr, kHeading);
