@@ -123,12 +123,20 @@ TEST_F(Zug, GewaehlteFigurOhneMoeglichenZugWirdIgnoriert) {
     EXPECT_EQ(positionen(*spiel, GRUEN), (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST_F(Zug, EigeneFigurHinterDemStartHebtDenRaeumzwangAuf) {
+TEST_F(Zug, FigurAufDemStartMussWeiterAusserIhrZielIstEigenBesetzt) {
     ASSERT_TRUE(Skript().setzeAuf(GRUEN, 3, 7).raus(GRUEN, 2).spiele(*spiel));
     ASSERT_EQ(positionen(*spiel, GRUEN), (std::vector<int>{0, 1, 4, 7}));
-    const Ergebnis frage = ziehe(*spiel, 3);
-    EXPECT_EQ(frage->getErgebnis(), ZUGFRAGE);
-    EXPECT_EQ(kandidaten(frage), figurenVon(*spiel, GRUEN, {3}));
+    struct Fall {
+        int augen;
+        std::vector<int> kandidaten;
+    };
+    // With 2 p3 could move as well, but p2 has to clear the start field; with 3
+    // p2's target is p3's field and the obligation lapses.
+    for (const Fall& f : {Fall{2, {2}}, Fall{3, {3}}}) {
+        const Ergebnis frage = ziehe(*spiel, f.augen);
+        EXPECT_EQ(frage->getErgebnis(), ZUGFRAGE) << f.augen;
+        EXPECT_EQ(kandidaten(frage), figurenVon(*spiel, GRUEN, f.kandidaten)) << f.augen;
+    }
 }
 
 TEST_F(Zug, RaussetzenSchmeisstUndDieGeschmisseneKommtAufsFreieHausfeldHintenInDieListe) {
