@@ -39,6 +39,15 @@ int zielFeld(const Figur* figur, int wuerfel) {
     return position <= letztesHausFeld ? startFeld : position + wuerfel;
 }
 
+// The lowest home field that none of the given home pieces holds.
+int freiesHausfeld(const std::vector<Figur*>& haus) {
+    for (int feld = 0; feld <= letztesHausFeld; ++feld) {
+        const auto aufFeld = [feld](const Figur* f) { return f->getRelativePosition() == feld; };
+        if (std::none_of(haus.begin(), haus.end(), aufFeld)) return feld;
+    }
+    throw gameException("keine freie Position im HAUS gefunden!");
+}
+
 // A player has finished when its goal list holds all its pieces.
 bool istFertig(const std::vector<Figur*>& zielPool) {
     return zielPool.size() == figurenProSpieler;
@@ -395,17 +404,7 @@ void Spiel::setFigur(Figur* figur, int position, int spielerIndex) {
         throw gameException("Fehler beim Figur setzen! Figur haette im Pool sein muessen");
     quelle.erase(alt);
 
-    if (position == -1) {
-        const std::vector<Figur*>& haus = besitzer.figurPool[HOME];
-        position = 0;
-        const auto belegt = [&haus, &position] {
-            return std::any_of(haus.begin(), haus.end(),
-                               [position](const Figur* f) { return f->position == position; });
-        };
-        while (position <= letztesHausFeld && belegt()) ++position;
-        if (position > letztesHausFeld)
-            throw gameException("keine freie Position im HAUS gefunden!");
-    }
+    if (position == -1) position = freiesHausfeld(besitzer.figurPool[HOME]);
 
     besitzer.figurPool[zielPool].push_back(figur);
     figur->position = position;
