@@ -364,6 +364,220 @@ TEST(SceneFrames, TourResumesAtItsInterruptedStage) {
 }
 
 // ---------------------------------------------------------------------------
+// Pictures on screen
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    int background = -1;  // the most frequent coarse colour
+    static int coarse(testsupport::Rgb c) { return (c.r >> 5) << 6 | (c.g >> 5) << 3 | (c.b >> 5); }
+    // Texture coordinate t = 0 addresses the first row.
+    testsupport::Rgb at(double s, double t) const {
+        const int x = std::min(w - 1, static_cast<int>(s * w));
+        const int y = std::min(h - 1, static_cast<int>(t * h));
+        const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * w + x)];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Picture loadPicture(const std::string& file) {
+    GLuint name = texture::LoadTexture(file.c_str());
+    Picture p;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &p.w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &p.h);
+    p.rgb.resize(3 * static_cast<std::size_t>(p.w) * p.h);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!p.rgb.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+    glDeleteTextures(1, &name);
+    std::vector<int> count(512, 0);
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        ++count[Picture::coarse({p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]})];
+    p.background = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    return p;
+}
+
+// One main pass on its own (no inset, no swap), read back with its matrices.
+struct Frame {
+    std::vector<unsigned char> rgb;
+    std::vector<float> depth;
+    GLdouble model[16], projection[16];
+    GLint view[4];
+    // Window pixel, origin top left.
+    testsupport::Rgb at(int x, int y) const {
+        const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(599 - y) * 600 + x)];
+        return {p[0], p[1], p[2]};
+    }
+    testsupport::Rgb mean(int x0, int y0, int x1, int y1) const {
+        long sum[3] = {0, 0, 0}, n = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x, ++n) {
+                const testsupport::Rgb c = at(x, y);
+                sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
+            }
+        }
+        return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n),
+                static_cast<int>(sum[2] / n)};
+    }
+    // The world point seen at window pixel (x, y).
+    std::array<double, 3> worldAt(int x, int y) const {
+        std::array<double, 3> w{};
+        gluUnProject(x + 0.5, 599 - y + 0.5, depth[static_cast<std::size_t>(599 - y) * 600 + x],
+                     model, projection, view, &w[0], &w[1], &w[2]);
+        return w;
+    }
+};
+
+Frame renderMainPass() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    drawShapes(0);
+    Frame f;
+    glGetDoublev(GL_MODELVIEW_MATRIX, f.model);
+    glGetDoublev(GL_PROJECTION_MATRIX, f.projection);
+    glGetIntegerv(GL_VIEWPORT, f.view);
+    f.rgb.resize(600 * 600 * 3);
+    f.depth.resize(600 * 600);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 600, 600, GL_RGB, GL_UNSIGNED_BYTE, f.rgb.data());
+    glReadPixels(0, 0, 600, 600, GL_DEPTH_COMPONENT, GL_FLOAT, f.depth.data());
+    return f;
+}
+
+bool similar(testsupport::Rgb a, testsupport::Rgb b, int tolerance = 40) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// A picture lying flat in the world: the point of (s, t) = (0, 0) and the steps to s = 1, t = 1.
+struct Placement {
+    std::array<double, 3> origin, sAxis, tAxis;
+};
+
+// A mirrored or turned picture scores far below 0.75; filtering keeps a right one near 0.85.
+// The share of a grid of points of the placed picture, among those in view and off its
+// background colour, that show the picture's own colour there. Skipping the background
+// makes a mirrored or turned picture score low.
+double agreement(const Frame& f, const Picture& p, const Placement& where) {
+    const int grid = 48;
+    int seen = 0, same = 0;
+    for (int i = 0; i < grid; ++i) {
+        for (int j = 0; j < grid; ++j) {
+            const double s = (i + 0.5) / grid, t = (j + 0.5) / grid;
+            double world[3], win[3];
+            for (int k = 0; k < 3; ++k)
+                world[k] = where.origin[k] + s * where.sAxis[k] + t * where.tAxis[k];
+            gluProject(world[0], world[1], world[2], f.model, f.projection, f.view, &win[0],
+                       &win[1], &win[2]);
+            if (win[0] < 0 || win[0] >= 600 || win[1] < 0 || win[1] >= 600) continue;
+            if (Picture::coarse(p.at(s, t)) == p.background) continue;
+            ++seen;
+            const int x = static_cast<int>(win[0]), y = 599 - static_cast<int>(win[1]);
+            if (similar(f.at(x, y), p.at(s, t))) ++same;
+        }
+    }
+    return seen < grid * grid / 20 ? 0.0 : static_cast<double>(same) / seen;
+}
+
+const Placement lidPlacement = {{2.98, 0.44, -2.01}, {2.03, 0, 0}, {0, 0, 4.02}};
+const Placement leftPlayFace = {{-2, 0.23, -2}, {2, 0, 0}, {0, 0, 4}};
+const Placement rightPlayFace = {{0, 0.23, -2}, {2, 0, 0}, {0, 0, 4}};
+
+const char* const lidFiles[16] = {"top", "top_g", "top_b", "top_g_b", "top_o", "top_g_o",
+                                   "top_b_o", "top_g_b_o", "top_s", "top_g_s", "top_b_s",
+                                   "top_g_b_s", "top_o_s", "top_g_o_s", "top_b_o_s", "top_all"};
+
+std::string lidPath(const std::string& name) { return "Texturen/box/" + name + ".tga"; }
+
+struct Hue {
+    const char* name;
+    bool (*matches)(testsupport::Rgb);
+};
+const Hue fieldHues[4] = {
+    {"green", [](testsupport::Rgb c) { return c.g > c.r + 15 && c.g > c.b + 10; }},
+    {"blue", [](testsupport::Rgb c) { return c.b > c.r + 15 && c.b > c.g + 10; }},
+    {"orange", [](testsupport::Rgb c) { return c.r > c.g + 10 && c.g > c.b + 10; }},
+    {"black or grey",
+     [](testsupport::Rgb c) { return std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 20; }},
+};
+
+TEST(ScenePictures, LidShowsItsFieldsAtTheMenuRectangles) {
+    introAndMenuFlight();
+    const Frame f = renderMainPass();
+    for (int i = 0; i < 4; ++i) {
+        const testsupport::Rgb c = f.at(colourFields[i].centreX(), colourFields[i].centreY());
+        EXPECT_TRUE(fieldHues[i].matches(c))
+            << fieldHues[i].name << " field shows " << c.r << "," << c.g << "," << c.b;
+    }
+    // Start and help carry text; their fields stand out from the lid around them on average.
+    const Rect help = {110, -281, 134, -257};
+    for (const Rect& r : {startField, help}) {
+        const testsupport::Rgb inside = f.mean(300 + r.xmin + 3, 300 + r.ymin + 3, 300 + r.xmax - 3,
+                                               300 + r.ymax - 3);
+        const testsupport::Rgb outside =
+            f.mean(300 + r.xmin - 10, 300 + r.ymin, 300 + r.xmin - 4, 300 + r.ymax);
+        EXPECT_FALSE(similar(inside, outside, 60)) << "no field at " << r.centreX();
+    }
+}
+
+TEST(ScenePictures, LidPictureFollowsThePlayerSetOnTheNextDraw) {
+    introAndMenuFlight();
+    std::vector<Picture> lids;
+    for (const char* name : lidFiles) lids.push_back(loadPicture(lidPath(name)));
+    ASSERT_GT(lids[0].w, 0) << "no lid pictures in Texturen/box";
+
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        const char* expected;
+    } steps[] = {
+        {"no player", [] {}, "top"},
+        {"BLAU joins", [] { spiel->addSpieler(logic::BLAU); }, "top_b"},
+        {"SCHWARZ joins", [] { spiel->addSpieler(logic::SCHWARZ); }, "top_b_s"},
+        {"BLAU leaves", [] { spiel->removeSpieler(logic::BLAU); }, "top_s"},
+        {"GRUEN joins after SCHWARZ", [] { spiel->addSpieler(logic::GRUEN); }, "top_g_s"},
+        {"all four",
+         [] {
+             spiel->addSpieler(logic::BLAU);
+             spiel->addSpieler(logic::ORANGE);
+         },
+         "top_all"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        const Frame f = renderMainPass();
+        int best = 0;
+        std::vector<double> scores;
+        for (const Picture& lid : lids) scores.push_back(agreement(f, lid, lidPlacement));
+        best = static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
+        EXPECT_STREQ(lidFiles[best], step.expected);
+        EXPECT_GT(scores[best], 0.75);
+    }
+}
+
+bool onThePlayFaces(const std::array<double, 3>& w) {
+    return std::fabs(w[1] - 0.23) < 0.01 && std::fabs(w[0]) < 2.0 && std::fabs(w[2]) < 2.0;
+}
+
+TEST(ScenePictures, OpenBoardPictureFillsTheMiddleOfTheView) {
+    playOpeningSequence();
+    EXPECT_TRUE(onThePlayFaces(renderMainPass().worldAt(300, 300))) << "player's view";
+
+    Board::make = BOARD;
+    framesWhile(BOARD);
+    const Frame above = renderMainPass();
+    EXPECT_GT(agreement(above, loadPicture("Texturen/board/top_l.tga"), leftPlayFace), 0.75);
+    EXPECT_GT(agreement(above, loadPicture("Texturen/board/top_r.tga"), rightPlayFace), 0.75);
+    for (int x = 175; x <= 425; x += 25) {
+        for (int y = 175; y <= 425; y += 25) {
+            EXPECT_TRUE(onThePlayFaces(above.worldAt(x, y))) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // End-of-game countdown and window size
 
 TEST(SceneShell, EndCountdownFiresOnTheSeventySixthQuietPass) {
