@@ -229,8 +229,9 @@ void drawButton(Canvas& c, Area a, double inset, const std::string& text, double
     setColour(cr, kCream);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    // Darker than the lid's ground, so the lettering still reads as part of the field.
     selectFont(cr, fontSize, true);
-    setColour(cr, kLidGround);
+    setColour(cr, {0.12, 0.03, 0.03});
     drawCentred(cr, text, r.x + r.w / 2, r.y + r.h / 2 + fontSize * 0.36);
 }
 

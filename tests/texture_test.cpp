@@ -1,0 +1,136 @@
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/gl_window.h"
+#include "texture/texture.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// An uncompressed true-colour file (type 2) or an 8-bit colour-mapped one (type 1).
+Bytes tga(int type, int width, int height, int bpp, int descriptor, const Bytes& body) {
+    const bool mapped = type == 1;  // then a map of 256 entries of 24 bits
+    Bytes b = {0, mapped, static_cast<unsigned char>(type), 0, 0, 0, mapped,
+               static_cast<unsigned char>(mapped ? 24 : 0), 0, 0, 0, 0,
+               static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
+               static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8),
+               static_cast<unsigned char>(bpp), static_cast<unsigned char>(descriptor)};
+    for (unsigned char byte : body) b.push_back(byte);
+    return b;
+}
+
+std::string writeTemp(const std::string& name, const Bytes& bytes) {
+    const auto dir = std::filesystem::temp_directory_path() / ("texture_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+}
+
+class LoadTextureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ensureGlWindow();
+        // The program's initialisation sets this; rows from the reader are unpadded.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    }
+
+    static GLint level0(GLenum what) {
+        GLint v = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, what, &v);
+        return v;
+    }
+    static GLint parameter(GLenum what) {
+        GLint v = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, what, &v);
+        return v;
+    }
+    static Bytes texels(GLenum format, size_t bytes) {
+        Bytes out(bytes);
+        glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, out.data());
+        return out;
+    }
+};
+
+TEST_F(LoadTextureTest, TwentyFourBitsGiveThreeComponentsTopRowAtTZero) {
+    // 1 x 2, stored bottom row (blue) first: the texture's first row must be the red top.
+    const GLuint name = texture::LoadTexture(
+        writeTemp("rgb.tga", tga(2, 1, 2, 24, 0, {255, 0, 0, 0, 0, 255})).c_str());
+    ASSERT_NE(name, texture::TEXTURE_FAILED);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), name);
+    EXPECT_EQ(level0(GL_TEXTURE_WIDTH), 1);
+    EXPECT_EQ(level0(GL_TEXTURE_HEIGHT), 2);
+    const GLint internal = level0(GL_TEXTURE_INTERNAL_FORMAT);
+    EXPECT_TRUE(internal == 3 || internal == GL_RGB || internal == GL_RGB8) << internal;
+    EXPECT_EQ(level0(GL_TEXTURE_ALPHA_SIZE), 0);
+    EXPECT_EQ(texels(GL_RGB, 6), (Bytes{255, 0, 0, 0, 0, 255}));
+    EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_CLAMP);
+}
+
+TEST_F(LoadTextureTest, ThirtyTwoBitsGiveFourComponentsWithTheFilesAlpha) {
+    const GLuint name = texture::LoadTexture(
+        writeTemp("rgba.tga", tga(2, 2, 1, 32, 0x28, {10, 20, 30, 64, 40, 50, 60, 200})).c_str());
+    ASSERT_NE(name, texture::TEXTURE_FAILED);
+    const GLint internal = level0(GL_TEXTURE_INTERNAL_FORMAT);
+    EXPECT_TRUE(internal == 4 || internal == GL_RGBA || internal == GL_RGBA8) << internal;
+    EXPECT_GT(level0(GL_TEXTURE_ALPHA_SIZE), 0);
+    EXPECT_EQ(texels(GL_RGBA, 8), (Bytes{30, 20, 10, 64, 60, 50, 40, 200}));
+}
+
+TEST_F(LoadTextureTest, OddWidthUploadsWithUnpaddedRows) {
+    // 3 x 5 at 24 bits: rows of 9 bytes, which a 4-byte alignment would misread.
+    Bytes body;
+    for (int i = 0; i < 45; ++i) body.push_back(static_cast<unsigned char>(i * 5));
+    ASSERT_NE(texture::LoadTexture(writeTemp("odd.tga", tga(2, 3, 5, 24, 0x20, body)).c_str()),
+              texture::TEXTURE_FAILED);
+    Bytes expected = body;
+    for (size_t p = 0; p < expected.size(); p += 3) std::swap(expected[p], expected[p + 2]);
+    EXPECT_EQ(texels(GL_RGB, 45), expected);
+}
+
+TEST_F(LoadTextureTest, FailuresGiveAllOnesAndLeaveNoTexture) {
+    Bytes mapped(768 + 4, 0);
+    const struct {
+        const char* name;
+        std::string path;
+        bool readable;  // the reader accepts it, so a name is generated and given back
+    } failures[] = {
+        {"missing file", "Texturen/gibt-es-nicht.tga", false},
+        {"8-bit colour-mapped", writeTemp("mapped.tga", tga(1, 2, 2, 8, 0, mapped)), true},
+        {"16-bit true-colour", writeTemp("16.tga", tga(2, 1, 1, 16, 0, {1, 2})), true},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        GLuint before = 0, after = 0;
+        glGenTextures(1, &before);
+        EXPECT_EQ(texture::LoadTexture(f.path.c_str()), texture::TEXTURE_FAILED);
+        glGenTextures(1, &after);
+        for (GLuint n = before + 1; n < after; ++n) EXPECT_FALSE(glIsTexture(n)) << n;
+        if (!f.readable) {
+            EXPECT_EQ(after, before + 1) << "no GL call for an unreadable file";
+        }
+        glDeleteTextures(1, &before);
+        glDeleteTextures(1, &after);
+    }
+}
+
+TEST_F(LoadTextureTest, GeneratedPictureUploadsAtItsSize) {
+    ASSERT_NE(texture::LoadTexture("Texturen/board/top_l.tga"), texture::TEXTURE_FAILED);
+    EXPECT_EQ(level0(GL_TEXTURE_WIDTH), 512);
+    EXPECT_EQ(level0(GL_TEXTURE_HEIGHT), 1024);
+}
+
+}  // namespace
