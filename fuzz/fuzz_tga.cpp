@@ -1,0 +1,40 @@
+// libFuzzer target for the TGA reader: each input is written to a file and loaded,
+// since the reader only reads files.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "texture/tga.h"
+
+namespace {
+
+std::string scratchPath() {
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(dir) + "/fuzz_tga_" + std::to_string(getpid()) + ".tga";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = scratchPath();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    TGAImg img;
+    const int code = img.Load(path.c_str());
+    if (code != 1 && code != 2 && code != 4 && code != 8 && code != 64) std::abort();
+    if (code != 1) return 0;
+    // Touch the last byte of every buffer the reader hands out, so that a buffer
+    // smaller than its stated size shows up under the address sanitizer.
+    const size_t bytes = size_t(img.GetWidth()) * img.GetHeight() * (img.GetBPP() / 8);
+    volatile unsigned char sink = 0;
+    if (img.GetWidth() < 1 || img.GetHeight() < 1 || img.GetImg() == nullptr) std::abort();
+    if (bytes > 0) sink = sink + img.GetImg()[bytes - 1];
+    if (img.GetPalette() != nullptr) sink = sink + img.GetPalette()[767];
+    return 0;
+}
