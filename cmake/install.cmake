@@ -72,7 +72,6 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Ein dreidimensionales Brettspiel für zwei bis vier Personen an einem Rechner.\n"
   "Jede Farbe schickt ihre vier Figuren einmal um die kreuzförmige Bahn in ihre\n"
   "Zielfelder; wer auf einer fremden Figur landet, schickt sie zurück nach Hause.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -83,6 +82,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};brettspiel;Runtime;/"
     "${CMAKE_BINARY_DIR};brettspiel;PackageLauncher;/")
+# A source package holds the sources only, not the build directories or the history.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/")
 include(CPack)
 
 if(BUILD_TESTING)

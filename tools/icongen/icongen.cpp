@@ -40,8 +40,12 @@ const Rgb kTrackField = {0.98, 0.96, 0.90};
 const Rgb kInk = {0.25, 0.16, 0.08};
 constexpr int kPieceStep = 6;  // each piece stands this many fields after its colour's start
 
-double px(Point p) { return kCentre + p.x * kCell; }
-double py(Point p) { return kCentre - p.y * kCell; }
+double px(Point p) {
+    return kCentre + p.x * kCell;
+}
+double py(Point p) {
+    return kCentre - p.y * kCell;
+}
 
 void setColour(cairo_t* cr, Rgb c, double alpha = 1.0) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
@@ -178,7 +182,8 @@ void drawPiece(cairo_t* cr, Point p, Rgb colour) {
 void drawPieces(cairo_t* cr, const std::vector<Point>& fields) {
     std::vector<size_t> order = {0, 1, 2, 3};
     auto spot = [&](size_t c) { return fields[10 * c + kPieceStep]; };
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spot(a).y > spot(b).y; });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return spot(a).y > spot(b).y; });
     for (size_t c : order) drawPiece(cr, spot(c), kColours[c].fill);
 }
 
