@@ -146,6 +146,21 @@ TEST(SceneFrames, IntroEndsOnItsHundredAndFirstFrameInTheMenuState) {
     EXPECT_EQ(b.getAngleBoardState(), 1);
 }
 
+TEST(SceneFrames, RestartResetsViewAndStateButLoadsNothingAndStartsNoIntro) {
+    startUp();
+    framesWhile(ZOOMTOBOX);
+    b.setGameState(figurChoice);
+    xview = 1, yview = 2, zview = 3, xat = 4, yat = 5, zat = 6, xang = 7;
+    GLuint before = 0, after = 0;
+    glGenTextures(1, &before);
+    b.init(true);
+    glGenTextures(1, &after);
+    EXPECT_EQ(after, before + 1) << "textures were loaded";
+    EXPECT_EQ(Board::make, NONE);
+    EXPECT_EQ(b.getGameState(), mainMenu);
+    expectCamera(Camera::now(), {-4, 3.5f, 0, -4, 0, 0, 7, 0, 0}, 0.0f);
+}
+
 TEST(SceneFrames, MenuFlightFromTheRulesSheetSnapsOntoTheMenuView) {
     startUp();
     framesWhile(ZOOMTOBOX);
