@@ -49,8 +49,8 @@ namespace {
 // The pieces' animations stand still while the inset is open, except while they grow in
 // and while a choice of piece is pending.
 int pieceMode(int mode) {
-    const bool insetHoldsPieces = mode == 1 && pipFrameCount != 0 && !Figuranimation::grow &&
-                                  b.getGameState() != figurChoice;
+    const bool insetHoldsPieces =
+        mode == 1 && pipFrameCount != 0 && !Figuranimation::grow && b.getGameState() != figurChoice;
     return insetHoldsPieces ? 0 : mode;
 }
 

@@ -45,7 +45,9 @@ void runWhile(const std::function<bool()>& running) {
     for (int frame = 0; frame < 2000 && running(); ++frame) display();
 }
 
-void clickAt(int x, int y) { mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y); }
+void clickAt(int x, int y) {
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+}
 
 // ---------------------------------------------------------------------------
 // Scenes: each brings the program from start-up to a view where frames change nothing.

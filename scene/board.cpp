@@ -149,16 +149,25 @@ const Quad skyBoxQuads[] = {
 
 const Quad tableQuads[] = {
     {&table_top_bottom,
-     {{5.5f, 0, 2.5f, 1, 1}, {5.5f, 0, -2.5f, 1, 0}, {-5.5f, 0, -2.5f, 0, 0}, {-5.5f, 0, 2.5f, 0, 1}}},
+     {{5.5f, 0, 2.5f, 1, 1},
+      {5.5f, 0, -2.5f, 1, 0},
+      {-5.5f, 0, -2.5f, 0, 0},
+      {-5.5f, 0, 2.5f, 0, 1}}},
     {&table_top_bottom,
      {{5.5f, -0.1f, 2.5f, 1, 1},
       {5.5f, -0.1f, -2.5f, 1, 0},
       {-5.5f, -0.1f, -2.5f, 0, 0},
       {-5.5f, -0.1f, 2.5f, 0, 1}}},
     {&table_front_back,
-     {{5.5f, 0, 2.5f, 1, 1}, {5.5f, -0.1f, 2.5f, 1, 0}, {-5.5f, -0.1f, 2.5f, 0, 0}, {-5.5f, 0, 2.5f, 0, 1}}},
+     {{5.5f, 0, 2.5f, 1, 1},
+      {5.5f, -0.1f, 2.5f, 1, 0},
+      {-5.5f, -0.1f, 2.5f, 0, 0},
+      {-5.5f, 0, 2.5f, 0, 1}}},
     {&table_front_back,
-     {{5.5f, 0, -2.5f, 1, 1}, {5.5f, -0.1f, -2.5f, 1, 0}, {5.5f, -0.1f, 2.5f, 0, 0}, {5.5f, 0, 2.5f, 0, 1}}},
+     {{5.5f, 0, -2.5f, 1, 1},
+      {5.5f, -0.1f, -2.5f, 1, 0},
+      {5.5f, -0.1f, 2.5f, 0, 0},
+      {5.5f, 0, 2.5f, 0, 1}}},
     {&table_front_back,
      {{5.5f, 0, -2.5f, 1, 1},
       {5.5f, -0.1f, -2.5f, 1, 0},
@@ -176,11 +185,17 @@ const Quad legQuads[] = {
     {&table_leg,
      {{0, -5, -0.5f, 1, 1}, {0, -0.1f, -0.5f, 1, 0}, {0, -0.1f, 0, 0, 0}, {0, -5, 0, 0, 1}}},
     {&table_leg,
-     {{-0.5f, -5, -0.5f, 1, 1}, {-0.5f, -0.1f, -0.5f, 1, 0}, {-0.5f, -0.1f, 0, 0, 0}, {-0.5f, -5, 0, 0, 1}}},
+     {{-0.5f, -5, -0.5f, 1, 1},
+      {-0.5f, -0.1f, -0.5f, 1, 0},
+      {-0.5f, -0.1f, 0, 0, 0},
+      {-0.5f, -5, 0, 0, 1}}},
     {&table_leg,
      {{-0.5f, -5, 0, 1, 1}, {-0.5f, -0.1f, 0, 1, 0}, {0, -0.1f, 0, 0, 0}, {0, -5, 0, 0, 1}}},
     {&table_leg,
-     {{-0.5f, -5, -0.5f, 1, 1}, {-0.5f, -0.1f, -0.5f, 1, 0}, {0, -0.1f, -0.5f, 0, 0}, {0, -5, -0.5f, 0, 1}}},
+     {{-0.5f, -5, -0.5f, 1, 1},
+      {-0.5f, -0.1f, -0.5f, 1, 0},
+      {0, -0.1f, -0.5f, 0, 0},
+      {0, -5, -0.5f, 0, 1}}},
 };
 
 const GLfloat legX[4] = {3.5f, -3.0f, 3.5f, -3.0f};
@@ -216,7 +231,9 @@ const float colourAngle[4] = {55, 145, 235, 325};
 // yang of a walking piece's track field 8, by logic::Farbe; 9 degrees per field from there.
 const float walkBaseAngle[4] = {45, 135, 225, 315};
 
-bool isColour(int farbe) { return farbe >= 0 && farbe < 4; }
+bool isColour(int farbe) {
+    return farbe >= 0 && farbe < 4;
+}
 
 // zoomTo normalises the target angles in place, so every flight passes a fresh copy.
 bool flyTo(const float (&ang)[3], const float (&view)[3], const float (&at)[3], float speed) {
@@ -226,7 +243,9 @@ bool flyTo(const float (&ang)[3], const float (&view)[3], const float (&at)[3], 
     return Board::zoomTo(toAng, toView, toAt, speed);
 }
 
-bool flyTo(const SetView& v, float speed) { return flyTo(v.ang, v.view, v.at, speed); }
+bool flyTo(const SetView& v, float speed) {
+    return flyTo(v.ang, v.view, v.at, speed);
+}
 
 void setCamera(const SetView& v) {
     xang = v.ang[0], yang = v.ang[1], zang = v.ang[2];
@@ -330,20 +349,20 @@ void Board::draw(int mode) {
 void Board::advance() {
     using Handler = void (Board::*)();
     static constexpr Handler handlers[] = {
-        nullptr,                // NONE
-        &Board::zoomToBox,      // ZOOMTOBOX
-        &Board::rollToSide,     // ROLLTOSIDE
-        &Board::openBoard,      // OPENBOARD
-        &Board::closeBoard,     // CLOSEBOARD
-        &Board::outOfBox,       // OUTOFBOX
-        &Board::intoBox,        // INTOBOX
-        &Board::switchToPlayer, // SWITCHPLAYER
-        &Board::roundUp,        // ROUNDUP
-        &Board::lookAtHelp,     // HELP
-        &Board::lookAtBoard,    // BOARD
-        &Board::closeBoard,     // MENUE
-        &Board::end,            // END
-        &Board::roundAndRound,  // ROUNDNROUND
+        nullptr,                 // NONE
+        &Board::zoomToBox,       // ZOOMTOBOX
+        &Board::rollToSide,      // ROLLTOSIDE
+        &Board::openBoard,       // OPENBOARD
+        &Board::closeBoard,      // CLOSEBOARD
+        &Board::outOfBox,        // OUTOFBOX
+        &Board::intoBox,         // INTOBOX
+        &Board::switchToPlayer,  // SWITCHPLAYER
+        &Board::roundUp,         // ROUNDUP
+        &Board::lookAtHelp,      // HELP
+        &Board::lookAtBoard,     // BOARD
+        &Board::closeBoard,      // MENUE
+        &Board::end,             // END
+        &Board::roundAndRound,   // ROUNDNROUND
     };
     const int action = make;
     if (action < 0 || action >= static_cast<int>(sizeof handlers / sizeof handlers[0])) return;
@@ -362,17 +381,21 @@ int Board::getAngleBoardState() const {
     return -1;
 }
 
-void Board::setGameState(gameStates gs) { gameState = gs; }
+void Board::setGameState(gameStates gs) {
+    gameState = gs;
+}
 
-gameStates Board::getGameState() const { return gameState; }
+gameStates Board::getGameState() const {
+    return gameState;
+}
 
 void Board::getNewBoxTexture() {
     // The lid pictures by colour set, at position dez (GRUEN 1, BLAU 2, ORANGE 4, SCHWARZ 8).
     static GLuint Board::*const lidByDez[] = {
-        &Board::TexTop_all,   &Board::TexTop_g,     &Board::TexTop_b,   &Board::TexTop_g_b,
-        &Board::TexTop_o,     &Board::TexTop_g_o,   &Board::TexTop_b_o, &Board::TexTop_g_b_o,
-        &Board::TexTop_s,     &Board::TexTop_g_s,   &Board::TexTop_b_s, &Board::TexTop_g_b_s,
-        &Board::TexTop_o_s,   &Board::TexTop_g_o_s, &Board::TexTop_b_o_s,
+        &Board::TexTop_all, &Board::TexTop_g,     &Board::TexTop_b,     &Board::TexTop_g_b,
+        &Board::TexTop_o,   &Board::TexTop_g_o,   &Board::TexTop_b_o,   &Board::TexTop_g_b_o,
+        &Board::TexTop_s,   &Board::TexTop_g_s,   &Board::TexTop_b_s,   &Board::TexTop_g_b_s,
+        &Board::TexTop_o_s, &Board::TexTop_g_o_s, &Board::TexTop_b_o_s,
     };
     int dual[4] = {0, 0, 0, 0};
     int dez = 0;
@@ -503,8 +526,7 @@ void Board::createTableLegs() {
 
 void Board::createAnleitung() {
     const Quad sheet[] = {
-        {&TexRulesFront,
-         {{1, 0, 2, 1, 1}, {1, 0, -2, 1, 0}, {-1, 0, -2, 0, 0}, {-1, 0, 2, 0, 1}}},
+        {&TexRulesFront, {{1, 0, 2, 1, 1}, {1, 0, -2, 1, 0}, {-1, 0, -2, 0, 0}, {-1, 0, 2, 0, 1}}},
     };
     glPushMatrix();
     glTranslatef(-4.0f, 0.01f, 0.0f);
@@ -586,7 +608,9 @@ void Board::zoomToBoard() {
     xang += 0.6666667, yang -= 4.0;
 }
 
-void Board::zoomFromBoard() { flyTo(leavingView, 80); }
+void Board::zoomFromBoard() {
+    flyTo(leavingView, 80);
+}
 
 void Board::lookAtMenue() {
     if (flyTo(menuView, 20) && b_x == 3.0f) {

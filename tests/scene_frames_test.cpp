@@ -1,6 +1,6 @@
 // The scene driven frame by frame through the shell, the way the timer drives it.
-#include <GL/glu.h>
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,7 +39,8 @@ std::ostream& operator<<(std::ostream& os, const Camera& c) {
 }
 
 void expectCamera(const Camera& c, std::array<float, 9> expected, float tolerance) {
-    for (int i = 0; i < 9; ++i) EXPECT_NEAR(c.v[i], expected[i], tolerance) << "index " << i << ", " << c;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(c.v[i], expected[i], tolerance) << "index " << i << ", " << c;
 }
 
 // main's start-up: a new empty game, the first lid choice, the window, init. GLUT would
@@ -247,7 +248,8 @@ TEST(SceneFrames, SwitchPlayerReachesEachColoursView) {
     const struct {
         logic::Farbe farbe;
         float yang;
-    } views[] = {{logic::GRUEN, 55}, {logic::BLAU, 145}, {logic::ORANGE, 235}, {logic::SCHWARZ, 325}};
+    } views[] = {
+        {logic::GRUEN, 55}, {logic::BLAU, 145}, {logic::ORANGE, 235}, {logic::SCHWARZ, 325}};
     startUp();
     for (const auto& view : views) {
         SCOPED_TRACE(view.farbe);
@@ -499,11 +501,13 @@ const Placement lidPlacement = {{2.98, 0.44, -2.01}, {2.03, 0, 0}, {0, 0, 4.02}}
 const Placement leftPlayFace = {{-2, 0.23, -2}, {2, 0, 0}, {0, 0, 4}};
 const Placement rightPlayFace = {{0, 0.23, -2}, {2, 0, 0}, {0, 0, 4}};
 
-const char* const lidFiles[16] = {"top", "top_g", "top_b", "top_g_b", "top_o", "top_g_o",
-                                   "top_b_o", "top_g_b_o", "top_s", "top_g_s", "top_b_s",
-                                   "top_g_b_s", "top_o_s", "top_g_o_s", "top_b_o_s", "top_all"};
+const char* const lidFiles[16] = {
+    "top",   "top_g",   "top_b",   "top_g_b",   "top_o",   "top_g_o",   "top_b_o",   "top_g_b_o",
+    "top_s", "top_g_s", "top_b_s", "top_g_b_s", "top_o_s", "top_g_o_s", "top_b_o_s", "top_all"};
 
-std::string lidPath(const std::string& name) { return "Texturen/box/" + name + ".tga"; }
+std::string lidPath(const std::string& name) {
+    return "Texturen/box/" + name + ".tga";
+}
 
 struct Hue {
     const char* name;
@@ -528,8 +532,8 @@ TEST(ScenePictures, LidShowsItsFieldsAtTheMenuRectangles) {
     // Start and help carry text; their fields stand out from the lid around them on average.
     const Rect help = {110, -281, 134, -257};
     for (const Rect& r : {startField, help}) {
-        const testsupport::Rgb inside = f.mean(300 + r.xmin + 3, 300 + r.ymin + 3, 300 + r.xmax - 3,
-                                               300 + r.ymax - 3);
+        const testsupport::Rgb inside =
+            f.mean(300 + r.xmin + 3, 300 + r.ymin + 3, 300 + r.xmax - 3, 300 + r.ymax - 3);
         const testsupport::Rgb outside =
             f.mean(300 + r.xmin - 10, 300 + r.ymin, 300 + r.xmin - 4, 300 + r.ymax);
         EXPECT_FALSE(similar(inside, outside, 60)) << "no field at " << r.centreX();
@@ -616,7 +620,9 @@ TEST(SceneShell, EndCountdownFiresOnTheSeventySixthQuietPass) {
     EXPECT_EQ(Board::make, NONE) << "fired twice";
 }
 
-void viewport(GLint v[4]) { glGetIntegerv(GL_VIEWPORT, v); }
+void viewport(GLint v[4]) {
+    glGetIntegerv(GL_VIEWPORT, v);
+}
 
 void waitForWindowSide(int side) {
     for (int i = 0; i < 200 && (glutGet(GLUT_WINDOW_WIDTH) != side || width != side); ++i) {
@@ -629,9 +635,7 @@ TEST(SceneShell, ReshapeAnswersANonSquareSizeWithASquareRequest) {
     startUp();
     glutReshapeFunc(reshape);
     glutDisplayFunc(display);
-    const struct {
-        int w, h, side;
-    } cases[] = {{800, 600, 600}, {500, 700, 500}};
+    const struct { int w, h, side; } cases[] = {{800, 600, 600}, {500, 700, 500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         GLint before[4], after[4];
