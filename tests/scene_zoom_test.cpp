@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/shell.h"
+#include "logic/logic.h"
+#include "pieces/gamefigur.h"
 #include "scene/board.h"
 
 namespace {
@@ -97,6 +101,37 @@ TEST(SceneZoomTo, AFlightArrivesTheShortWayRound) {
     EXPECT_TRUE(passedZero);
     EXPECT_FLOAT_EQ(yang, 20.0f);
     EXPECT_NEAR(xview, 0.0f, 0.1f);
+}
+
+// The logical piece waits at home; only the displayed field walks.
+TEST(SceneZoomAround, TurnsTheCameraAlongWithAWalkingPiece) {
+    const struct {
+        logic::Farbe farbe;
+        int field;
+        float yangBefore;
+        float yangAfter;
+    } cases[] = {
+        {logic::GRUEN, 5, 100.0f, 99.0f},     // near home: one degree back
+        {logic::GRUEN, 12, 100.0f, 101.0f},   // first quarter: one degree on
+        {logic::GRUEN, 20, 150.0f, 151.03f},  // toward 153, nine degrees per field from 45
+        {logic::BLAU, 20, 250.0f, 248.93f},   // toward 243 from the base 135
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.farbe) + " on " + std::to_string(c.field));
+        logic::Spiel game;
+        game.addSpieler(c.farbe);
+        gamefigur::GameFigur figur(game.getFigurFromPlayer(0, 0));
+        figur.setRelativePosition(c.field);
+        putCameraAtOrigin();
+        yview = 4.0f;
+        xang = 290.0f;
+        yang = c.yangBefore;
+
+        Board::zoomAround(&figur);
+        EXPECT_NEAR(yang, c.yangAfter, 1e-3f);
+        EXPECT_FLOAT_EQ(xang, 290.0f);
+        EXPECT_FLOAT_EQ(yview, 4.0f);
+    }
 }
 
 }  // namespace
