@@ -34,16 +34,24 @@ private:
     bool loaded_ = false;
 };
 
-int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
-int darkest(Rgb c) { return std::min({c.r, c.g, c.b}); }
+int distance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+int darkest(Rgb c) {
+    return std::min({c.r, c.g, c.b});
+}
 
 // Whether a pixel clearly shows colour GRUEN, BLAU, ORANGE or SCHWARZ.
 bool shows(logic::Farbe f, Rgb c) {
     switch (f) {
-        case logic::GRUEN: return c.g > c.r + 50 && c.g > c.b + 50;
-        case logic::BLAU: return c.b > c.r + 80 && c.b > c.g + 50;
-        case logic::ORANGE: return c.r > 200 && c.g > 80 && c.g < 190 && c.b < 90;
-        case logic::SCHWARZ: return std::max({c.r, c.g, c.b}) < 60;
+        case logic::GRUEN:
+            return c.g > c.r + 50 && c.g > c.b + 50;
+        case logic::BLAU:
+            return c.b > c.r + 80 && c.b > c.g + 50;
+        case logic::ORANGE:
+            return c.r > 200 && c.g > 80 && c.g < 190 && c.b < 90;
+        case logic::SCHWARZ:
+            return std::max({c.r, c.g, c.b}) < 60;
     }
     return false;
 }
@@ -99,7 +107,8 @@ TEST_F(BoardFaces, HomeAndGoalFieldsCarryTheirColour) {
 
 TEST_F(BoardFaces, BetweenFieldsIsBackground) {
     // Grid points that hold no field, and the halfway points between two fields.
-    const std::pair<float, float> empty[] = {{3, 3}, {-3, -3}, {-2, 4}, {4, -2}, {-0.5f, 3}, {3, 0.5f}};
+    const std::pair<float, float> empty[] = {{3, 3},  {-3, -3},   {-2, 4},
+                                             {4, -2}, {-0.5f, 3}, {3, 0.5f}};
     for (auto [gx, gy] : empty)
         for (Rgb c : sample(gx * 0.34f, gy * 0.34f)) EXPECT_LT(distance(c, background), 40);
 }
@@ -117,8 +126,9 @@ LidPoint fromMenu(double realX, double realY) {
 }
 
 // The menu's click rectangles in menu coordinates: four colours, start, help.
-const int klickbareFlaechen[6][4] = {{-95, -72, -51, -29}, {-44, -72, 0, -29},  {7, -72, 51, -29},
-                                     {56, -72, 100, -29},  {54, 25, 125, 72}, {110, -281, 134, -257}};
+const int klickbareFlaechen[6][4] = {{-95, -72, -51, -29}, {-44, -72, 0, -29},
+                                     {7, -72, 51, -29},    {56, -72, 100, -29},
+                                     {54, 25, 125, 72},    {110, -281, 134, -257}};
 
 struct Lid {
     std::string file;
@@ -161,7 +171,8 @@ TEST(LidPictures, EveryClickAreaLiesOnItsPrintedFieldAndShowsTheSet) {
 }
 
 // Mean difference per channel between two rows or columns of pixels.
-double seam(Picture& a, Picture& b, bool aColumn, double aAt, bool bColumn, double bAt, bool reversed) {
+double seam(Picture& a, Picture& b, bool aColumn, double aAt, bool bColumn, double bAt,
+            bool reversed) {
     const int n = 200;
     double sum = 0;
     for (int i = 0; i < n; ++i) {
@@ -174,7 +185,9 @@ double seam(Picture& a, Picture& b, bool aColumn, double aAt, bool bColumn, doub
 }
 
 TEST(SkyboxPictures, FacesJoinWithoutSeams) {
-    auto face = [](const char* name) { return Picture(std::string("Texturen/skybox/arctic_") + name + ".tga"); };
+    auto face = [](const char* name) {
+        return Picture(std::string("Texturen/skybox/arctic_") + name + ".tga");
+    };
     Picture north = face("north"), east = face("east"), south = face("south"), west = face("west");
     Picture up = face("up"), down = face("down");
     const double first = 0.0, last = 0.9999;

@@ -1,3 +1,5 @@
+#include "texture/texture.h"
+
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "tests/support/gl_window.h"
-#include "texture/texture.h"
 
 namespace {
 
@@ -17,20 +18,35 @@ using Bytes = std::vector<unsigned char>;
 // An uncompressed true-colour file (type 2) or an 8-bit colour-mapped one (type 1).
 Bytes tga(int type, int width, int height, int bpp, int descriptor, const Bytes& body) {
     const bool mapped = type == 1;  // then a map of 256 entries of 24 bits
-    Bytes b = {0, mapped, static_cast<unsigned char>(type), 0, 0, 0, mapped,
-               static_cast<unsigned char>(mapped ? 24 : 0), 0, 0, 0, 0,
-               static_cast<unsigned char>(width), static_cast<unsigned char>(width >> 8),
-               static_cast<unsigned char>(height), static_cast<unsigned char>(height >> 8),
-               static_cast<unsigned char>(bpp), static_cast<unsigned char>(descriptor)};
+    Bytes b = {0,
+               mapped,
+               static_cast<unsigned char>(type),
+               0,
+               0,
+               0,
+               mapped,
+               static_cast<unsigned char>(mapped ? 24 : 0),
+               0,
+               0,
+               0,
+               0,
+               static_cast<unsigned char>(width),
+               static_cast<unsigned char>(width >> 8),
+               static_cast<unsigned char>(height),
+               static_cast<unsigned char>(height >> 8),
+               static_cast<unsigned char>(bpp),
+               static_cast<unsigned char>(descriptor)};
     for (unsigned char byte : body) b.push_back(byte);
     return b;
 }
 
 std::string writeTemp(const std::string& name, const Bytes& bytes) {
-    const auto dir = std::filesystem::temp_directory_path() / ("texture_test_" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("texture_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }
 

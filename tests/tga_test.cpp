@@ -1,3 +1,5 @@
+#include "texture/tga.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +10,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include "texture/tga.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ Bytes repeat(const Bytes& part, int times) {
 // A palette of 256 B, G, R entries where entry i is (i, 255 - i, 7) in R, G, B.
 Bytes palette() {
     Bytes p;
-    for (int i = 0; i < 256; ++i) p = p + Bytes{7, static_cast<unsigned char>(255 - i), static_cast<unsigned char>(i)};
+    for (int i = 0; i < 256; ++i)
+        p = p + Bytes{7, static_cast<unsigned char>(255 - i), static_cast<unsigned char>(i)};
     return p;
 }
 
@@ -71,10 +72,12 @@ Header colourMapped(int type, int width, int height) {
 }
 
 std::string writeTemp(const std::string& name, const Bytes& bytes) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tga_test_" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tga_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }
 
@@ -106,43 +109,75 @@ std::vector<Decoded> decodedCases() {
     origin.x0 = 10;
     return {
         {"raw 24 bit, bottom row first",
-         file(trueColour(2, 2, 2, 24, 0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), 2, 2, 24,
+         file(trueColour(2, 2, 2, 24, 0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         2,
+         2,
+         24,
          {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}},
         {"raw 24 bit, top row first",
-         file(trueColour(2, 2, 2, 24, 0x20), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), 2, 2, 24,
+         file(trueColour(2, 2, 2, 24, 0x20), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         2,
+         2,
+         24,
          {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
         // Common tools write the alpha-bit count (8) into the descriptor.
         {"raw 32 bit, alpha bits in descriptor",
-         file(trueColour(2, 1, 2, 32, 8), {1, 2, 3, 40, 5, 6, 7, 80}), 1, 2, 32,
+         file(trueColour(2, 1, 2, 32, 8), {1, 2, 3, 40, 5, 6, 7, 80}),
+         1,
+         2,
+         32,
          {7, 6, 5, 80, 3, 2, 1, 40}},
         {"raw 32 bit, top first with alpha bits",
-         file(trueColour(2, 1, 2, 32, 0x28), {1, 2, 3, 40, 5, 6, 7, 80}), 1, 2, 32,
+         file(trueColour(2, 1, 2, 32, 0x28), {1, 2, 3, 40, 5, 6, 7, 80}),
+         1,
+         2,
+         32,
          {3, 2, 1, 40, 7, 6, 5, 80}},
         {"rle run 0x81 and raw 0x00",
-         file(trueColour(10, 3, 1, 24, 0), Bytes{0x81} + kBlueStored + Bytes{0x00} + kGreenStored), 3,
-         1, 24, kBlue + kBlue + kGreen},
-        {"rle run 0xFF gives 128", file(trueColour(10, 128, 1, 24, 0), Bytes{0xFF} + kBlueStored), 128,
-         1, 24, repeat(kBlue, 128)},
+         file(trueColour(10, 3, 1, 24, 0), Bytes{0x81} + kBlueStored + Bytes{0x00} + kGreenStored),
+         3, 1, 24, kBlue + kBlue + kGreen},
+        {"rle run 0xFF gives 128", file(trueColour(10, 128, 1, 24, 0), Bytes{0xFF} + kBlueStored),
+         128, 1, 24, repeat(kBlue, 128)},
         {"rle raw 0x7F copies 128",
          file(trueColour(10, 128, 1, 24, 0), Bytes{0x7F} + repeat(kGreenStored, 128)), 128, 1, 24,
          repeat(kGreen, 128)},
         {"rle packets span rows, then flipped",
-         file(trueColour(10, 2, 2, 24, 0), Bytes{0x82} + kBlueStored + Bytes{0x00} + kGreenStored), 2,
-         2, 24, kBlue + kGreen + kBlue + kBlue},
+         file(trueColour(10, 2, 2, 24, 0), Bytes{0x82} + kBlueStored + Bytes{0x00} + kGreenStored),
+         2, 2, 24, kBlue + kGreen + kBlue + kBlue},
         {"rle 32 bit keeps alpha",
-         file(trueColour(10, 2, 1, 32, 0x28), Bytes{0x81, 1, 2, 3, 99}), 2, 1, 32,
+         file(trueColour(10, 2, 1, 32, 0x28), Bytes{0x81, 1, 2, 3, 99}),
+         2,
+         1,
+         32,
          {3, 2, 1, 99, 3, 2, 1, 99}},
         {"colour-mapped raw, indices flipped",
-         file(colourMapped(1, 2, 2), palette() + Bytes{1, 2, 3, 4}), 2, 2, 8, {3, 4, 1, 2}},
-        {"colour-mapped rle", file(colourMapped(9, 3, 1), palette() + Bytes{0x82, 200}), 3, 1, 8,
+         file(colourMapped(1, 2, 2), palette() + Bytes{1, 2, 3, 4}),
+         2,
+         2,
+         8,
+         {3, 4, 1, 2}},
+        {"colour-mapped rle",
+         file(colourMapped(9, 3, 1), palette() + Bytes{0x82, 200}),
+         3,
+         1,
+         8,
          {200, 200, 200}},
-        {"image id shifts the data", file(withId, Bytes{9, 9, 9, 9, 9} + kBlueStored), 1, 1, 24, kBlue},
+        {"image id shifts the data", file(withId, Bytes{9, 9, 9, 9, 9} + kBlueStored), 1, 1, 24,
+         kBlue},
         {"x origin narrows the image", file(origin, repeat(kGreenStored, 54)), 54, 1, 24,
          repeat(kGreen, 54)},
         // Other depths are left as stored.
-        {"16 bit left unswapped", file(trueColour(2, 2, 1, 16, 0x20), {1, 2, 3, 4}), 2, 1, 16,
+        {"16 bit left unswapped",
+         file(trueColour(2, 2, 1, 16, 0x20), {1, 2, 3, 4}),
+         2,
+         1,
+         16,
          {1, 2, 3, 4}},
-        {"8 bit true-colour left unswapped", file(trueColour(2, 3, 1, 8, 0x20), {1, 2, 3}), 3, 1, 8,
+        {"8 bit true-colour left unswapped",
+         file(trueColour(2, 3, 1, 8, 0x20), {1, 2, 3}),
+         3,
+         1,
+         8,
          {1, 2, 3}},
     };
 }
@@ -162,12 +197,16 @@ TEST(TgaLoad, DecodesEveryTypeDepthAndRowOrder) {
 
 TEST(TgaLoad, PaletteIsConvertedToRgbAndDroppedForTrueColour) {
     TGAImg img;
-    ASSERT_EQ(img.Load(writeTemp("mapped.tga", file(colourMapped(1, 1, 1), palette() + Bytes{0})).c_str()), 1);
+    ASSERT_EQ(
+        img.Load(
+            writeTemp("mapped.tga", file(colourMapped(1, 1, 1), palette() + Bytes{0})).c_str()),
+        1);
     ASSERT_NE(img.GetPalette(), nullptr);
     EXPECT_EQ(Bytes(img.GetPalette(), img.GetPalette() + 6), (Bytes{0, 255, 7, 1, 254, 7}));
     EXPECT_EQ(img.GetPalette()[255 * 3], 255);
 
-    ASSERT_EQ(img.Load(writeTemp("true.tga", file(trueColour(2, 1, 1, 24, 0), kBlueStored)).c_str()), 1);
+    ASSERT_EQ(
+        img.Load(writeTemp("true.tga", file(trueColour(2, 1, 1, 24, 0), kBlueStored)).c_str()), 1);
     EXPECT_EQ(img.GetPalette(), nullptr);
     EXPECT_EQ(Bytes(img.GetImg(), img.GetImg() + 3), kBlue);
 }
@@ -199,22 +238,33 @@ std::vector<Rejected> rejectedCases() {
         {"image type 11", file(with(raw24, &Header::imageType, 11), pixels), 64},
         {"image type 12", file(with(raw24, &Header::imageType, 12), pixels), 64},
         {"image type 128 (negative)", file(with(raw24, &Header::imageType, 128), pixels), 64},
-        {"map of 255 entries", file(with(mapped, &Header::mapLength, 255), palette() + Bytes{0, 0}), 64},
-        {"map of 32-bit entries", file(with(mapped, &Header::mapEntrySize, 32), palette() + Bytes{0, 0}), 64},
-        {"map starting at entry 1", file(with(mapped, &Header::mapFirst, 1), palette() + Bytes{0, 0}), 64},
+        {"map of 255 entries", file(with(mapped, &Header::mapLength, 255), palette() + Bytes{0, 0}),
+         64},
+        {"map of 32-bit entries",
+         file(with(mapped, &Header::mapEntrySize, 32), palette() + Bytes{0, 0}), 64},
+        {"map starting at entry 1",
+         file(with(mapped, &Header::mapFirst, 1), palette() + Bytes{0, 0}), 64},
         // An unsupported colour map is reported before bad dimensions.
-        {"bad map before bad size", file(with(with(mapped, &Header::mapLength, 7), &Header::width, 0)), 64},
-        {"type 1 without colour map", file(with(mapped, &Header::colourMapType, 0), palette() + Bytes{0, 0}), 8},
+        {"bad map before bad size",
+         file(with(with(mapped, &Header::mapLength, 7), &Header::width, 0)), 64},
+        {"type 1 without colour map",
+         file(with(mapped, &Header::colourMapType, 0), palette() + Bytes{0, 0}), 8},
         {"type 2 with colour map",
-         file(with(with(with(raw24, &Header::colourMapType, 1), &Header::mapLength, 256), &Header::mapEntrySize, 24),
+         file(with(with(with(raw24, &Header::colourMapType, 1), &Header::mapLength, 256),
+                   &Header::mapEntrySize, 24),
               palette() + pixels),
          8},
         {"type 9 without colour map",
          file(with(with(mapped, &Header::imageType, 9), &Header::colourMapType, 0), palette()), 8},
-        {"type 10 with colour map", file(with(with(with(rle, &Header::colourMapType, 1), &Header::mapLength, 256), &Header::mapEntrySize, 24), palette() + Bytes{0x83, 1, 2, 3}), 8},
+        {"type 10 with colour map",
+         file(with(with(with(rle, &Header::colourMapType, 1), &Header::mapLength, 256),
+                   &Header::mapEntrySize, 24),
+              palette() + Bytes{0x83, 1, 2, 3}),
+         8},
         {"width 0", file(with(raw24, &Header::width, 0), pixels), 8},
         {"height 0", file(with(raw24, &Header::height, 0), pixels), 8},
-        {"origin equal to width", file(with(with(raw24, &Header::x0, 64), &Header::width, 64), pixels), 8},
+        {"origin equal to width",
+         file(with(with(raw24, &Header::x0, 64), &Header::width, 64), pixels), 8},
         {"raw one byte short", file(raw24, Bytes(11, 1)), 8},
         {"raw palette cut short", file(mapped, Bytes(700, 0)), 8},
         {"rle stream ends inside a packet", file(rle, {0x83, 1, 2}), 8},
@@ -222,7 +272,8 @@ std::vector<Rejected> rejectedCases() {
         {"rle stream ends inside a raw packet", file(rle, {0x03, 1, 2, 3, 4, 5, 6}), 8},
         {"rle packet overfills the image", file(rle, {0x82, 1, 2, 3, 0x81, 4, 5, 6}), 8},
         {"rle raw packet overfills the image", file(rle, Bytes{0x04} + Bytes(15, 1)), 8},
-        {"colour-mapped rle with the map cut short", file(with(mapped, &Header::imageType, 9), Bytes(500, 0)), 8},
+        {"colour-mapped rle with the map cut short",
+         file(with(mapped, &Header::imageType, 9), Bytes(500, 0)), 8},
         {"huge image from a few bytes", file(huge, {0xFF, 1, 2, 3, 4}), 4},
         {"large image from a few bytes", file(large, {0xFF, 1, 2, 3}), 8},
         {"huge raw image", file(with(huge, &Header::imageType, 2), {1, 2, 3, 4}), 8},
@@ -244,8 +295,10 @@ TEST(TgaLoad, MissingFileGivesNoData) {
 
 TEST(TgaLoad, ObjectIsReusableAfterAFailure) {
     TGAImg img;
-    EXPECT_EQ(img.Load(writeTemp("cut.tga", file(trueColour(10, 4, 1, 24, 0), {0x83, 1})).c_str()), 8);
-    ASSERT_EQ(img.Load(writeTemp("ok.tga", file(trueColour(2, 1, 1, 24, 0), kGreenStored)).c_str()), 1);
+    EXPECT_EQ(img.Load(writeTemp("cut.tga", file(trueColour(10, 4, 1, 24, 0), {0x83, 1})).c_str()),
+              8);
+    ASSERT_EQ(img.Load(writeTemp("ok.tga", file(trueColour(2, 1, 1, 24, 0), kGreenStored)).c_str()),
+              1);
     EXPECT_EQ(Bytes(img.GetImg(), img.GetImg() + 3), kGreen);
 }
 
@@ -257,7 +310,9 @@ std::vector<std::string> generatedFiles() {
     return files;
 }
 
-bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool powerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 TEST(TgaGeneratedSet, EveryFileLoadsAndTheSetUsesEveryStorage) {
     const std::vector<std::string> files = generatedFiles();

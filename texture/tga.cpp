@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int kOk = 1;
@@ -37,7 +41,9 @@ enum : size_t {
     kDescriptor = 17,
 };
 
-uint16_t readLe16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t readLe16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::unique_ptr<unsigned char[]> allocate(uint64_t bytes) {
     if (bytes > kMaxBufferBytes) return nullptr;
@@ -46,8 +52,8 @@ std::unique_ptr<unsigned char[]> allocate(uint64_t bytes) {
         new (std::nothrow) unsigned char[std::max<uint64_t>(bytes, 1)]);
 }
 
-// Fills dst with count copies of the pixel at its start, doubling the copied
-// block each time instead of copying pixel by pixel.
+// Fills dst with count copies of the pixel at its start, doubling the copied block
+// each time instead of copying pixel by pixel.
 void repeatPixel(unsigned char* dst, size_t pixelBytes, size_t count) {
     size_t done = pixelBytes;
     const size_t total = pixelBytes * count;
@@ -58,15 +64,66 @@ void repeatPixel(unsigned char* dst, size_t pixelBytes, size_t count) {
     }
 }
 
+void copySwapped32(unsigned char* dst, const unsigned char* src, size_t bytes) {
+    for (size_t i = 0; i + 4 <= bytes; i += 4) {
+        uint32_t w;
+        std::memcpy(&w, src + i, 4);
+        w = (w & 0xFF00FF00u) | (w >> 16 & 0xFFu) | (w & 0xFFu) << 16;
+        std::memcpy(dst + i, &w, 4);
+    }
+}
+
+void copySwapped24Scalar(unsigned char* dst, const unsigned char* src, size_t bytes) {
+    for (size_t i = 0; i + 3 <= bytes; i += 3) {
+        dst[i] = src[i + 2];
+        dst[i + 1] = src[i + 1];
+        dst[i + 2] = src[i];
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Five pixels per 16-byte shuffle; the sixteenth byte is written unconverted and
+// then overwritten by the next step. Returns the bytes done.
+__attribute__((target("ssse3"))) size_t copySwapped24Ssse3(unsigned char* dst,
+                                                           const unsigned char* src, size_t bytes) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 15) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_shuffle_epi8(v, order));
+    }
+    return i;
+}
+#endif
+
+void copySwapped24(unsigned char* dst, const unsigned char* src, size_t bytes) {
+    size_t done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) done = copySwapped24Ssse3(dst, src, bytes);
+#endif
+    copySwapped24Scalar(dst + done, src + done, bytes - done);
+}
+
 }  // namespace
 
 TGAImg::~TGAImg() = default;
 
-int TGAImg::GetBPP() const { return iBPP; }
-int TGAImg::GetWidth() const { return iWidth; }
-int TGAImg::GetHeight() const { return iHeight; }
-unsigned char* TGAImg::GetImg() { return pImage.get(); }
-unsigned char* TGAImg::GetPalette() { return pPalette.get(); }
+int TGAImg::GetBPP() const {
+    return iBPP;
+}
+int TGAImg::GetWidth() const {
+    return iWidth;
+}
+int TGAImg::GetHeight() const {
+    return iHeight;
+}
+unsigned char* TGAImg::GetImg() {
+    return pImage.get();
+}
+unsigned char* TGAImg::GetPalette() {
+    return pPalette.get();
+}
 
 size_t TGAImg::PixelDataOffset() const {
     const size_t offset = kHeaderSize + pData[kIdLength];
@@ -93,7 +150,6 @@ int TGAImg::Load(const char* szFilename) {
         case 2:
             if (rawEnd > lFileSize || colourMapType != 0) return kBadData;
             if ((result = LoadRawData()) != kOk) return result;
-            BGRtoRGB();
             break;
         case 9:
             if (colourMapType != 1) return kBadData;
@@ -103,13 +159,11 @@ int TGAImg::Load(const char* szFilename) {
         case 10:
             if (colourMapType != 0) return kBadData;
             if ((result = LoadTgaRLEData()) != kOk) return result;
-            BGRtoRGB();
             break;
         default:
             return kUnsupported;
     }
 
-    if ((pData[kDescriptor] & kTopRowFirst) == 0) FlipImg();
     pData.reset();
     lFileSize = 0;
     return kOk;
@@ -165,10 +219,22 @@ int TGAImg::ReadHeader() {
     return kOk;
 }
 
+// Rows go straight to their place in the top-row-first buffer and are converted on
+// the way: one pass instead of a copy, a swap and a flip.
+unsigned char* TGAImg::RowStart(size_t storedRow) {
+    const bool topRowFirst = (pData[kDescriptor] & kTopRowFirst) != 0;
+    const size_t row = topRowFirst ? storedRow : size_t(iHeight) - 1 - storedRow;
+    return pImage.get() + row * RowBytes();
+}
+
 int TGAImg::LoadRawData() {
     pImage = allocate(lImageSize);
     if (!pImage) return kNoMemory;
-    std::memcpy(pImage.get(), pData.get() + PixelDataOffset(), size_t(lImageSize));
+    const unsigned char* src = pData.get() + PixelDataOffset();
+    const size_t rowBytes = RowBytes();
+    for (size_t r = 0; r < size_t(iHeight); ++r, src += rowBytes) {
+        BGRtoRGB(RowStart(r), src, rowBytes);
+    }
     return kOk;
 }
 
@@ -185,19 +251,33 @@ int TGAImg::LoadTgaRLEData() {
 
     pImage = allocate(lImageSize);
     if (!pImage) return kNoMemory;
-    unsigned char* out = pImage.get();
     const unsigned char* data = pData.get();
-    size_t written = 0;
+    const size_t rowBytes = RowBytes();
+    size_t written = 0, row = 0, column = 0;
+    unsigned char* dst = RowStart(0);
     while (written < lImageSize) {
         if (in >= lFileSize) return kBadData;
         const unsigned header = data[in++];
         const bool run = (header & 0x80) != 0;
-        const size_t count = (header & 0x7F) + 1;
-        const size_t outBytes = count * pixelBytes;
+        const size_t outBytes = ((header & 0x7F) + 1) * pixelBytes;
         const size_t inBytes = run ? pixelBytes : outBytes;
         if (outBytes > lImageSize - written || inBytes > lFileSize - in) return kBadData;
-        std::memcpy(out + written, data + in, inBytes);
-        if (run) repeatPixel(out + written, pixelBytes, count);
+        // Packets may run on into the next row, which may lie elsewhere in the buffer.
+        for (size_t done = 0; done < outBytes;) {
+            const size_t chunk = std::min(outBytes - done, rowBytes - column);
+            if (run) {
+                BGRtoRGB(dst + column, data + in, pixelBytes);
+                repeatPixel(dst + column, pixelBytes, chunk / pixelBytes);
+            } else {
+                BGRtoRGB(dst + column, data + in + done, chunk);
+            }
+            done += chunk;
+            column += chunk;
+            if (column == rowBytes) {
+                column = 0;
+                if (++row < size_t(iHeight)) dst = RowStart(row);
+            }
+        }
         in += inBytes;
         written += outBytes;
     }
@@ -215,19 +295,15 @@ int TGAImg::LoadTgaPalette() {
     return kOk;
 }
 
-// Only 24- and 32-bit pixels have a blue and a red byte to trade; other depths
-// stay as stored.
-void TGAImg::BGRtoRGB() {
-    if (iBPP != 24 && iBPP != 32) return;
-    const size_t step = PixelBytes();
-    unsigned char* p = pImage.get();
-    for (size_t i = 0; i < lImageSize; i += step) std::swap(p[i], p[i + 2]);
-}
-
-void TGAImg::FlipImg() {
-    const size_t rowBytes = size_t(iWidth) * PixelBytes();
-    unsigned char* top = pImage.get();
-    unsigned char* bottom = top + size_t(iHeight - 1) * rowBytes;
-    for (; top < bottom; top += rowBytes, bottom -= rowBytes)
-        std::swap_ranges(top, top + rowBytes, bottom);
+// Copies pixels into the image buffer; true-colour pixels of 24 and 32 bits trade
+// their first and third byte on the way (B, G, R becomes R, G, B). Colour-mapped
+// indices and other depths stay as stored.
+void TGAImg::BGRtoRGB(unsigned char* dst, const unsigned char* src, size_t bytes) const {
+    const bool trueColour = bEnc == 2 || bEnc == 10;
+    if (trueColour && iBPP == 24)
+        copySwapped24(dst, src, bytes);
+    else if (trueColour && iBPP == 32)
+        copySwapped32(dst, src, bytes);
+    else
+        std::memcpy(dst, src, bytes);
 }

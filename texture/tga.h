@@ -27,11 +27,13 @@ private:
     int LoadRawData();
     int LoadTgaRLEData();
     int LoadTgaPalette();
-    void BGRtoRGB();
-    void FlipImg();
+    void BGRtoRGB(unsigned char* dst, const unsigned char* src, size_t bytes) const;
+    // Where a row of the file (in stored order) lies in the top-row-first buffer.
+    unsigned char* RowStart(size_t storedRow);
 
     size_t PixelDataOffset() const;
     size_t PixelBytes() const { return static_cast<size_t>(iBPP / 8); }
+    size_t RowBytes() const { return size_t(iWidth) * PixelBytes(); }
 
     int16_t iWidth = 0;
     int16_t iHeight = 0;

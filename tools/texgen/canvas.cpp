@@ -11,7 +11,9 @@ Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb scale(Rgb c, double f) { return {c.r * f, c.g * f, c.b * f}; }
+Rgb scale(Rgb c, double f) {
+    return {c.r * f, c.g * f, c.b * f};
+}
 
 double smoothstep(double edge0, double edge1, double x) {
     const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);

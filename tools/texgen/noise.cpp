@@ -18,9 +18,13 @@ uint32_t hash(int32_t x, int32_t y, uint32_t seed) {
     return h;
 }
 
-double lattice(int32_t x, int32_t y, uint32_t seed) { return hash(x, y, seed) / 4294967295.0; }
+double lattice(int32_t x, int32_t y, uint32_t seed) {
+    return hash(x, y, seed) / 4294967295.0;
+}
 
-double fade(double t) { return t * t * (3 - 2 * t); }
+double fade(double t) {
+    return t * t * (3 - 2 * t);
+}
 
 }  // namespace
 
@@ -28,9 +32,10 @@ double valueNoise(double x, double y, uint32_t seed) {
     const double fx = std::floor(x), fy = std::floor(y);
     const auto ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
     const double tx = fade(x - fx), ty = fade(y - fy);
-    const double top = lattice(ix, iy, seed) + (lattice(ix + 1, iy, seed) - lattice(ix, iy, seed)) * tx;
-    const double bottom =
-        lattice(ix, iy + 1, seed) + (lattice(ix + 1, iy + 1, seed) - lattice(ix, iy + 1, seed)) * tx;
+    const double top =
+        lattice(ix, iy, seed) + (lattice(ix + 1, iy, seed) - lattice(ix, iy, seed)) * tx;
+    const double bottom = lattice(ix, iy + 1, seed) +
+                          (lattice(ix + 1, iy + 1, seed) - lattice(ix, iy + 1, seed)) * tx;
     return top + (bottom - top) * ty;
 }
 

@@ -1,6 +1,7 @@
+#include "tools/texgen/picture_files.h"
+
 #include <array>
 
-#include "tools/texgen/picture_files.h"
 #include "tools/texgen/pictures.h"
 
 namespace texgen {

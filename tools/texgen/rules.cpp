@@ -77,9 +77,8 @@ double heading(Canvas& c, const std::string& text, double y) {
 }
 
 void paintPaper(Canvas& c) {
-    c.fillPixels([](double x, double y) {
-        return scale(kPaper, 0.97 + 0.03 * fbm(x / 40, y / 40, 4, 83));
-    });
+    c.fillPixels(
+        [](double x, double y) { return scale(kPaper, 0.97 + 0.03 * fbm(x / 40, y / 40, 4, 83)); });
 }
 
 }  // namespace
@@ -108,7 +107,8 @@ void paintRulesFront(Canvas& c) {
 
     y = heading(c, "Steuerung", y + 8);
     y = paragraph(c, "Im Menü auf dem Deckel der Schachtel Farben anklicken, dann Start.", kMargin,
-                  y) + 4;
+                  y) +
+        4;
     // Key and action on one line: a column would read crooked on the turned sheet.
     for (const Control& control : kSteuerung) {
         selectFont(cr, kBodySize, true);

@@ -34,9 +34,15 @@ namespace {
 struct Vec {
     double x, y, z;
 };
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(Vec a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec operator-(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec operator*(Vec a, double f) {
+    return {a.x * f, a.y * f, a.z * f};
+}
 
 // The landscape is seen from one point near the table; every face picture is what
 // lies behind that face from there, so neighbouring faces meet without seams.
@@ -67,7 +73,9 @@ Rgb mountains(double azimuth, double elevation, Rgb sky) {
     const Range ranges[] = {{0.03, 0.17, 61, 0.55}, {0.01, 0.11, 67, 0.2}};
     Rgb out = sky;
     for (const Range& r : ranges) {
-        auto ridgeAt = [&](double a) { return r.base + r.height * std::pow(periodicRidge(a, r.seed), 1.6); };
+        auto ridgeAt = [&](double a) {
+            return r.base + r.height * std::pow(periodicRidge(a, r.seed), 1.6);
+        };
         const double ridge = ridgeAt(azimuth);
         const double cover = 1 - smoothstep(ridge - 0.0015, ridge + 0.0015, elevation);
         if (cover <= 0) continue;
@@ -119,12 +127,18 @@ struct FaceFrame {
 };
 FaceFrame frameOf(SkyFace face) {
     switch (face) {
-        case SkyFace::Bottom: return {{25.01, -5, 25.01}, {-25.01, -5, 25.01}, {25.01, -5, -25.01}};
-        case SkyFace::Top: return {{25.01, 20, -25.01}, {-25.01, 20, -25.01}, {25.01, 20, 25.01}};
-        case SkyFace::West: return {{-25, 20.01, 25.01}, {-25, 20.01, -25.01}, {-25, -5.01, 25.01}};
-        case SkyFace::East: return {{25, 20.01, -25.01}, {25, 20.01, 25.01}, {25, -5.01, -25.01}};
-        case SkyFace::North: return {{-25.01, 20.01, -25}, {25.01, 20.01, -25}, {-25.01, -5.01, -25}};
-        case SkyFace::South: return {{25.01, 20.01, 25}, {-25.01, 20.01, 25}, {25.01, -5.01, 25}};
+        case SkyFace::Bottom:
+            return {{25.01, -5, 25.01}, {-25.01, -5, 25.01}, {25.01, -5, -25.01}};
+        case SkyFace::Top:
+            return {{25.01, 20, -25.01}, {-25.01, 20, -25.01}, {25.01, 20, 25.01}};
+        case SkyFace::West:
+            return {{-25, 20.01, 25.01}, {-25, 20.01, -25.01}, {-25, -5.01, 25.01}};
+        case SkyFace::East:
+            return {{25, 20.01, -25.01}, {25, 20.01, 25.01}, {25, -5.01, -25.01}};
+        case SkyFace::North:
+            return {{-25.01, 20.01, -25}, {25.01, 20.01, -25}, {-25.01, -5.01, -25}};
+        case SkyFace::South:
+            return {{25.01, 20.01, 25}, {-25.01, 20.01, 25}, {25.01, -5.01, 25}};
     }
     return {};
 }

@@ -22,9 +22,9 @@ std::vector<unsigned char> filePixels(const Canvas& canvas, TgaFormat format) {
         const auto* src = reinterpret_cast<const uint32_t*>(data + y * stride);
         for (int x = 0; x < canvas.width(); ++x) {
             const uint32_t p = src[x];
-            const unsigned char bgra[4] = {static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 8),
-                                           static_cast<unsigned char>(p >> 16),
-                                           static_cast<unsigned char>(p >> 24)};
+            const unsigned char bgra[4] = {
+                static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 8),
+                static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 24)};
             out.insert(out.end(), bgra, bgra + bytes);
         }
     }
@@ -70,14 +70,16 @@ bool writeTga(const std::string& path, const Canvas& canvas, TgaFormat format) {
     header[15] = static_cast<unsigned char>(canvas.height() >> 8);
     header[16] = static_cast<unsigned char>(format.bpp);
     // Like common tools, 32-bit files carry their 8 alpha bits in the descriptor.
-    header[17] = static_cast<unsigned char>((format.topRowFirst ? 0x20 : 0) | (format.bpp == 32 ? 8 : 0));
+    header[17] =
+        static_cast<unsigned char>((format.topRowFirst ? 0x20 : 0) | (format.bpp == 32 ? 8 : 0));
 
     const std::vector<unsigned char> pixels = filePixels(canvas, format);
     const std::vector<unsigned char> body =
         format.rle ? encodeRle(pixels, static_cast<size_t>(format.bpp / 8)) : pixels;
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(header), sizeof header);
-    file.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+    file.write(reinterpret_cast<const char*>(body.data()),
+               static_cast<std::streamsize>(body.size()));
     return static_cast<bool>(file);
 }
 
