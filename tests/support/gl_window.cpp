@@ -1,8 +1,32 @@
 #include "tests/support/gl_window.h"
 
 #include <GL/glut.h>
+#include <dlfcn.h>
+
+#include <fstream>
+#include <string>
 
 namespace testsupport {
+
+namespace {
+
+// Mesa unloads its driver before the leak check runs at exit; its allocations
+// then have no module to be suppressed by. Keeping the driver loaded lets the
+// suppressions name it.
+void keepGlDriverLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const auto slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        if (path.find("_dri.so") == std::string::npos && path.find("libgallium") == std::string::npos)
+            continue;
+        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
+}  // namespace
 
 void ensureGlWindow() {
     static bool opened = false;
@@ -16,6 +40,7 @@ void ensureGlWindow() {
     glutInitWindowSize(600, 600);
     glutInitWindowPosition(100, 100);
     glutCreateWindow(name);
+    keepGlDriverLoaded();
 }
 
 Rgb readPixel(int x, int y) {
