@@ -169,6 +169,7 @@ TEST_F(InputTest, AnyKeyEndsTheHelpView) {
 TEST(InputExit, EscapeEndsTheProgramWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testsupport::ensureGlWindow();
+    delete spiel;
     spiel = new logic::Spiel();
     Board::make = ROLLTOSIDE;  // also during a scene action
     EXPECT_EXIT(keyboard(27, 0, 0), testing::ExitedWithCode(0), "");

@@ -98,7 +98,7 @@ bool readyToRoll() {
 
 bool untilReadyToRoll() { return framesUntil(readyToRoll, sceneFrames); }
 
-bool startGame(const std::vector<logic::Farbe>& farben) {
+bool chooseAndStart(const std::vector<logic::Farbe>& farben) {
     if (!untilMenu()) return false;
     for (logic::Farbe f : farben) {
         const Pixel p = menuFieldPixel(f);
@@ -106,7 +106,11 @@ bool startGame(const std::vector<logic::Farbe>& farben) {
     }
     const Pixel start = menuFieldPixel(4);
     clickPixel(start.x, start.y);
-    return spiel->istGestartet() && untilReadyToRoll();
+    return spiel->istGestartet();
+}
+
+bool startGame(const std::vector<logic::Farbe>& farben) {
+    return chooseAndStart(farben) && untilReadyToRoll();
 }
 
 bool roll(int augen) {
@@ -171,14 +175,15 @@ bool finished(const logic::Spiel& game, int player) {
     return true;
 }
 
-bool playOut(logic::Spiel& game, int rankedPlayers) {
+bool playUntil(logic::Spiel& game, const std::function<bool()>& done,
+               const std::function<int(const logic::Spiel&, bool)>& rollFor) {
     bool sixWasUseless = false;
     int lastPlayer = -1;
-    for (int n = 0; n < 5000 && game.getSiegerCount() < rankedPlayers; ++n) {
+    for (int n = 0; n < 20000 && !done(); ++n) {
         const int player = game.getAktiverSpieler();
         if (player != lastPlayer) sixWasUseless = false;
         lastPlayer = player;
-        const int augen = policyRoll(game, sixWasUseless);
+        const int augen = rollFor(game, sixWasUseless);
         std::unique_ptr<logic::ZugErgebnis> frage(game.ziehe(augen, nullptr));
         const logic::ZugErgebnisFall fall = frage->getErgebnis();
         sixWasUseless = augen == 6 && fall == logic::NICHTSMOEGLICH;
@@ -186,7 +191,13 @@ bool playOut(logic::Spiel& game, int rankedPlayers) {
             delete game.ziehe(augen, frage->auswahlMoeglichkeiten->front());
         }
     }
-    return game.getSiegerCount() >= rankedPlayers;
+    return done();
+}
+
+bool playOut(logic::Spiel& game, int rankedPlayers) {
+    return playUntil(
+        game, [&game, rankedPlayers] { return game.getSiegerCount() >= rankedPlayers; },
+        policyRoll);
 }
 
 }  // namespace testsupport

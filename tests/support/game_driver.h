@@ -38,7 +38,9 @@ bool backToMenu();
 // The active player may roll: no scene action, no move chosen or shown, the die resolved.
 bool readyToRoll();
 bool untilReadyToRoll();
-// From the menu: chooses the colours, starts, and waits until the first player may roll.
+// From the menu: chooses the colours and clicks start; true once the game has started.
+bool chooseAndStart(const std::vector<logic::Farbe>& farben);
+// The same, then waits until the first player may roll.
 bool startGame(const std::vector<logic::Farbe>& farben);
 // Rolls a forced value and waits for the roll's resolution; false if it never resolved.
 bool roll(int augen);
@@ -54,7 +56,11 @@ int policyRoll(const logic::Spiel& game, bool sixWasUseless);
 // True if all four pieces of the player are in the goal.
 bool finished(const logic::Spiel& game, int player);
 // Plays a game by the rules engine alone (no frames), always taking the first candidate,
-// until the ranking holds the given number of entries; false if it did not get there.
+// until the condition holds; false if it did not get there. The roll of each turn comes
+// from rollFor (given the game and whether a six has just been useless).
+bool playUntil(logic::Spiel& game, const std::function<bool()>& done,
+               const std::function<int(const logic::Spiel&, bool)>& rollFor);
+// The same with policyRoll for everyone, until the ranking holds that many entries.
 bool playOut(logic::Spiel& game, int rankedPlayers);
 
 }  // namespace testsupport
