@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/gl_window.h"
@@ -92,8 +93,37 @@ TEST_F(LoadTextureTest, TwentyFourBitsGiveThreeComponentsTopRowAtTZero) {
     EXPECT_EQ(texels(GL_RGB, 6), (Bytes{255, 0, 0, 0, 0, 255}));
     EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
     EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP);
-    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_CLAMP);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+}
+
+TEST_F(LoadTextureTest, EdgesOfAPictureDrawWithoutTheBorderColour) {
+    // A white 2 x 2 picture stretched over the window: the outermost pixels sample at
+    // the picture's edge, where a border colour would darken them.
+    const GLuint name = texture::LoadTexture(
+        writeTemp("white.tga", tga(2, 2, 2, 24, 0, Bytes(12, 255))).c_str());
+    ASSERT_NE(name, texture::TEXTURE_FAILED);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1, 1, 1);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    for (auto [x, y] : {std::pair{0, 300}, {599, 300}, {300, 0}, {300, 599}}) {
+        const testsupport::Rgb c = testsupport::readPixel(x, y);
+        EXPECT_GT(c.r + c.g + c.b, 3 * 245) << x << "," << y;
+    }
 }
 
 TEST_F(LoadTextureTest, ThirtyTwoBitsGiveFourComponentsWithTheFilesAlpha) {
