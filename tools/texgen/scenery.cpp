@@ -17,15 +17,21 @@ void paintCardboard(Canvas& c, unsigned seed) {
 }
 
 void paintWood(Canvas& c, bool grainAlongS, unsigned seed) {
-    const Rgb light = {0.78, 0.55, 0.32};
-    const Rgb dark = {0.50, 0.30, 0.14};
+    const Rgb light = {0.80, 0.58, 0.35};
+    const Rgb dark = {0.52, 0.32, 0.16};
+    // Planks of 128 pixels side by side, each cut from a different part of the log.
+    constexpr double kPlank = 128;
     c.fillPixels([&](double x, double y) {
         const double along = grainAlongS ? x : y;
         const double across = grainAlongS ? y : x;
-        const double warp = fbm(along / 160, across / 40, 4, seed);
-        const double ring = 0.5 + 0.5 * std::sin((across / 9 + warp * 9) * 1.3);
-        const double fibre = valueNoise(along / 30, across / 1.2, seed + 3);
-        return scale(mix(light, dark, std::pow(ring, 3) * 0.8), 0.92 + 0.12 * fibre);
+        const double plank = std::floor(across / kPlank);
+        const double inPlank = across - plank * kPlank;
+        const double shift = valueNoise(plank * 7.3, 0.5, seed + 11) * 1000;
+        const double warp = fbm((along + shift) / 220, inPlank / 60, 4, seed);
+        const double ring = 0.5 + 0.5 * std::sin((inPlank / 5 + warp * 14) * 1.1);
+        const double fibre = valueNoise((along + shift) / 25, across / 1.1, seed + 3);
+        const double joint = std::min(inPlank, kPlank - inPlank) < 1.5 ? 0.6 : 1.0;
+        return scale(mix(light, dark, std::pow(ring, 4) * 0.7), (0.92 + 0.12 * fibre) * joint);
     });
 }
 
