@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/overlay.h"
+#include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 
 // Constructed in this order before main: the scene, the die, an empty animator.
@@ -139,6 +140,9 @@ void display() {
         updateInsetStage();
         glutSwapBuffers();
         glDisable(GL_TEXTURE_2D);
+    } catch (const gameException& e) {
+        // Its own message says more than what(), which is the library's generic text.
+        e.print();
     } catch (const std::exception& e) {
         std::cerr << "Uncaught Exception in DisplayFunc!! ( " << e.what() << " )" << std::endl;
     }

@@ -175,7 +175,11 @@ int Spiel::getAktiverSpieler() const {
 }
 
 Farbe Spiel::getAktiveFarbe() const {
-    return spieler[getAktiverSpieler()].farbe;
+    // A game without that many players (one not yet set up) has no active colour.
+    const int index = getAktiverSpieler();
+    if (index >= getPlayerCount())
+        throw gameException("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!");
+    return spieler[index].farbe;
 }
 
 int Spiel::getPlayerCount() const {

@@ -61,6 +61,7 @@ TEST(Aufstellung, AbgelehnteStartsLassenDasSpielUngestartet) {
 TEST(Aufstellung, Ablehnungen) {
     Spiel offen;
     offen.addSpieler(GRUEN);
+    const Spiel leer;
     const std::unique_ptr<Spiel> laufend = neuesSpiel({GRUEN, BLAU, ORANGE, SCHWARZ});
     struct Fall {
         std::function<void()> aufruf;
@@ -80,6 +81,8 @@ TEST(Aufstellung, Ablehnungen) {
         {[&] { laufend->getFigurFromPlayer(0, -1); }, "Figur existiert nicht!", true},
         {[&] { laufend->getAnyFigurByColorAndRelativePosition(ORANGE, 48); },
          "Es gibt keine absolute Position an dieser Stelle, da sie im Ziel liegt.", false},
+        {[&] { leer.getAktiveFarbe(); },
+         "Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!", false},
     };
     for (const Fall& f : faelle) erwarteFehler(f.aufruf, f.meldung, f.ungueltigerParameter);
     EXPECT_EQ(laufend->getPlayerCount(), 4);

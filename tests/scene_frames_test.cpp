@@ -620,6 +620,24 @@ TEST(SceneShell, EndCountdownFiresOnTheSeventySixthQuietPass) {
     EXPECT_EQ(Board::make, NONE) << "fired twice";
 }
 
+TEST(SceneShell, AFailingDrawingStepIsReportedWithItsMessageAndTheNextFrameRuns) {
+    startUp();
+    Board::make = SWITCHPLAYER;  // asks the empty game for its active colour
+    testing::internal::CaptureStderr();
+    display();
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        report.find(": Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!\n"),
+        std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("Uncaught Exception"), std::string::npos) << report;
+
+    Board::make = NONE;
+    testing::internal::CaptureStderr();
+    display();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 void viewport(GLint v[4]) {
     glGetIntegerv(GL_VIEWPORT, v);
 }
