@@ -157,7 +157,7 @@ void paintBoardBack(Canvas& c) {
 void paintBoardEdge(Canvas& c) {
     const Rgb edge = {0.30, 0.13, 0.07};
     c.fillPixels([&](double x, double y) {
-        const double grain = valueNoise(x / 40, y / 3, 5);
+        const double grain = valueNoise(x / 3, y / 40, 5);
         return scale(edge, 0.85 + 0.3 * grain);
     });
 }

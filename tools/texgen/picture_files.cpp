@@ -42,7 +42,8 @@ std::vector<PictureFile> pictureFiles() {
     add("board/top_r.tga", 512, 1024, [](Canvas& c) { paintBoardFace(c, 1); });
     add("board/bottom_l.tga", 512, 1024, paintBoardBack);
     add("board/bottom_r.tga", 512, 1024, paintBoardBack);
-    add("board/side.tga", 512, 32, paintBoardEdge);
+    // Edges run along t (4 long) with s across their 0.22 thickness.
+    add("board/side.tga", 32, 512, paintBoardEdge);
     add("rules/front.tga", 512, 1024, paintRulesFront);
     add("rules/back.tga", 512, 1024, paintRulesBack);
     // Box sides run 4 long and 0.44 high with s across the height.
