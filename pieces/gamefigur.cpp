@@ -160,7 +160,12 @@ void GameFigur::draw(GLenum /*mode*/) {
 
     glScalef(0.1f, 0.1f, 0.1f);
     glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    // The solids are closed: while nothing shows through and the height is not mirrored
+    // (which turns the winding round), their back faces are hidden anyway.
+    const bool verdeckt = blendFrame >= 1.0f && scaleFrame > 0.0f && !glIsEnabled(GL_CULL_FACE);
+    if (verdeckt) glEnable(GL_CULL_FACE);
     glCallList(koerperListe());
+    if (verdeckt) glDisable(GL_CULL_FACE);
 
     glDisable(GL_BLEND);
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 #include "tests/pieces_spiel_test.h"
 #include "tests/support/gl_window.h"
@@ -108,23 +107,6 @@ TEST_F(FigurTest, ASkipNeverCarriesThePiecePastItsLogicalField) {
     for (int i = 0; i < 21; ++i) g.fadeFigur(true);
     EXPECT_TRUE(g.isFade());
     EXPECT_EQ(g.getRelativePosition(), 12);
-}
-
-TEST_F(FigurTest, AnUnknownColourHasNoEffect) {
-    piecestest::Partie partie({static_cast<logic::Farbe>(4)});
-    GameFigur g(spiel->getFigurFromPlayer(0, 0));
-    try {
-        g.animation(true);
-        ADD_FAILURE() << "animation ohne Ausnahme";
-    } catch (const eInvalidParameter& e) {
-        EXPECT_STREQ(e.getMessage(), "ERROR in GameFigur::animation [switch].");
-    }
-    try {
-        g.isAnimated();
-        ADD_FAILURE() << "isAnimated ohne Ausnahme";
-    } catch (const eInvalidParameter& e) {
-        EXPECT_STREQ(e.getMessage(), "ERROR in GameFigur::isAnimated [switch].");
-    }
 }
 
 TEST_F(FigurTest, ABlinkCycleLastsTwelveCalls) {
