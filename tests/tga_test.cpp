@@ -288,9 +288,10 @@ TEST(TgaLoad, RejectsBadFilesWithTheirCode) {
     }
 }
 
-TEST(TgaLoad, MissingFileGivesNoData) {
+TEST(TgaLoad, MissingFileOrDirectoryGivesNoData) {
     TGAImg img;
     EXPECT_EQ(img.Load("Texturen/gibt-es-nicht.tga"), 2);
+    EXPECT_EQ(img.Load("Texturen"), 2);
 }
 
 TEST(TgaLoad, ObjectIsReusableAfterAFailure) {

@@ -1,5 +1,7 @@
 #include "texture/tga.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -175,8 +177,12 @@ int TGAImg::ReadFile(const char* szFilename) {
     lFileSize = 0;
     std::FILE* file = std::fopen(szFilename, "rb");
     if (file == nullptr) return kNoData;
+    // A directory opens too, but has no data (and no meaningful length).
+    struct stat info;
     long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+        std::fseek(file, 0, SEEK_END) == 0)
+        length = std::ftell(file);
     if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
         return kNoData;
