@@ -165,7 +165,13 @@ test_launch() {
     install_into "$prefix"
     start_display
     mkdir -p "$work/elsewhere"
-    (cd "$work/elsewhere" && exec "$prefix/bin/brettspiel") >"$work/game.out" 2>"$work/game.err" &
+    # In a sanitizer build the GL driver is unloaded before the leak check at
+    # exit, so its allocations cannot be told from ours; the test suites check
+    # our leaks with the driver kept loaded. Address and undefined-behaviour
+    # errors still end the run.
+    local asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    (cd "$work/elsewhere" && ASAN_OPTIONS=$asan_options exec "$prefix/bin/brettspiel") \
+        >"$work/game.out" 2>"$work/game.err" &
     game=$!
     wait_for 120 find_window || fail "no window titled brettspiel"
     shot="none"
