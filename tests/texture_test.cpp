@@ -1,12 +1,9 @@
 #include "texture/texture.h"
 
 #include <GL/gl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,24 +51,10 @@ std::string writeTemp(const std::string& name, const Bytes& bytes) {
     return path;
 }
 
-// The GL driver is unloaded when the process ends, before the leak checker runs;
-// its allocations then have no library name for the suppressions to match. Pinning
-// the loaded driver keeps them attributable.
-void pinGlDriver() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (std::strstr(info->dlpi_name, "_dri.so") != nullptr)
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 class LoadTextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureGlWindow();
-        pinGlDriver();
         // The program's initialisation sets this; rows from the reader are unpadded.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
