@@ -1,16 +1,22 @@
-// Cost of the pieces in one frame: sixteen pieces drawn in both scene passes at 600 x 600,
-// against an empty frame, and the drawing as GameFigur does it against the ways it could:
-// GLUT's solids called anew for every piece, compiled once, and with hidden faces culled.
+// Cost of the pieces in one frame at 600 x 600. First the whole frame (display()) of a
+// four-player game with the board open, with and without its sixteen pieces; then the
+// pieces alone in both scene passes, against an empty frame, drawn as GameFigur does it
+// and the ways it could be: GLUT's solids called anew for every piece, compiled once, and
+// with hidden faces culled. Run from the build directory (the frame reads Texturen/).
 #include <GL/glu.h>
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <utility>
 #include <vector>
 
 #include "app/shell.h"
 #include "logic/logic.h"
 #include "pieces/figurAnimation.h"
 #include "pieces/gamefigur.h"
+#include "scene/board.h"
 
 namespace {
 
@@ -18,43 +24,36 @@ Figuranimation* animator = nullptr;
 std::vector<gamefigur::GameFigur*> figuren;  // owned by the animator
 GLuint koerper = 0;
 
-void oeffneFenster() {
+// main's start-up, with the window GLUT would otherwise open there.
+void starteProgramm() {
     int argc = 1;
     char name[] = "bench_pieces";
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(600, 600);
+    glutInitWindowPosition(100, 100);
     glutCreateWindow(name);
-
-    // The program's lighting and blending.
-    const GLfloat weiss[] = {1, 1, 1, 1};
-    glClearColor(1, 1, 1, 1);
-    glShadeModel(GL_SMOOTH);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, weiss);
-    glMaterialf(GL_FRONT, GL_SHININESS, 50);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, weiss);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthFunc(GL_LESS);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_DEPTH_TEST);
-    glViewport(0, 0, 600, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(67.6, 1.0, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
+    spiel = new logic::Spiel();
+    b.getNewBoxTexture();
+    reshape(600, 600);
+    init();
 }
 
-// Sixteen opaque pieces of a four-player game, half at home and half on the track.
+void bilderSolange(bool (*laeuft)()) {
+    for (int i = 0; i < 3000 && laeuft(); ++i) display();
+}
+
+// All four colours from the menu; waits until the pieces have grown in.
+void starteSpiel() {
+    bilderSolange([] { return Board::make != NONE; });
+    for (const int x : {227, 278, 329, 378}) mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, 250);
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 389, 348);
+    bilderSolange([] { return Board::make != NONE || Figuranimation::grow; });
+}
+
+// Sixteen opaque pieces of the game, half at home and half on the track.
 void stelleAuf() {
-    gamefigur::GameFigur::init();
-    spiel = new logic::Spiel();
-    for (auto f : {logic::GRUEN, logic::BLAU, logic::ORANGE, logic::SCHWARZ}) spiel->addSpieler(f);
-    spiel->start(logic::GRUEN);
     animator = new Figuranimation();
     for (int p = 0; p < 4; ++p) {
         for (int k = 0; k < 4; ++k) {
@@ -124,6 +123,37 @@ void zeichneSchlicht(gamefigur::GameFigur& g, bool liste, bool kull) {
     glPopMatrix();
 }
 
+double millisekunden(void (*bild)()) {
+    const auto start = std::chrono::steady_clock::now();
+    bild();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// The game's frame with its pieces and with an empty animator in its place, alternately.
+void BM_Display(benchmark::State& state) {
+    Figuranimation* mitFiguren = fA;
+    Figuranimation ohneFiguren;
+    std::vector<double> mit, ohne;
+    for (auto _ : state) {
+        fA = mitFiguren;
+        mit.push_back(millisekunden(display));
+        fA = &ohneFiguren;
+        ohne.push_back(millisekunden(display));
+    }
+    fA = mitFiguren;
+    state.counters["mit_ms"] = median(mit);
+    state.counters["ohne_ms"] = median(ohne);
+    state.counters["anteil"] = (median(mit) - median(ohne)) / median(mit);
+}
+BENCHMARK(BM_Display)->Iterations(300)->Unit(benchmark::kMillisecond);
+
 void BM_LeererFrame(benchmark::State& state) {
     for (auto _ : state) frame([] {});
 }
@@ -157,7 +187,8 @@ BENCHMARK(BM_Figuren)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    oeffneFenster();
+    starteProgramm();
+    starteSpiel();
     stelleAuf();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
