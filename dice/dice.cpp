@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <utility>
 
 #include "texture/texture.h"
 
@@ -21,7 +20,7 @@ namespace {
 constexpr int anzahlWerte = 5;
 constexpr int letzteStufe = 4;
 
-// One textured quad per face: its texture, and the corners with their (s, t).
+// One textured quad per face: its face value (which picks the texture), its corners with (s, t).
 struct Ecke {
     float x, y, z, s, t;
 };
@@ -46,10 +45,12 @@ constexpr const char* seitenDateien[6] = {
 
 }  // namespace
 
-Dice::Dice() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+Dice::Dice() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
 
-GLuint Dice::* const Dice::texturen[6] = {&Dice::TexID1, &Dice::TexID2, &Dice::TexID3,
-                                          &Dice::TexID4, &Dice::TexID5, &Dice::TexID6};
+GLuint Dice::*const Dice::texturen[6] = {&Dice::TexID1, &Dice::TexID2, &Dice::TexID3,
+                                         &Dice::TexID4, &Dice::TexID5, &Dice::TexID6};
 
 void Dice::init() {
     for (int i = 0; i < 6; ++i) this->*texturen[i] = texture::LoadTexture(seitenDateien[i]);
@@ -70,25 +71,32 @@ void Dice::rollTheDice() {
     zrot_ziel = 90.0f * ziel[2];
 
     bool gedreht = false;
-    for (auto [winkel, zielWinkel] : {std::pair<float*, float>{&xrot, xrot_ziel},
-                                      {&yrot, yrot_ziel},
-                                      {&zrot, zrot_ziel}}) {
-        if (*winkel == zielWinkel) continue;
-        const float d = zielWinkel - *winkel;
-        if (globalesX == letzteStufe) {
-            if (std::fabs(d) > limit) *winkel += quadratSpeed * d;
-            else *winkel = zielWinkel;
-        } else {
-            if (std::fabs(d) > linearSpeed) *winkel += sgn(d) * linearSpeed;
-            else *winkel = zielWinkel;
-        }
-        gedreht = true;
-    }
+    gedreht |= dreheAchse(xrot, xrot_ziel);
+    gedreht |= dreheAchse(yrot, yrot_ziel);
+    gedreht |= dreheAchse(zrot, zrot_ziel);
     if (!gedreht) {
-        if (globalesX < letzteStufe) ++globalesX;
-        else throwState = false;
+        // A stage ends with one frame at rest; the next stage's targets apply next frame.
+        if (globalesX < letzteStufe) {
+            ++globalesX;
+        } else {
+            throwState = false;
+        }
     }
     drawDice();
+}
+
+// The intermediate stages turn at a constant speed, the final one eases in; each snaps
+// onto its target once the rest is within one step.
+bool Dice::dreheAchse(float& winkel, float ziel) const {
+    if (winkel == ziel) return false;
+    const float d = ziel - winkel;
+    const bool letzte = globalesX == letzteStufe;
+    if (std::fabs(d) <= (letzte ? limit : linearSpeed)) {
+        winkel = ziel;
+    } else {
+        winkel += letzte ? quadratSpeed * d : sgn(d) * linearSpeed;
+    }
+    return true;
 }
 
 void Dice::drawDice() {
@@ -109,12 +117,20 @@ void Dice::drawDice() {
     glDisable(GL_TEXTURE_2D);
 }
 
-bool Dice::getThrowState() const { return throwState; }
-void Dice::setThrowState(bool state) { throwState = state; }
+bool Dice::getThrowState() const {
+    return throwState;
+}
+void Dice::setThrowState(bool state) {
+    throwState = state;
+}
 
-int Dice::sgn(float num) const { return (num > 0) - (num < 0); }
+int Dice::sgn(float num) const {
+    return (num > 0) - (num < 0);
+}
 
-int Dice::randomNumber() { return std::rand() % 6 + 1; }
+int Dice::randomNumber() {
+    return std::rand() % 6 + 1;
+}
 
 int Dice::randomNumbers(int forceNumber) {
     globalesX = 1;

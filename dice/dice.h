@@ -24,8 +24,11 @@ public:
     int randomNumbers(int forceNumber);
 
 private:
+    // One frame of one axis toward its target; false if it was there already.
+    bool dreheAchse(float& winkel, float ziel) const;
+
     // The face textures TexID1 to TexID6, by face value - 1.
-    static GLuint Dice::* const texturen[6];
+    static GLuint Dice::*const texturen[6];
 
     float xrot = 0.0f, yrot = 0.0f, zrot = 0.0f;
     float xrot_ziel = 0.0f, yrot_ziel = 0.0f, zrot_ziel = 0.0f;

@@ -29,7 +29,9 @@ bool passiertImGehen(logic::Farbe farbe) {
 
 Figuranimation::~Figuranimation() = default;
 
-void Figuranimation::setvectorGF(GameFigur* gF) { vGF.emplace_back(gF); }
+void Figuranimation::setvectorGF(GameFigur* gF) {
+    vGF.emplace_back(gF);
+}
 
 GameFigur* Figuranimation::findeFigur(const logic::Figur* f) const {
     for (const auto& g : vGF) {
@@ -126,8 +128,10 @@ void Figuranimation::naechsterSchritt() {
     } else if (shrink) {
         shrinkFiguren();
     } else if (!blinkFiguren.empty()) {
-        if (blinkt) blinkeWeiter();
-        else blinkeAus();
+        if (blinkt)
+            blinkeWeiter();
+        else
+            blinkeAus();
     } else if (!aktiveFiguren.empty() && aktiveFiguren.front()->getBlinkt() == 0) {
         bewegeFiguren();
     }

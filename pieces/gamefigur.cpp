@@ -61,7 +61,9 @@ const FarbRegel& regelFuer(logic::Farbe farbe, const char* fehler) {
     return farbRegeln[farbe];
 }
 
-bool gleich(coord a, coord b) { return a.x == b.x && a.y == b.y; }
+bool gleich(coord a, coord b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 // The piece's two solids in its own frame (z up, unit radius), compiled once per process:
 // GLUT recomputes its sphere and cone on every call, a display list only replays them.
@@ -109,13 +111,15 @@ logic::Figur* GameFigur::getFigurByCoords(coord coordsToCheck, int colorOffset) 
 
 coord GameFigur::getAbsolutePosition(int position) {
     const int farbe = logicalFigur->getFarbe();
-    const coord& feld =
-        position < hausSlots ? relativePositionen[farbe][position]
-        : position < ersteZielPosition
-            ? absolutePositionen[(position - hausSlots +
-                                  logic::Figur::felderAbstandNextSpieler * farbe) %
-                                 40]
-            : relativePositionen[farbe][position - 40];
+    coord feld;
+    if (position < hausSlots) {
+        feld = relativePositionen[farbe][position];
+    } else if (position < ersteZielPosition) {
+        const int abstand = logic::Figur::felderAbstandNextSpieler * farbe;
+        feld = absolutePositionen[(position - hausSlots + abstand) % 40];
+    } else {
+        feld = relativePositionen[farbe][position - 40];
+    }
     return {feld.x * magicAbstand, feld.y * magicAbstand};
 }
 
@@ -124,8 +128,8 @@ void GameFigur::tick() {
     if (ziel != aktuelleRelativePosition) {
         if (++frame > 15) {
             // Forward one field at a time; the way home in one flight.
-            aktuelleRelativePosition = ziel > aktuelleRelativePosition ? aktuelleRelativePosition + 1
-                                                                         : ziel;
+            aktuelleRelativePosition =
+                ziel > aktuelleRelativePosition ? aktuelleRelativePosition + 1 : ziel;
             frame = 0;
         }
     } else {
@@ -148,9 +152,9 @@ void GameFigur::draw(GLenum /*mode*/) {
     // a walking piece consults the next field, so no field past the logical one is read.
     const int ziel = logicalFigur->getRelativePosition();
     const coord von = getAbsolutePosition(aktuelleRelativePosition);
-    const coord nach = aktuelleRelativePosition < ziel   ? getAbsolutePosition(aktuelleRelativePosition + 1)
-                       : aktuelleRelativePosition > ziel ? getAbsolutePosition(ziel)
-                                                         : von;
+    coord nach = von;
+    if (aktuelleRelativePosition < ziel) nach = getAbsolutePosition(aktuelleRelativePosition + 1);
+    if (aktuelleRelativePosition > ziel) nach = getAbsolutePosition(ziel);
     const float f = frame / 15.0f;
     glTranslatef(von.x + (nach.x - von.x) * f, 0.21f, von.y + (nach.y - von.y) * f);
     if (aktuelleRelativePosition <= ziel) {
@@ -170,29 +174,44 @@ void GameFigur::draw(GLenum /*mode*/) {
     glDisable(GL_BLEND);
 }
 
-int GameFigur::getRelativePosition() const { return aktuelleRelativePosition; }
-void GameFigur::setRelativePosition(int position) { aktuelleRelativePosition = position; }
-logic::Figur* GameFigur::getFigur() const { return logicalFigur; }
+int GameFigur::getRelativePosition() const {
+    return aktuelleRelativePosition;
+}
+void GameFigur::setRelativePosition(int position) {
+    aktuelleRelativePosition = position;
+}
+logic::Figur* GameFigur::getFigur() const {
+    return logicalFigur;
+}
 
 void GameFigur::animation(bool b) {
-    (this->*regelFuer(logicalFigur->getFarbe(), "ERROR in GameFigur::animation [switch].").effekt)(b);
+    const FarbRegel& regel =
+        regelFuer(logicalFigur->getFarbe(), "ERROR in GameFigur::animation [switch].");
+    (this->*regel.effekt)(b);
 }
 
 bool GameFigur::isAnimated() const {
-    return (this->*regelFuer(logicalFigur->getFarbe(), "ERROR in GameFigur::isAnimated [switch].")
-                        .effektErreicht)();
+    const FarbRegel& regel =
+        regelFuer(logicalFigur->getFarbe(), "ERROR in GameFigur::isAnimated [switch].");
+    return (this->*regel.effektErreicht)();
 }
 
 void GameFigur::upAndDown(bool b) {
     if (b) {
-        if (upAndDownFrame != 15) ++upAndDownFrame;
-        else up = true;
+        if (upAndDownFrame != 15)
+            ++upAndDownFrame;
+        else
+            up = true;
     } else {
-        if (upAndDownFrame != 0) --upAndDownFrame;
-        else up = false;
+        if (upAndDownFrame != 0)
+            --upAndDownFrame;
+        else
+            up = false;
     }
 }
-bool GameFigur::isUp() const { return up; }
+bool GameFigur::isUp() const {
+    return up;
+}
 
 void GameFigur::scaleFigur(bool b) {
     if (b) {
@@ -203,11 +222,15 @@ void GameFigur::scaleFigur(bool b) {
             scale = true;
         }
     } else {
-        if (scaleFrame < 1) scaleFrame = scaleFrame + 0.05;
-        else scale = false;
+        if (scaleFrame < 1)
+            scaleFrame = scaleFrame + 0.05;
+        else
+            scale = false;
     }
 }
-bool GameFigur::isScale() const { return scale; }
+bool GameFigur::isScale() const {
+    return scale;
+}
 
 void GameFigur::whoop(bool b) {
     if (b) {
@@ -226,7 +249,9 @@ void GameFigur::whoop(bool b) {
         }
     }
 }
-bool GameFigur::isWhoop() const { return whooper; }
+bool GameFigur::isWhoop() const {
+    return whooper;
+}
 
 void GameFigur::fadeFigur(bool b) {
     if (b) {
@@ -237,11 +262,15 @@ void GameFigur::fadeFigur(bool b) {
             blend = true;
         }
     } else {
-        if (blendFrame < 1) blendFrame = blendFrame + 0.05;
-        else blend = false;
+        if (blendFrame < 1)
+            blendFrame = blendFrame + 0.05;
+        else
+            blend = false;
     }
 }
-bool GameFigur::isFade() const { return blend; }
+bool GameFigur::isFade() const {
+    return blend;
+}
 
 // Passing invisibly skips the occupied field. It never carries the displayed position past
 // the logical one: the shrink at the end of a game flattens resting pieces the same way, and
@@ -255,17 +284,29 @@ void GameFigur::ueberspringe() {
 
 void GameFigur::blinkeFigur() {
     if (blinkt == 1) {
-        if (blinkFrame != 5) ++blinkFrame;
-        else blinkt = -1;
+        if (blinkFrame != 5)
+            ++blinkFrame;
+        else
+            blinkt = -1;
     } else if (blinkt == -1) {
-        if (blinkFrame != 0) --blinkFrame;
-        else blinkt = 0;
+        if (blinkFrame != 0)
+            --blinkFrame;
+        else
+            blinkt = 0;
     }
 }
-int GameFigur::getBlinkt() const { return blinkt; }
-int GameFigur::setBlinktAn() { return blinkt = 1; }
+int GameFigur::getBlinkt() const {
+    return blinkt;
+}
+int GameFigur::setBlinktAn() {
+    return blinkt = 1;
+}
 
-float GameFigur::getGrow() const { return scaleFrame; }
-void GameFigur::setGrow(float f) { scaleFrame = f; }
+float GameFigur::getGrow() const {
+    return scaleFrame;
+}
+void GameFigur::setGrow(float f) {
+    scaleFrame = f;
+}
 
 }  // namespace gamefigur

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
+#include "dice/dice.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "dice/dice.h"
 #include "tests/support/gl_window.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +32,9 @@ constexpr Flaeche flaechen[6] = {{1, 0, 1, 0},  {6, 0, -1, 0}, {3, 0, 0, 1},
                                  {4, 0, 0, -1}, {5, -1, 0, 0}, {2, 1, 0, 0}};
 
 // Each face carries its own grey (the same in every channel, whatever the channel order).
-int grau(int augen) { return 40 * augen; }
+int grau(int augen) {
+    return 40 * augen;
+}
 
 void schreibeTga(const fs::path& datei, int wert) {
     const unsigned char kopf[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 8, 0, 24, 0};

@@ -39,7 +39,8 @@ struct Brett {
         for (int p = 0; p < spiel->getPlayerCount(); ++p) {
             for (int k = 0; k < 4; ++k) {
                 logic::Figur* f = spiel->getFigurFromPlayer(p, k);
-                if (std::find(farben.begin(), farben.end(), f->getFarbe()) == farben.end()) continue;
+                if (std::find(farben.begin(), farben.end(), f->getFarbe()) == farben.end())
+                    continue;
                 auto* g = new GameFigur(f);
                 g->setGrow(hoehe);
                 sicht[f] = g;
@@ -184,7 +185,8 @@ TEST_F(AnimationTest, OfferedPiecesBlinkInStepAndWindDownBeforeTheChosenOneMoves
     brett.animator.animateZugErgebnis(frage.get());
     for (int bild = 1; bild <= 29; ++bild) {
         brett.animator.draw(1);
-        for (GameFigur* g : figuren) EXPECT_EQ(g->getBlinkt(), (bild - 1) % 12 < 6 ? 1 : -1) << bild;
+        for (GameFigur* g : figuren)
+            EXPECT_EQ(g->getBlinkt(), (bild - 1) % 12 < 6 ? 1 : -1) << bild;
     }
 
     std::unique_ptr<logic::ZugErgebnis> zug(spiel->ziehe(6, g0));

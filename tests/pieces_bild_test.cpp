@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <GL/glu.h>
 #include <GL/glut.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,8 +97,8 @@ TEST(PiecesBild, ThePiecesLookAsIfGlutDrewEverySolidAnew) {
     const std::vector<Zustand> zustaende = {
         {[](GameFigur&) {}},
         {[](GameFigur& g) {
-             for (int i = 0; i < 8; ++i) g.fadeFigur(true);
-         }},
+            for (int i = 0; i < 8; ++i) g.fadeFigur(true);
+        }},
         {[](GameFigur& g) { g.whoop(true); }},
         {[](GameFigur& g) {
              for (int i = 0; i < 9; ++i) g.upAndDown(true);

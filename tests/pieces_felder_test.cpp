@@ -19,7 +19,9 @@ using logic::SCHWARZ;
 
 namespace {
 
-bool nachbarn(coord a, coord b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) == 1.0f; }
+bool nachbarn(coord a, coord b) {
+    return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) == 1.0f;
+}
 
 class FelderTest : public ::testing::Test {
 protected:
@@ -34,10 +36,10 @@ TEST_F(FelderTest, RelativePositionsLandOnTheirGridFields) {
         float x, y;
     };
     const Fall faelle[] = {
-        {GRUEN, 4, -1, 5},    {BLAU, 4, -5, -1},   {ORANGE, 4, 1, -5},  {SCHWARZ, 4, 5, 1},
-        {GRUEN, 43, 0, 5},    {SCHWARZ, 43, 5, 0}, {ORANGE, 44, 0, -4}, {ORANGE, 47, 0, -1},
-        {SCHWARZ, 2, 5, 5},   {BLAU, 3, -5, -4},   {GRUEN, 0, -4, 4},   {BLAU, 14, 1, -5}, 
-        {GRUEN, 47, 0, 1},    {BLAU, 44, -4, 0},
+        {GRUEN, 4, -1, 5},  {BLAU, 4, -5, -1},   {ORANGE, 4, 1, -5},  {SCHWARZ, 4, 5, 1},
+        {GRUEN, 43, 0, 5},  {SCHWARZ, 43, 5, 0}, {ORANGE, 44, 0, -4}, {ORANGE, 47, 0, -1},
+        {SCHWARZ, 2, 5, 5}, {BLAU, 3, -5, -4},   {GRUEN, 0, -4, 4},   {BLAU, 14, 1, -5},
+        {GRUEN, 47, 0, 1},  {BLAU, 44, -4, 0},
     };
     for (const Fall& f : faelle) {
         GameFigur figur(partie.figur(f.farbe, 0));
@@ -100,10 +102,10 @@ TEST_F(FelderTest, ReverseLookupFindsThePieceOnAGridPoint) {
         logic::Figur* erwartet;
     };
     const Fall faelle[] = {
-        {{0, 2}, 0, g1},          {{-5, 0}, 0, g2},      {{-4, 4}, 0, g0},
-        {{-4, -5}, 0, b1},        {{0, 2}, 1, b0},       {{4, 4}, 1, g0},
-        {{0, 5}, 1, g2},          {{0, 3}, 0, nullptr},  {{0, 0}, 0, nullptr},
-        {{3, 3}, 0, nullptr},     {{-2, 4}, 0, nullptr}, {{-1.0001f, 5}, 0, nullptr},
+        {{0, 2}, 0, g1},       {{-5, 0}, 0, g2},      {{-4, 4}, 0, g0},
+        {{-4, -5}, 0, b1},     {{0, 2}, 1, b0},       {{4, 4}, 1, g0},
+        {{0, 5}, 1, g2},       {{0, 3}, 0, nullptr},  {{0, 0}, 0, nullptr},
+        {{3, 3}, 0, nullptr},  {{-2, 4}, 0, nullptr}, {{-1.0001f, 5}, 0, nullptr},
         {{-1, 5}, 0, nullptr},
     };
     for (const Fall& f : faelle) {

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -152,9 +151,13 @@ TEST_F(FigurTest, DrawPlacesThePieceOnItsWay) {
     };
     const std::vector<Fall> faelle = {
         {"neu und flach", GRUEN, 0, 4, [](GameFigur&) {},
-         [&](GameFigur& g) { return Zeichnung{feld(g, 4).x, 0.0f, feld(g, 4).y, {}}; }},
+         [&](GameFigur& g) {
+             return Zeichnung{feld(g, 4).x, 0.0f, feld(g, 4).y, {}};
+         }},
         {"innerstes Ziel", GRUEN, 0, 47, [](GameFigur& g) { g.setGrow(1.0f); },
-         [](GameFigur&) { return Zeichnung{0.0f, 0.21f, 0.34f, {}}; }},
+         [](GameFigur&) {
+             return Zeichnung{0.0f, 0.21f, 0.34f, {}};
+         }},
         {"halb unterwegs", BLAU, 0, 13,
          [](GameFigur& g) {
              g.setGrow(1.0f);
@@ -182,13 +185,17 @@ TEST_F(FigurTest, DrawPlacesThePieceOnItsWay) {
              g.setGrow(1.0f);
              for (int i = 0; i < 5; ++i) g.upAndDown(true);
          },
-         [&](GameFigur& g) { return Zeichnung{feld(g, 4).x, 0.42f, feld(g, 4).y, {}}; }},
+         [&](GameFigur& g) {
+             return Zeichnung{feld(g, 4).x, 0.42f, feld(g, 4).y, {}};
+         }},
         {"gestreckt", ORANGE, 0, 4,
          [](GameFigur& g) {
              g.setGrow(1.0f);
              for (int i = 0; i < 14; ++i) g.whoop(true);
          },
-         [&](GameFigur& g) { return Zeichnung{feld(g, 4).x, 3.15f, feld(g, 4).y, {}}; }},
+         [&](GameFigur& g) {
+             return Zeichnung{feld(g, 4).x, 3.15f, feld(g, 4).y, {}};
+         }},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -209,8 +216,8 @@ TEST_F(FigurTest, DrawColoursThePieceByColourBlinkAndOpacity) {
         float r, g, b, a;
     };
     const Fall faelle[] = {
-        {GRUEN, 0, 0, 58, 125, 0, 1},   {BLAU, 3, 0, 0, 138, 162, 1},
-        {ORANGE, 5, 0, 217, 141, 0, 1}, {SCHWARZ, 5, 0, 63, 63, 63, 1},
+        {GRUEN, 0, 0, 58, 125, 0, 1},      {BLAU, 3, 0, 0, 138, 162, 1},
+        {ORANGE, 5, 0, 217, 141, 0, 1},    {SCHWARZ, 5, 0, 63, 63, 63, 1},
         {ORANGE, 0, 2, 184, 108, 0, 0.5f},
     };
     for (const Fall& f : faelle) {
