@@ -14,12 +14,12 @@
 // Menu rectangles in pixels of a 600-pixel-high window, measured from its centre:
 // xmin, ymin, xmax, ymax. Rows 0 to 3 are the colour fields in colour order.
 const int klickbareFlaechen[6][4] = {
-    {-95, -72, -51, -29},  // GRUEN
-    {-44, -72, 0, -29},    // BLAU
-    {7, -72, 51, -29},     // ORANGE
-    {56, -72, 100, -29},   // SCHWARZ
-    {54, 25, 125, 72},     // start
-    {110, -281, 134, -257} // help
+    {-95, -72, -51, -29},   // GRUEN
+    {-44, -72, 0, -29},     // BLAU
+    {7, -72, 51, -29},      // ORANGE
+    {56, -72, 100, -29},    // SCHWARZ
+    {54, 25, 125, 72},      // start
+    {110, -281, 134, -257}  // help
 };
 
 namespace {
@@ -40,13 +40,17 @@ struct Kamerataste {
 };
 
 const Kamerataste kameraTasten[] = {
-    {'w', &xang, nullptr, 5.0f},  {'s', &xang, nullptr, -5.0f},  {'a', &yang, nullptr, -5.0f},
-    {'d', &yang, nullptr, 5.0f},  {'g', &yview, &yat, 0.1f},     {'t', &yview, &yat, -0.1f},
-    {'r', &xview, &xat, -0.1f},   {'z', &xview, &xat, 0.1f},
+    {'w', &xang, nullptr, 5.0f}, {'s', &xang, nullptr, -5.0f}, {'a', &yang, nullptr, -5.0f},
+    {'d', &yang, nullptr, 5.0f}, {'g', &yview, &yat, 0.1f},    {'t', &yview, &yat, -0.1f},
+    {'r', &xview, &xat, -0.1f},  {'z', &xview, &xat, 0.1f},
 };
 
-bool boardOffen() { return b.getAngleBoardState() == 2; }
-bool boardZu() { return b.getAngleBoardState() == 1; }
+bool boardOffen() {
+    return b.getAngleBoardState() == 2;
+}
+bool boardZu() {
+    return b.getAngleBoardState() == 1;
+}
 
 bool istFrage(const logic::ZugErgebnis* e) {
     return e != nullptr &&
@@ -97,14 +101,13 @@ void zurueckZumMenue() {
     neuesSpiel();
 }
 
-bool bewegeKamera(unsigned char key) {
+void bewegeKamera(unsigned char key) {
     for (const Kamerataste& k : kameraTasten) {
         if (k.taste != key) continue;
         *k.wert += k.schritt;
         if (k.zweiterWert != nullptr) *k.zweiterWert += k.schritt;
-        return true;
+        return;
     }
-    return false;
 }
 
 // While the pieces shrink after m, the scene is on its way to the menu with a game
@@ -166,7 +169,8 @@ void erzeugeFiguren() {
     for (int p = 0; p < spiel->getPlayerCount(); ++p) {
         for (int k = 0; k < 4; ++k) {
             try {
-                auto figur = std::make_unique<gamefigur::GameFigur>(spiel->getFigurFromPlayer(p, k));
+                auto figur =
+                    std::make_unique<gamefigur::GameFigur>(spiel->getFigurFromPlayer(p, k));
                 fA->setvectorGF(figur.release());
             } catch (const gameException& e) {
                 std::cout << std::endl;
@@ -193,8 +197,8 @@ void menueKlick(int x, int y) {
     const float aspectHeightRatio = static_cast<float>(height) / 600.0f;
     const int mittelPunktX = x - width / 2;
     const int mittelPunktY = y - height / 2;
-    const int flaeche = trefferFlaeche(mittelPunktX / aspectHeightRatio,
-                                       mittelPunktY / aspectHeightRatio);
+    const int flaeche =
+        trefferFlaeche(mittelPunktX / aspectHeightRatio, mittelPunktY / aspectHeightRatio);
     if (flaeche >= 0 && flaeche < startFlaeche) {
         toggleFarbe(static_cast<logic::Farbe>(flaeche));
     } else if (flaeche == startFlaeche && spiel->getPlayerCount() > 1) {

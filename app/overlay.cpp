@@ -28,9 +28,13 @@ constexpr float scale_o_schritt = 0.00005f;
 const char* const number[4] = {"1. ", "2. ", "3. ", "4. "};
 const char* const color[4] = {"Gruen", "Blau", "Orange", "Schwarz"};
 
-float asp() { return static_cast<float>(width) / static_cast<float>(height); }
+float asp() {
+    return static_cast<float>(width) / static_cast<float>(height);
+}
 
-const char* rangPrefix(int platz) { return platz >= 0 && platz < 4 ? number[platz] : ""; }
+const char* rangPrefix(int platz) {
+    return platz >= 0 && platz < 4 ? number[platz] : "";
+}
 
 const char* farbName(logic::Farbe farbe) {
     const int f = static_cast<int>(farbe);
@@ -38,8 +42,7 @@ const char* farbName(logic::Farbe farbe) {
 }
 
 bool insetSollOffenSein() {
-    const bool neuerVersuch =
-        ergebnis != nullptr && ergebnis->getErgebnis() == logic::NEUERVERSUCH;
+    const bool neuerVersuch = ergebnis != nullptr && ergebnis->getErgebnis() == logic::NEUERVERSUCH;
     return b.getGameState() == figurChoice || diceObject.getThrowState() || neuerVersuch;
 }
 

@@ -70,9 +70,9 @@ struct Kamerataste {
 
 TEST_F(BoardOpen, CameraKeysMoveTheViewAndBLeadsBackToThePlayersView) {
     const std::vector<Kamerataste> tasten = {
-        {'w', &xang, nullptr, 5.0f},  {'s', &xang, nullptr, -5.0f},  {'a', &yang, nullptr, -5.0f},
-        {'d', &yang, nullptr, 5.0f},  {'g', &yview, &yat, 0.1f},     {'t', &yview, &yat, -0.1f},
-        {'r', &xview, &xat, -0.1f},   {'z', &xview, &xat, 0.1f},
+        {'w', &xang, nullptr, 5.0f}, {'s', &xang, nullptr, -5.0f}, {'a', &yang, nullptr, -5.0f},
+        {'d', &yang, nullptr, 5.0f}, {'g', &yview, &yat, 0.1f},    {'t', &yview, &yat, -0.1f},
+        {'r', &xview, &xat, -0.1f},  {'z', &xview, &xat, 0.1f},
     };
     for (const Kamerataste& t : tasten) {
         const float vorher = *t.wert;

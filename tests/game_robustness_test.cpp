@@ -79,7 +79,11 @@ struct Moment {
 
 TEST_F(Robustness, LeavingWithMInTheMiddleOfATurnGivesAPlayableNextGame) {
     const std::vector<Moment> momente = {
-        {"choice pending", [] { ASSERT_TRUE(roll(6)); ASSERT_TRUE(untilInsetOpen()); }},
+        {"choice pending",
+         [] {
+             ASSERT_TRUE(roll(6));
+             ASSERT_TRUE(untilInsetOpen());
+         }},
         {"move shown",
          [] {
              ASSERT_TRUE(roll(6));
@@ -92,7 +96,11 @@ TEST_F(Robustness, LeavingWithMInTheMiddleOfATurnGivesAPlayableNextGame) {
              ASSERT_TRUE(roll(3));
              ASSERT_EQ(ergebnis->getErgebnis(), logic::NEUERVERSUCH);
          }},
-        {"die tumbling", [] { press('6'); frames(10); }},
+        {"die tumbling",
+         [] {
+             press('6');
+             frames(10);
+         }},
         {"end countdown",
          [] {
              // The running game reaches its end: the rules engine raises spielEnde.
@@ -178,7 +186,8 @@ TEST_F(Robustness, RandomInputLeavesTheProgramPlayable) {
             Pixel p{wahl(width), wahl(height)};
             const int ziel = wahl(4);
             if (ziel == 0) p = menuFieldPixel(wahl(6));
-            if (ziel == 1) p = gridPixel({static_cast<float>(wahl(11) - 5), static_cast<float>(wahl(11) - 5)});
+            if (ziel == 1)
+                p = gridPixel({static_cast<float>(wahl(11) - 5), static_cast<float>(wahl(11) - 5)});
             const int button = wahl(6) == 0 ? GLUT_RIGHT_BUTTON : GLUT_LEFT_BUTTON;
             mouse(button, wahl(5) == 0 ? GLUT_UP : GLUT_DOWN, p.x, p.y);
         }

@@ -87,7 +87,9 @@ struct Verlauf {
     Pools imInset;
 };
 
-bool rangListeVoll() { return spiel->getSiegerCount() == spiel->getPlayerCount(); }
+bool rangListeVoll() {
+    return spiel->getSiegerCount() == spiel->getPlayerCount();
+}
 
 void merkeFertige(Verlauf& v) {
     for (int p = 0; p < spiel->getPlayerCount(); ++p) {
@@ -172,8 +174,8 @@ void pruefeEnde(const Verlauf& v) {
     ASSERT_TRUE(framesUntil([] { return Board::make == END; }, 2000));
     EXPECT_TRUE(Figuranimation::shrink);
     EXPECT_FALSE(spielEnde);
-    ASSERT_TRUE(framesUntil([] { return Board::make == NONE && b.getAngleBoardState() == 1; },
-                            2000));
+    ASSERT_TRUE(
+        framesUntil([] { return Board::make == NONE && b.getAngleBoardState() == 1; }, 2000));
     frames(20);
     EXPECT_NEAR(scale_o, 0.0015f, 1e-9);
 
@@ -256,7 +258,8 @@ void setzeFigurenNeu() {
 
 int imZiel(const logic::Spiel& game, int spieler) {
     int n = 0;
-    for (int k = 0; k < 4; ++k) n += game.getFigurFromPlayer(spieler, k)->getRelativePosition() >= 44;
+    for (int k = 0; k < 4; ++k)
+        n += game.getFigurFromPlayer(spieler, k)->getRelativePosition() >= 44;
     return n;
 }
 
@@ -271,7 +274,9 @@ void spieleVor(const Verlauf& v) {
             }
             return true;
         },
-        [&v](const logic::Spiel& game, bool sechsNutzlos) { return wurfFuer(v, game, sechsNutzlos); });
+        [&v](const logic::Spiel& game, bool sechsNutzlos) {
+            return wurfFuer(v, game, sechsNutzlos);
+        });
     ASSERT_TRUE(vorbereitet);
     ASSERT_FALSE(rangListeVoll());
     spielEnde = false;

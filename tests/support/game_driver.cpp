@@ -22,7 +22,9 @@ constexpr int introFrames = 400;
 constexpr int sceneFrames = 1500;
 constexpr int rollFrames = 300;
 
-float scaleOfWindow() { return static_cast<float>(height) / 600.0f; }
+float scaleOfWindow() {
+    return static_cast<float>(height) / 600.0f;
+}
 
 }  // namespace
 
@@ -49,7 +51,9 @@ bool framesUntil(const std::function<bool()>& condition, int maxFrames) {
     return condition();
 }
 
-void press(unsigned char key) { keyboard(key, 0, 0); }
+void press(unsigned char key) {
+    keyboard(key, 0, 0);
+}
 
 void clickPixel(int x, int y) {
     mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
@@ -82,7 +86,9 @@ bool inMenu() {
     return Board::make == NONE && b.getGameState() == mainMenu && b.getAngleBoardState() == 1;
 }
 
-bool untilMenu() { return framesUntil(inMenu, sceneFrames); }
+bool untilMenu() {
+    return framesUntil(inMenu, sceneFrames);
+}
 
 bool backToMenu() {
     if (!framesUntil([] { return Board::make == NONE && !Figuranimation::shrink; }, sceneFrames))
@@ -96,7 +102,9 @@ bool readyToRoll() {
            !diceObject.getThrowState() && !wuerfelWuerfelt && b.getAngleBoardState() == 2;
 }
 
-bool untilReadyToRoll() { return framesUntil(readyToRoll, sceneFrames); }
+bool untilReadyToRoll() {
+    return framesUntil(readyToRoll, sceneFrames);
+}
 
 bool chooseAndStart(const std::vector<logic::Farbe>& farben) {
     if (!untilMenu()) return false;
@@ -117,8 +125,7 @@ bool roll(int augen) {
     press(static_cast<unsigned char>('0' + augen));
     display();
     if (!diceObject.getThrowState()) return false;
-    return framesUntil([] { return !diceObject.getThrowState() && !wuerfelWuerfelt; },
-                       rollFrames);
+    return framesUntil([] { return !diceObject.getThrowState() && !wuerfelWuerfelt; }, rollFrames);
 }
 
 bool untilInsetOpen() {
@@ -133,7 +140,9 @@ bool clickPiece(const logic::Figur* figur) {
     return b.getGameState() == none;
 }
 
-bool choose(const logic::Figur* figur) { return untilInsetOpen() && clickPiece(figur); }
+bool choose(const logic::Figur* figur) {
+    return untilInsetOpen() && clickPiece(figur);
+}
 
 namespace {
 
