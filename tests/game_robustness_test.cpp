@@ -180,6 +180,7 @@ TEST_F(Robustness, RandomInputLeavesTheProgramPlayable) {
     std::mt19937 zufall(20261218);
     auto wahl = [&zufall](int n) { return std::uniform_int_distribution<int>(0, n - 1)(zufall); };
     Ausgabe ausgabe;
+    bool brettOffen = false, wahlOffen = false, menueWieder = false;
     for (int frame = 0; frame < 4000; ++frame) {
         if (wahl(4) == 0) press(static_cast<unsigned char>(tasten[wahl(tasten.size())]));
         if (wahl(3) == 0) {
@@ -192,7 +193,11 @@ TEST_F(Robustness, RandomInputLeavesTheProgramPlayable) {
             mouse(button, wahl(5) == 0 ? GLUT_UP : GLUT_DOWN, p.x, p.y);
         }
         display();
+        brettOffen |= b.getAngleBoardState() == 2;
+        wahlOffen |= b.getGameState() == figurChoice;
+        menueWieder |= brettOffen && inMenu();
     }
+    EXPECT_TRUE(brettOffen && wahlOffen && menueWieder) << "the input reached too little";
     ASSERT_TRUE(backToMenu());
     pruefeSpielbar();
     ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
