@@ -244,6 +244,31 @@ TEST_F(WholeGame, TwoPlayersFromTheMenuToTheRankingAndBackWithM) {
     pruefeFrischesMenue();
 }
 
+// GRUEN walks onto BLAU's start field; BLAU's next six brings a piece out and throws it.
+TEST_F(WholeGame, AThrownPieceFliesHomeAndIsDrawnThere) {
+    ASSERT_TRUE(startGame({GRUEN, BLAU}));
+    Verlauf v;
+    const logic::Figur* gruen = spiel->getFigurFromPlayer(0, 0);
+    const std::vector<int> wuerfe = {6, 6, 4, 6, 6};
+    const std::vector<Farbe> amZug = {GRUEN, GRUEN, GRUEN, BLAU, BLAU};
+    for (std::size_t i = 0; i < wuerfe.size(); ++i) {
+        ASSERT_TRUE(untilReadyToRoll());
+        EXPECT_EQ(spiel->getAktiveFarbe(), amZug[i]);
+        EXPECT_NEAR(yang, farbWinkel[amZug[i]], 0.1);
+        ASSERT_TRUE(roll(wuerfe[i]));
+        ASSERT_TRUE(ergebnis->auswahlMoeglichkeiten != nullptr) << "roll " << i;
+        waehleErsteFigur(wuerfe[i], v, true);  // the last choice shows the thrown piece at home
+        ASSERT_FALSE(HasFatalFailure());
+        if (i == 3) {
+            EXPECT_EQ(ergebnis->getFigurSchmiss(), gruen);
+            EXPECT_EQ(gruen->getRelativePosition(), 0);
+        }
+    }
+    EXPECT_EQ(v.rausschmisse, 1);
+    EXPECT_TRUE(v.imInset.home && v.imInset.track);
+    ASSERT_TRUE(backToMenu());
+}
+
 // The board comes out of the box with the game already under way: the piece views are made
 // from where the pieces stand now, as the start click makes them.
 void setzeFigurenNeu() {
