@@ -1,5 +1,6 @@
 // The cost of one frame of the shell at 600 x 600, per scene, against an empty frame
-// (clear and swap only) measured side by side in the same iterations.
+// (clear and swap only) measured side by side in the same iterations. Run from the build
+// directory (the frame reads Texturen/) with a display.
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
 
@@ -11,64 +12,14 @@
 #include "app/shell.h"
 #include "pieces/figurAnimation.h"
 #include "scene/board.h"
+#include "tests/support/game_driver.h"
 
 namespace {
 
-// main's start-up, with the window GLUT would otherwise open there.
-void startUp() {
-    static bool windowOpen = false;
-    if (!windowOpen) {
-        int argc = 1;
-        char name[] = "bench_frame";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-        glutInitWindowSize(600, 600);
-        glutInitWindowPosition(100, 100);
-        glutCreateWindow(name);
-        windowOpen = true;
-    }
-    b = Board();
-    Board::make = NONE;
-    Figuranimation::zeichnet = Figuranimation::grow = Figuranimation::shrink = false;
-    xang = yang = zang = 0.0f;
-    delete fA;
-    fA = new Figuranimation();
-    delete spiel;
-    spiel = new logic::Spiel();
-    b.getNewBoxTexture();
-    reshape(600, 600);
-    init();
-}
-
-void runWhile(const std::function<bool()>& running) {
-    for (int frame = 0; frame < 2000 && running(); ++frame) display();
-}
-
-void clickAt(int x, int y) {
-    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
-}
-
-// ---------------------------------------------------------------------------
-// Scenes: each brings the program from start-up to a view where frames change nothing.
-
-void menuView() {
-    startUp();
-    runWhile([] { return Board::make == ZOOMTOBOX; });
-    Board::make = MENUE;
-    runWhile([] { return Board::make != NONE; });
-}
-
-// Two players, the board open, the pieces grown in, at the first player's view.
-void openBoard() {
-    menuView();
-    clickAt(227, 249);  // GRUEN
-    clickAt(329, 249);  // ORANGE
-    clickAt(389, 348);  // start
-    runWhile([] { return Board::make != NONE || Figuranimation::grow; });
-}
-
-// ---------------------------------------------------------------------------
+using logic::BLAU;
+using logic::GRUEN;
+using logic::ORANGE;
+using logic::SCHWARZ;
 
 void emptyFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -89,22 +40,88 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void BM_Frame(benchmark::State& state, void (*scene)()) {
-    scene();
+// Samples one frame of the scene and one empty frame per iteration.
+struct Samples {
     std::vector<double> frames, empties;
-    for (auto _ : state) {
+
+    void take() {
         empties.push_back(millisecondsOf(emptyFrame));
         frames.push_back(millisecondsOf(display));
     }
-    const double frameMedian = median(frames), emptyMedian = median(empties);
-    state.counters["frame_ms"] = frameMedian;
-    state.counters["empty_ms"] = emptyMedian;
-    state.counters["ratio"] = frameMedian / emptyMedian;
+    void report(benchmark::State& state) const {
+        const double frameMedian = median(frames), emptyMedian = median(empties);
+        state.counters["frame_ms"] = frameMedian;
+        state.counters["empty_ms"] = emptyMedian;
+        state.counters["ratio"] = frameMedian / emptyMedian;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Scenes: each brings the program from the menu to a view that later frames keep.
+
+void menuView() {
+    testsupport::startProgram();
+    testsupport::backToMenu();
+}
+
+void openBoard(const std::vector<logic::Farbe>& farben) {
+    menuView();
+    testsupport::startGame(farben);
+}
+
+// A roll of six offers the pieces at home; the inset opens fully for the choice.
+void choicePending() {
+    openBoard({GRUEN, BLAU, ORANGE, SCHWARZ});
+    testsupport::roll(6);
+    testsupport::untilInsetOpen();
+}
+
+void BM_Frame(benchmark::State& state, const std::function<void()>& scene) {
+    scene();
+    Samples samples;
+    for (auto _ : state) samples.take();
+    samples.report(state);
+}
+
+// Frames in which a piece walks: each turn a six brings a piece out and it walks from
+// its home field to the start field; only the frames of the walk are sampled.
+void BM_PieceWalks(benchmark::State& state) {
+    openBoard({GRUEN, BLAU, ORANGE, SCHWARZ});
+    Samples samples;
+    for (auto _ : state) {
+        while (
+            !(Figuranimation::zeichnet && pipFrameCount == 0 && b.getGameState() != figurChoice)) {
+            if (testsupport::readyToRoll()) {
+                testsupport::roll(6);
+                if (ergebnis != nullptr && ergebnis->auswahlMoeglichkeiten != nullptr)
+                    testsupport::choose(ergebnis->auswahlMoeglichkeiten->front());
+            } else {
+                display();
+            }
+        }
+        samples.take();
+    }
+    samples.report(state);
 }
 
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Frame, menu_view, &menuView)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, board_open, &openBoard)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, board_open_two_players,
+                  [] {
+                      openBoard({GRUEN, ORANGE});
+                  })
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, board_open_sixteen_pieces,
+                  [] {
+                      openBoard({GRUEN, BLAU, ORANGE, SCHWARZ});
+                  })
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, inset_open_choice, &choicePending)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PieceWalks)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

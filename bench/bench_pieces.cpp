@@ -17,6 +17,7 @@
 #include "pieces/figurAnimation.h"
 #include "pieces/gamefigur.h"
 #include "scene/board.h"
+#include "tests/support/gl_window.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ GLuint koerper = 0;
 
 // main's start-up, with the window GLUT would otherwise open there.
 void starteProgramm() {
-    int argc = 1;
-    char name[] = "bench_pieces";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(600, 600);
-    glutInitWindowPosition(100, 100);
-    glutCreateWindow(name);
+    testsupport::ensureGlWindow();
     spiel = new logic::Spiel();
     b.getNewBoxTexture();
     reshape(600, 600);
