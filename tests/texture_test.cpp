@@ -2,53 +2,23 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/gl_window.h"
+#include "tests/support/tga_files.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using namespace testsupport;
 
 // An uncompressed true-colour file (type 2) or an 8-bit colour-mapped one (type 1).
 Bytes tga(int type, int width, int height, int bpp, int descriptor, const Bytes& body) {
-    const bool mapped = type == 1;  // then a map of 256 entries of 24 bits
-    Bytes b = {0,
-               mapped,
-               static_cast<unsigned char>(type),
-               0,
-               0,
-               0,
-               mapped,
-               static_cast<unsigned char>(mapped ? 24 : 0),
-               0,
-               0,
-               0,
-               0,
-               static_cast<unsigned char>(width),
-               static_cast<unsigned char>(width >> 8),
-               static_cast<unsigned char>(height),
-               static_cast<unsigned char>(height >> 8),
-               static_cast<unsigned char>(bpp),
-               static_cast<unsigned char>(descriptor)};
-    for (unsigned char byte : body) b.push_back(byte);
-    return b;
-}
-
-std::string writeTemp(const std::string& name, const Bytes& bytes) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("texture_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return path;
+    const TgaHeader h = type == 1 ? colourMapped(type, width, height)
+                                  : trueColour(type, width, height, bpp, descriptor);
+    return tgaFile(h, body);
 }
 
 class LoadTextureTest : public ::testing::Test {
@@ -100,8 +70,8 @@ TEST_F(LoadTextureTest, TwentyFourBitsGiveThreeComponentsTopRowAtTZero) {
 TEST_F(LoadTextureTest, EdgesOfAPictureDrawWithoutTheBorderColour) {
     // A white 2 x 2 picture stretched over the window: the outermost pixels sample at
     // the picture's edge, where a border colour would darken them.
-    const GLuint name = texture::LoadTexture(
-        writeTemp("white.tga", tga(2, 2, 2, 24, 0, Bytes(12, 255))).c_str());
+    const GLuint name =
+        texture::LoadTexture(writeTemp("white.tga", tga(2, 2, 2, 24, 0, Bytes(12, 255))).c_str());
     ASSERT_NE(name, texture::TEXTURE_FAILED);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

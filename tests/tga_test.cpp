@@ -1,9 +1,7 @@
 #include "texture/tga.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,39 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/tga_files.h"
+
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-// The 18-byte header; the defaults describe an uncompressed 24-bit image.
-struct Header {
-    int idLength = 0, colourMapType = 0, imageType = 2;
-    int mapFirst = 0, mapLength = 0, mapEntrySize = 0;
-    int x0 = 0, y0 = 0, width = 1, height = 1, bpp = 24, descriptor = 0;
-};
-
-void put16(Bytes& b, int v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-}
-
-Bytes file(const Header& h, const Bytes& body = {}) {
-    Bytes b = {static_cast<unsigned char>(h.idLength), static_cast<unsigned char>(h.colourMapType),
-               static_cast<unsigned char>(h.imageType)};
-    put16(b, h.mapFirst);
-    put16(b, h.mapLength);
-    b.push_back(static_cast<unsigned char>(h.mapEntrySize));
-    for (int v : {h.x0, h.y0, h.width, h.height}) put16(b, v);
-    b.push_back(static_cast<unsigned char>(h.bpp));
-    b.push_back(static_cast<unsigned char>(h.descriptor));
-    b.insert(b.end(), body.begin(), body.end());
-    return b;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using namespace testsupport;
 
 Bytes repeat(const Bytes& part, int times) {
     Bytes out;
@@ -59,28 +29,6 @@ Bytes palette() {
     return p;
 }
 
-Header colourMapped(int type, int width, int height) {
-    Header h;
-    h.colourMapType = 1;
-    h.imageType = type;
-    h.mapLength = 256;
-    h.mapEntrySize = 24;
-    h.width = width;
-    h.height = height;
-    h.bpp = 8;
-    return h;
-}
-
-std::string writeTemp(const std::string& name, const Bytes& bytes) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tga_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return path;
-}
-
 struct Decoded {
     const char* name;
     Bytes bytes;
@@ -88,93 +36,86 @@ struct Decoded {
     Bytes pixels;  // expected buffer, top row first
 };
 
-Header trueColour(int type, int width, int height, int bpp, int descriptor) {
-    Header h;
-    h.imageType = type;
-    h.width = width;
-    h.height = height;
-    h.bpp = bpp;
-    h.descriptor = descriptor;
-    return h;
-}
-
 // Stored pixels are B, G, R(, A); the reader hands out R, G, B(, A).
 const Bytes kBlueStored = {200, 20, 10}, kBlue = {10, 20, 200};
 const Bytes kGreenStored = {30, 220, 40}, kGreen = {40, 220, 30};
 
 std::vector<Decoded> decodedCases() {
-    Header withId = trueColour(2, 1, 1, 24, 0);
+    TgaHeader withId = trueColour(2, 1, 1, 24, 0);
     withId.idLength = 5;
-    Header origin = trueColour(2, 64, 1, 24, 0x20);
+    TgaHeader origin = trueColour(2, 64, 1, 24, 0x20);
     origin.x0 = 10;
     return {
         {"raw 24 bit, bottom row first",
-         file(trueColour(2, 2, 2, 24, 0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         tgaFile(trueColour(2, 2, 2, 24, 0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
          2,
          2,
          24,
          {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}},
         {"raw 24 bit, top row first",
-         file(trueColour(2, 2, 2, 24, 0x20), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         tgaFile(trueColour(2, 2, 2, 24, 0x20), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
          2,
          2,
          24,
          {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
         // Common tools write the alpha-bit count (8) into the descriptor.
         {"raw 32 bit, alpha bits in descriptor",
-         file(trueColour(2, 1, 2, 32, 8), {1, 2, 3, 40, 5, 6, 7, 80}),
+         tgaFile(trueColour(2, 1, 2, 32, 8), {1, 2, 3, 40, 5, 6, 7, 80}),
          1,
          2,
          32,
          {7, 6, 5, 80, 3, 2, 1, 40}},
         {"raw 32 bit, top first with alpha bits",
-         file(trueColour(2, 1, 2, 32, 0x28), {1, 2, 3, 40, 5, 6, 7, 80}),
+         tgaFile(trueColour(2, 1, 2, 32, 0x28), {1, 2, 3, 40, 5, 6, 7, 80}),
          1,
          2,
          32,
          {3, 2, 1, 40, 7, 6, 5, 80}},
         {"rle run 0x81 and raw 0x00",
-         file(trueColour(10, 3, 1, 24, 0), Bytes{0x81} + kBlueStored + Bytes{0x00} + kGreenStored),
+         tgaFile(trueColour(10, 3, 1, 24, 0),
+                 Bytes{0x81} + kBlueStored + Bytes{0x00} + kGreenStored),
          3, 1, 24, kBlue + kBlue + kGreen},
-        {"rle run 0xFF gives 128", file(trueColour(10, 128, 1, 24, 0), Bytes{0xFF} + kBlueStored),
-         128, 1, 24, repeat(kBlue, 128)},
+        {"rle run 0xFF gives 128",
+         tgaFile(trueColour(10, 128, 1, 24, 0), Bytes{0xFF} + kBlueStored), 128, 1, 24,
+         repeat(kBlue, 128)},
         {"rle raw 0x7F copies 128",
-         file(trueColour(10, 128, 1, 24, 0), Bytes{0x7F} + repeat(kGreenStored, 128)), 128, 1, 24,
-         repeat(kGreen, 128)},
+         tgaFile(trueColour(10, 128, 1, 24, 0), Bytes{0x7F} + repeat(kGreenStored, 128)), 128, 1,
+         24, repeat(kGreen, 128)},
         {"rle packets span rows, then flipped",
-         file(trueColour(10, 2, 2, 24, 0), Bytes{0x82} + kBlueStored + Bytes{0x00} + kGreenStored),
+         tgaFile(trueColour(10, 2, 2, 24, 0),
+                 Bytes{0x82} + kBlueStored + Bytes{0x00} + kGreenStored),
          2, 2, 24, kBlue + kGreen + kBlue + kBlue},
         {"rle 32 bit keeps alpha",
-         file(trueColour(10, 2, 1, 32, 0x28), Bytes{0x81, 1, 2, 3, 99}),
+         tgaFile(trueColour(10, 2, 1, 32, 0x28), Bytes{0x81, 1, 2, 3, 99}),
          2,
          1,
          32,
          {3, 2, 1, 99, 3, 2, 1, 99}},
         {"colour-mapped raw, indices flipped",
-         file(colourMapped(1, 2, 2), palette() + Bytes{1, 2, 3, 4}),
+         tgaFile(colourMapped(1, 2, 2), palette() + Bytes{1, 2, 3, 4}),
          2,
          2,
          8,
          {3, 4, 1, 2}},
         {"colour-mapped rle",
-         file(colourMapped(9, 3, 1), palette() + Bytes{0x82, 200}),
+         tgaFile(colourMapped(9, 3, 1), palette() + Bytes{0x82, 200}),
          3,
          1,
          8,
          {200, 200, 200}},
-        {"image id shifts the data", file(withId, Bytes{9, 9, 9, 9, 9} + kBlueStored), 1, 1, 24,
+        {"image id shifts the data", tgaFile(withId, Bytes{9, 9, 9, 9, 9} + kBlueStored), 1, 1, 24,
          kBlue},
-        {"x origin narrows the image", file(origin, repeat(kGreenStored, 54)), 54, 1, 24,
+        {"x origin narrows the image", tgaFile(origin, repeat(kGreenStored, 54)), 54, 1, 24,
          repeat(kGreen, 54)},
         // Other depths are left as stored.
         {"16 bit left unswapped",
-         file(trueColour(2, 2, 1, 16, 0x20), {1, 2, 3, 4}),
+         tgaFile(trueColour(2, 2, 1, 16, 0x20), {1, 2, 3, 4}),
          2,
          1,
          16,
          {1, 2, 3, 4}},
         {"8 bit true-colour left unswapped",
-         file(trueColour(2, 3, 1, 8, 0x20), {1, 2, 3}),
+         tgaFile(trueColour(2, 3, 1, 8, 0x20), {1, 2, 3}),
          3,
          1,
          8,
@@ -199,14 +140,15 @@ TEST(TgaLoad, PaletteIsConvertedToRgbAndDroppedForTrueColour) {
     TGAImg img;
     ASSERT_EQ(
         img.Load(
-            writeTemp("mapped.tga", file(colourMapped(1, 1, 1), palette() + Bytes{0})).c_str()),
+            writeTemp("mapped.tga", tgaFile(colourMapped(1, 1, 1), palette() + Bytes{0})).c_str()),
         1);
     ASSERT_NE(img.GetPalette(), nullptr);
     EXPECT_EQ(Bytes(img.GetPalette(), img.GetPalette() + 6), (Bytes{0, 255, 7, 1, 254, 7}));
     EXPECT_EQ(img.GetPalette()[255 * 3], 255);
 
     ASSERT_EQ(
-        img.Load(writeTemp("true.tga", file(trueColour(2, 1, 1, 24, 0), kBlueStored)).c_str()), 1);
+        img.Load(writeTemp("true.tga", tgaFile(trueColour(2, 1, 1, 24, 0), kBlueStored)).c_str()),
+        1);
     EXPECT_EQ(img.GetPalette(), nullptr);
     EXPECT_EQ(Bytes(img.GetImg(), img.GetImg() + 3), kBlue);
 }
@@ -217,66 +159,68 @@ struct Rejected {
     int code;
 };
 
-Header with(Header h, int Header::*field, int value) {
+TgaHeader with(TgaHeader h, int TgaHeader::*field, int value) {
     h.*field = value;
     return h;
 }
 
 std::vector<Rejected> rejectedCases() {
-    const Header raw24 = trueColour(2, 2, 2, 24, 0);
+    const TgaHeader raw24 = trueColour(2, 2, 2, 24, 0);
     const Bytes pixels(12, 1);
-    const Header mapped = colourMapped(1, 2, 1);
-    const Header rle = trueColour(10, 4, 1, 24, 0);
-    Header huge = trueColour(10, 32767, 32767, 32, 0);
-    Header large = trueColour(10, 2000, 2000, 24, 0);
+    const TgaHeader mapped = colourMapped(1, 2, 1);
+    const TgaHeader rle = trueColour(10, 4, 1, 24, 0);
+    TgaHeader huge = trueColour(10, 32767, 32767, 32, 0);
+    TgaHeader large = trueColour(10, 2000, 2000, 24, 0);
     return {
         {"empty file", {}, 2},
         {"shorter than a header", Bytes(10, 0), 8},
-        {"colour-map type 2", file(with(raw24, &Header::colourMapType, 2), pixels), 64},
-        {"image type 0", file(with(raw24, &Header::imageType, 0), pixels), 64},
-        {"image type 3", file(with(raw24, &Header::imageType, 3), pixels), 64},
-        {"image type 11", file(with(raw24, &Header::imageType, 11), pixels), 64},
-        {"image type 12", file(with(raw24, &Header::imageType, 12), pixels), 64},
-        {"image type 128 (negative)", file(with(raw24, &Header::imageType, 128), pixels), 64},
-        {"map of 255 entries", file(with(mapped, &Header::mapLength, 255), palette() + Bytes{0, 0}),
-         64},
+        {"colour-map type 2", tgaFile(with(raw24, &TgaHeader::colourMapType, 2), pixels), 64},
+        {"image type 0", tgaFile(with(raw24, &TgaHeader::imageType, 0), pixels), 64},
+        {"image type 3", tgaFile(with(raw24, &TgaHeader::imageType, 3), pixels), 64},
+        {"image type 11", tgaFile(with(raw24, &TgaHeader::imageType, 11), pixels), 64},
+        {"image type 12", tgaFile(with(raw24, &TgaHeader::imageType, 12), pixels), 64},
+        {"image type 128 (negative)", tgaFile(with(raw24, &TgaHeader::imageType, 128), pixels), 64},
+        {"map of 255 entries",
+         tgaFile(with(mapped, &TgaHeader::mapLength, 255), palette() + Bytes{0, 0}), 64},
         {"map of 32-bit entries",
-         file(with(mapped, &Header::mapEntrySize, 32), palette() + Bytes{0, 0}), 64},
+         tgaFile(with(mapped, &TgaHeader::mapEntrySize, 32), palette() + Bytes{0, 0}), 64},
         {"map starting at entry 1",
-         file(with(mapped, &Header::mapFirst, 1), palette() + Bytes{0, 0}), 64},
+         tgaFile(with(mapped, &TgaHeader::mapFirst, 1), palette() + Bytes{0, 0}), 64},
         // An unsupported colour map is reported before bad dimensions.
         {"bad map before bad size",
-         file(with(with(mapped, &Header::mapLength, 7), &Header::width, 0)), 64},
+         tgaFile(with(with(mapped, &TgaHeader::mapLength, 7), &TgaHeader::width, 0)), 64},
         {"type 1 without colour map",
-         file(with(mapped, &Header::colourMapType, 0), palette() + Bytes{0, 0}), 8},
+         tgaFile(with(mapped, &TgaHeader::colourMapType, 0), palette() + Bytes{0, 0}), 8},
         {"type 2 with colour map",
-         file(with(with(with(raw24, &Header::colourMapType, 1), &Header::mapLength, 256),
-                   &Header::mapEntrySize, 24),
-              palette() + pixels),
+         tgaFile(with(with(with(raw24, &TgaHeader::colourMapType, 1), &TgaHeader::mapLength, 256),
+                      &TgaHeader::mapEntrySize, 24),
+                 palette() + pixels),
          8},
         {"type 9 without colour map",
-         file(with(with(mapped, &Header::imageType, 9), &Header::colourMapType, 0), palette()), 8},
-        {"type 10 with colour map",
-         file(with(with(with(rle, &Header::colourMapType, 1), &Header::mapLength, 256),
-                   &Header::mapEntrySize, 24),
-              palette() + Bytes{0x83, 1, 2, 3}),
+         tgaFile(with(with(mapped, &TgaHeader::imageType, 9), &TgaHeader::colourMapType, 0),
+                 palette()),
          8},
-        {"width 0", file(with(raw24, &Header::width, 0), pixels), 8},
-        {"height 0", file(with(raw24, &Header::height, 0), pixels), 8},
+        {"type 10 with colour map",
+         tgaFile(with(with(with(rle, &TgaHeader::colourMapType, 1), &TgaHeader::mapLength, 256),
+                      &TgaHeader::mapEntrySize, 24),
+                 palette() + Bytes{0x83, 1, 2, 3}),
+         8},
+        {"width 0", tgaFile(with(raw24, &TgaHeader::width, 0), pixels), 8},
+        {"height 0", tgaFile(with(raw24, &TgaHeader::height, 0), pixels), 8},
         {"origin equal to width",
-         file(with(with(raw24, &Header::x0, 64), &Header::width, 64), pixels), 8},
-        {"raw one byte short", file(raw24, Bytes(11, 1)), 8},
-        {"raw palette cut short", file(mapped, Bytes(700, 0)), 8},
-        {"rle stream ends inside a packet", file(rle, {0x83, 1, 2}), 8},
-        {"rle stream ends before the image is full", file(rle, {0x81, 1, 2, 3}), 8},
-        {"rle stream ends inside a raw packet", file(rle, {0x03, 1, 2, 3, 4, 5, 6}), 8},
-        {"rle packet overfills the image", file(rle, {0x82, 1, 2, 3, 0x81, 4, 5, 6}), 8},
-        {"rle raw packet overfills the image", file(rle, Bytes{0x04} + Bytes(15, 1)), 8},
+         tgaFile(with(with(raw24, &TgaHeader::x0, 64), &TgaHeader::width, 64), pixels), 8},
+        {"raw one byte short", tgaFile(raw24, Bytes(11, 1)), 8},
+        {"raw palette cut short", tgaFile(mapped, Bytes(700, 0)), 8},
+        {"rle stream ends inside a packet", tgaFile(rle, {0x83, 1, 2}), 8},
+        {"rle stream ends before the image is full", tgaFile(rle, {0x81, 1, 2, 3}), 8},
+        {"rle stream ends inside a raw packet", tgaFile(rle, {0x03, 1, 2, 3, 4, 5, 6}), 8},
+        {"rle packet overfills the image", tgaFile(rle, {0x82, 1, 2, 3, 0x81, 4, 5, 6}), 8},
+        {"rle raw packet overfills the image", tgaFile(rle, Bytes{0x04} + Bytes(15, 1)), 8},
         {"colour-mapped rle with the map cut short",
-         file(with(mapped, &Header::imageType, 9), Bytes(500, 0)), 8},
-        {"huge image from a few bytes", file(huge, {0xFF, 1, 2, 3, 4}), 4},
-        {"large image from a few bytes", file(large, {0xFF, 1, 2, 3}), 8},
-        {"huge raw image", file(with(huge, &Header::imageType, 2), {1, 2, 3, 4}), 8},
+         tgaFile(with(mapped, &TgaHeader::imageType, 9), Bytes(500, 0)), 8},
+        {"huge image from a few bytes", tgaFile(huge, {0xFF, 1, 2, 3, 4}), 4},
+        {"large image from a few bytes", tgaFile(large, {0xFF, 1, 2, 3}), 8},
+        {"huge raw image", tgaFile(with(huge, &TgaHeader::imageType, 2), {1, 2, 3, 4}), 8},
     };
 }
 
@@ -296,10 +240,11 @@ TEST(TgaLoad, MissingFileOrDirectoryGivesNoData) {
 
 TEST(TgaLoad, ObjectIsReusableAfterAFailure) {
     TGAImg img;
-    EXPECT_EQ(img.Load(writeTemp("cut.tga", file(trueColour(10, 4, 1, 24, 0), {0x83, 1})).c_str()),
-              8);
-    ASSERT_EQ(img.Load(writeTemp("ok.tga", file(trueColour(2, 1, 1, 24, 0), kGreenStored)).c_str()),
-              1);
+    EXPECT_EQ(
+        img.Load(writeTemp("cut.tga", tgaFile(trueColour(10, 4, 1, 24, 0), {0x83, 1})).c_str()), 8);
+    ASSERT_EQ(
+        img.Load(writeTemp("ok.tga", tgaFile(trueColour(2, 1, 1, 24, 0), kGreenStored)).c_str()),
+        1);
     EXPECT_EQ(Bytes(img.GetImg(), img.GetImg() + 3), kGreen);
 }
 
