@@ -69,6 +69,15 @@ void countDownToEnd() {
     }
 }
 
+// A drawing step that throws leaves the matrices its pass had saved; without this the
+// stack would fill up frame by frame and every later frame would draw with stale ones.
+void dropSavedMatrices() {
+    glMatrixMode(GL_MODELVIEW);
+    GLint depth = 1;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    for (; depth > 1; --depth) glPopMatrix();
+}
+
 void mainCamera() {
     gluLookAt(xview, yview, zview, xat, yat, zat, 0.0, 0.0, -1.0);
     glRotatef(xang, 1.0f, 0.0f, 0.0f);
@@ -143,8 +152,10 @@ void display() {
     } catch (const gameException& e) {
         // Its own message says more than what(), which is the library's generic text.
         e.print();
+        dropSavedMatrices();
     } catch (const std::exception& e) {
         std::cerr << "Uncaught Exception in DisplayFunc!! ( " << e.what() << " )" << std::endl;
+        dropSavedMatrices();
     }
 }
 

@@ -7,10 +7,10 @@ class GameFigur;
 }
 
 // The game state of the scene controller: which input the shell accepts.
-enum gameStates { none = 0, mainMenu = 1, figurChoice = 2, diceThrow = 3 };
+enum gameStates : int { none = 0, mainMenu = 1, figurChoice = 2, diceThrow = 3 };
 
 // The scene actions; Board::make holds the current one.
-enum boardaction {
+enum boardaction : int {
     NONE = 0,
     ZOOMTOBOX = 1,
     ROLLTOSIDE = 2,

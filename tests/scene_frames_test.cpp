@@ -288,7 +288,7 @@ TEST(SceneFrames, SwitchPlayerWhileAMoveIsShownOnlyClearsTheAction) {
 TEST(SceneFrames, AnActionOutsideTheTableAdvancesNothingButTheSceneIsDrawn) {
     startUp();
     display();
-    for (int unknown : {14, 15}) {
+    for (int unknown : {-1, 14, 15, 20}) {
         SCOPED_TRACE(unknown);
         Board::make = static_cast<boardaction>(unknown);
         const Camera before = Camera::now();
@@ -477,6 +477,7 @@ struct Placement {
 // background colour, that show the picture's own colour there. Skipping the background
 // makes a mirrored or turned picture score low.
 double agreement(const Frame& f, const Picture& p, const Placement& where) {
+    if (p.rgb.empty()) return 0.0;  // the picture did not load
     const int grid = 48;
     int seen = 0, same = 0;
     for (int i = 0; i < grid; ++i) {
@@ -624,8 +625,12 @@ TEST(SceneShell, AFailingDrawingStepIsReportedWithItsMessageAndTheNextFrameRuns)
     startUp();
     Board::make = SWITCHPLAYER;  // asks the empty game for its active colour
     testing::internal::CaptureStderr();
-    display();
+    for (int frame = 0; frame < 20; ++frame) display();
     const std::string report = testing::internal::GetCapturedStderr();
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1) << "the failed frames left saved matrices behind";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_NE(
         report.find(": Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!\n"),
         std::string::npos)
