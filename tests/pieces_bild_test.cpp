@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "pieces/gamefigur.h"
 #include "tests/pieces_spiel_test.h"
 #include "tests/support/gl_window.h"
@@ -18,28 +19,6 @@ using gamefigur::GameFigur;
 namespace {
 
 constexpr int seite = 600;
-
-void programmZustand() {
-    const GLfloat weiss[] = {1, 1, 1, 1};
-    glClearColor(1, 1, 1, 1);
-    glShadeModel(GL_SMOOTH);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, weiss);
-    glMaterialf(GL_FRONT, GL_SHININESS, 50);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, weiss);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthFunc(GL_LESS);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_DEPTH_TEST);
-    glViewport(0, 0, seite, seite);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(67.6, 1.0, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-}
 
 std::vector<unsigned char> bild() {
     std::vector<unsigned char> pixel(seite * seite * 3);
@@ -87,11 +66,10 @@ struct Zustand {
 
 TEST(PiecesBild, ThePiecesLookAsIfGlutDrewEverySolidAnew) {
     testsupport::ensureGlWindow();
-    programmZustand();
-    GameFigur::init();
+    init();  // the program's GL state, as the pieces are drawn in the game
+    reshape(seite, seite);
     piecestest::Partie partie({logic::GRUEN, logic::BLAU, logic::ORANGE, logic::SCHWARZ});
 
-    // Opaque, see-through, stretched, lifted, walking, flattened and mirrored pieces.
     // Opaque, see-through, stretched, lifted, flying home, flattened and mirrored pieces;
     // pieces 2 and 3 of each colour stand on the track (their logical pieces are at home).
     const std::vector<Zustand> zustaende = {
