@@ -214,21 +214,26 @@ TEST_F(AnimationTest, ANewRollLetsTheOfferWindDownWithoutAMove) {
     EXPECT_EQ(lauf.wechselBild, 0);
 }
 
-// GRUEN on its start field walks two fields over its own piece on 5.
-TEST_F(AnimationTest, GreenRisesOntoAnOccupiedFieldAndSinksOffIt) {
-    piecestest::Partie partie({GRUEN});
-    logic::Figur* g0 = partie.figur(GRUEN, 0);
-    logic::Figur* g1 = partie.figur(GRUEN, 1);
-    partie.setze(g0, 5);
-    partie.ziehe(6, g1);
-    ASSERT_EQ(g1->getRelativePosition(), 4);
+// Piece 1 of the colour comes out onto its start field with its piece 0 on 5 just ahead,
+// then walks the given number of fields; the walk is played for that many frames.
+Lauf laufUeberEigeneFigur(logic::Farbe farbe, int augen, int bilder) {
+    piecestest::Partie partie({farbe});
+    logic::Figur* vorne = partie.figur(farbe, 0);
+    logic::Figur* laeufer = partie.figur(farbe, 1);
+    partie.setze(vorne, 5);
+    partie.ziehe(6, laeufer);
+    EXPECT_EQ(laeufer->getRelativePosition(), 4);
     Brett brett;
-    std::unique_ptr<logic::ZugErgebnis> zug = partie.ziehe(2, g1);
-    ASSERT_EQ(zug->getErgebnis(), logic::SETZEFIGUR);
+    std::unique_ptr<logic::ZugErgebnis> zug = partie.ziehe(augen, laeufer);
+    EXPECT_EQ(zug->getErgebnis(), logic::SETZEFIGUR);
     Figuranimation::zeichnet = true;
     brett.animator.animateZugErgebnis(zug.get());
+    return spiele(brett.animator, {brett[laeufer]}, bilder);
+}
 
-    const Lauf lauf = spiele(brett.animator, {brett[g1]}, 40);
+// GRUEN on its start field walks two fields over its own piece on 5.
+TEST_F(AnimationTest, GreenRisesOntoAnOccupiedFieldAndSinksOffIt) {
+    const Lauf lauf = laufUeberEigeneFigur(GRUEN, 2, 40);
     EXPECT_EQ(lauf.positionen[0], (Wechsel{{16, 5}, {32, 6}}));
     EXPECT_EQ(lauf.effekte[0], (Wechsel{{16, true}, {32, false}}));
     EXPECT_EQ(lauf.wechselBild, 32);
@@ -236,18 +241,7 @@ TEST_F(AnimationTest, GreenRisesOntoAnOccupiedFieldAndSinksOffIt) {
 
 // SCHWARZ on its start field walks three fields with its own piece right ahead on 5.
 TEST_F(AnimationTest, BlackFadesOnTheSpotSkipsTheOccupiedFieldAndReappearsBeforeWalkingOn) {
-    piecestest::Partie partie({SCHWARZ});
-    logic::Figur* s0 = partie.figur(SCHWARZ, 0);
-    logic::Figur* s1 = partie.figur(SCHWARZ, 1);
-    partie.setze(s0, 5);
-    partie.ziehe(6, s1);
-    Brett brett;
-    std::unique_ptr<logic::ZugErgebnis> zug = partie.ziehe(3, s1);
-    ASSERT_EQ(zug->getErgebnis(), logic::SETZEFIGUR);
-    Figuranimation::zeichnet = true;
-    brett.animator.animateZugErgebnis(zug.get());
-
-    const Lauf lauf = spiele(brett.animator, {brett[s1]}, 70);
+    const Lauf lauf = laufUeberEigeneFigur(SCHWARZ, 3, 70);
     EXPECT_EQ(lauf.positionen[0], (Wechsel{{21, 6}, {42 + 14, 7}}));
     EXPECT_EQ(lauf.effekte[0], (Wechsel{{21, true}, {42, false}}));
     EXPECT_EQ(lauf.wechselBild, 56);
