@@ -33,6 +33,7 @@ int pipCloseDelayCounter = 0;
 const int pixelMappingKonstante = 41;
 bool spielEnde = false;
 int spielEndeDelay = 0;
+std::array<bool, 4> computerFarben = {false, false, false, false};
 
 const float pipMapping = -1.2f;
 const float pipViewMapping = -1.5f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "dice/dice.h"
 #include "logic/logic.h"
 #include "pieces/figurAnimation.h"
@@ -30,6 +32,8 @@ extern const float pipMapping, pipViewMapping, offsetX, offsetXZiel, PipGroesse,
 extern const float approxPipBildGroesse[16];
 extern bool spielEnde;
 extern int spielEndeDelay;
+// The colours the computer plays, indexed by logic::Farbe; chosen on the lid.
+extern std::array<bool, 4> computerFarben;
 
 // GLUT callbacks and the frame's steps.
 void init();
