@@ -34,6 +34,7 @@ const int pixelMappingKonstante = 41;
 bool spielEnde = false;
 int spielEndeDelay = 0;
 std::array<bool, 4> computerFarben = {false, false, false, false};
+std::optional<spielstand::Stand> gespeicherterStand;
 
 const float pipMapping = -1.2f;
 const float pipViewMapping = -1.5f;
@@ -172,6 +173,7 @@ void drawShapes(int mode) {
     glPushMatrix();
     b.draw(mode);
     glPopMatrix();
+    if (weiterspielenAngeboten()) drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
 
     glPushMatrix();
     glTranslatef(0.0f, 0.4f, 0.0f);

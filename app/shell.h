@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
+#include "app/spielstand.h"
 #include "dice/dice.h"
 #include "logic/logic.h"
 #include "pieces/figurAnimation.h"
@@ -34,6 +36,15 @@ extern bool spielEnde;
 extern int spielEndeDelay;
 // The colours the computer plays, indexed by logic::Farbe; chosen on the lid.
 extern std::array<bool, 4> computerFarben;
+// The game the lid offers to continue: the last save written or found at start-up.
+extern std::optional<spielstand::Stand> gespeicherterStand;
+
+// Menu rectangles in pixels of a 600-pixel-high window, measured from its centre:
+// xmin, ymin, xmax, ymax. Rows 0 to 3 are the colour fields in colour order.
+extern const int klickbareFlaechen[7][4];
+constexpr int weiterspielenFlaeche = 6;
+// A save exists and no game runs: the lid offers "Weiterspielen".
+bool weiterspielenAngeboten();
 
 // GLUT callbacks and the frame's steps.
 void init();

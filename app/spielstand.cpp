@@ -97,6 +97,8 @@ json parse(const std::string& text) {
         // A text that was cut off fails one past its last character.
         if (e.byte > text.size()) throw gameException("Der Spielstand ist unvollstaendig.");
         throw gameException("Der Spielstand ist kein JSON.");
+    } catch (const json::exception&) {
+        throw gameException("Der Spielstand ist kein JSON.");  // a number beyond any range
     }
 }
 

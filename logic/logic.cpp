@@ -155,8 +155,25 @@ void Spiel::start(Farbe farbe) {
 
 // ---------------------------------------------------------------- Spiel: saved state
 
+namespace {
+
+// Only the order within each pool counts: the indices grouped home, track, goal.
+std::array<int, 4> nachPools(const SpielerStand& s) {
+    std::array<int, 4> geordnet{};
+    std::size_t naechster = 0;
+    for (FigurPool pool : {HOME, AKTIV, ZIEL})
+        for (int index : s.reihenfolge) {
+            const bool bekannt = index >= 0 && index < 4;
+            if (bekannt && poolFuerPosition(s.positionen[index]) == pool && naechster < 4)
+                geordnet[naechster++] = index;
+        }
+    return geordnet;
+}
+
+}  // namespace
+
 bool operator==(const SpielerStand& a, const SpielerStand& b) {
-    return a.farbe == b.farbe && a.positionen == b.positionen && a.reihenfolge == b.reihenfolge;
+    return a.farbe == b.farbe && a.positionen == b.positionen && nachPools(a) == nachPools(b);
 }
 
 bool operator==(const SpielStand& a, const SpielStand& b) {

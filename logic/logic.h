@@ -97,6 +97,7 @@ struct SpielStand {
     std::vector<Farbe> sieger;
 };
 
+// The same game: equal positions and equal order within each pool.
 bool operator==(const SpielerStand& a, const SpielerStand& b);
 bool operator==(const SpielStand& a, const SpielStand& b);
 

@@ -55,6 +55,10 @@ TEST(SpielAusStand, KeepsTheOrderOfThePoolLists) {
     const Ergebnis frage = testsupport::ziehe(spiel, 1);
     ASSERT_EQ(frage->getErgebnis(), ZUGFRAGE);
     EXPECT_EQ(*frage->auswahlMoeglichkeiten, testsupport::figurenVon(spiel, GRUEN, {1, 0}));
+
+    // Equal states keep the same order within each pool, however the pools are interleaved.
+    EXPECT_EQ(spiel.getSpielStand().spieler[0], (SpielerStand{GRUEN, {10, 20, 2, 3}, {1, 2, 0, 3}}));
+    EXPECT_FALSE(spiel.getSpielStand().spieler[0] == (SpielerStand{GRUEN, {10, 20, 2, 3}, {2, 3, 0, 1}}));
 }
 
 TEST(SpielAusStand, PlaysOnWithItsTriesAndItsRanking) {

@@ -130,6 +130,7 @@ std::vector<Kaputt> kaputteTexte() {
         {"cut off", ganz.substr(0, ganz.size() / 2), "Der Spielstand ist unvollstaendig."},
         {"not JSON", "Spielstand: Gruen am Zug", "Der Spielstand ist kein JSON."},
         {"trailing garbage", ganz + "}", "Der Spielstand ist kein JSON."},
+        {"a number beyond any range", "{\"version\": 1E400}", "Der Spielstand ist kein JSON."},
         {"an array", "[1, 2, 3]", "Der Spielstand ist kein JSON-Objekt."},
         {"too large", std::string(64 * 1024 + 1, ' '), "Der Spielstand ist groesser als 64 KiB."},
         {"another version", verdorben([](json& d) { d["version"] = 2; }),

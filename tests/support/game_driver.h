@@ -10,8 +10,11 @@
 // keyboard() and mouse(). All waits count frames and give up after a bound.
 namespace testsupport {
 
-// Opens the window, makes the first game and runs init() once per process.
+// Opens the window, makes the first game and runs init() once per process. The game saves
+// into a temporary folder of the process, never into the real home.
 void startProgram();
+// Points XDG_STATE_HOME at that folder (made on first use, removed at exit).
+void useOwnStateFolder();
 
 void frames(int n);
 // Steps frames until the condition holds; false if it still fails after maxFrames.
@@ -20,7 +23,8 @@ bool framesUntil(const std::function<bool()>& condition, int maxFrames);
 void press(unsigned char key);
 void clickPixel(int x, int y);
 
-// Window pixel of the centre of a menu field (0 to 3 colours, 4 start, 5 help).
+// Window pixel of the centre of a menu field (0 to 3 colours, 4 start, 5 help,
+// 6 continue the saved game).
 struct Pixel {
     int x = 0, y = 0;
 };
