@@ -242,6 +242,7 @@ bool writeSvg(const std::string& dir, const std::string& name) {
     if (!makeDirectories(folder)) return false;
     const std::string file = folder + "/" + name + ".svg";
     cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), kSize, kSize);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);  // not points: 256 px like the PNG
     cairo_t* cr = cairo_create(surface);
     drawIcon(cr);
     cairo_destroy(cr);
