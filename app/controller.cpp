@@ -194,11 +194,11 @@ void starteSpiel() {
 }
 
 void menueKlick(int x, int y) {
-    const float aspectHeightRatio = static_cast<float>(height) / 600.0f;
-    const int mittelPunktX = x - width / 2;
-    const int mittelPunktY = y - height / 2;
-    const int flaeche =
-        trefferFlaeche(mittelPunktX / aspectHeightRatio, mittelPunktY / aspectHeightRatio);
+    const QuadratPunkt p = imQuadrat(x, y);
+    const int halbeSeite = zeichenflaeche().seite / 2;
+    const int mittelPunktX = p.x - halbeSeite;
+    const int mittelPunktY = p.y - halbeSeite;
+    const int flaeche = trefferFlaeche(mittelPunktX / p.massstab, mittelPunktY / p.massstab);
     if (flaeche >= 0 && flaeche < startFlaeche) {
         toggleFarbe(static_cast<logic::Farbe>(flaeche));
     } else if (flaeche == startFlaeche && spiel->getPlayerCount() > 1) {
