@@ -117,22 +117,31 @@ int figurIndex(const logic::Spiel& spiel, int spieler, const logic::Figur* figur
 
 }  // namespace
 
+int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren) {
+    int beste = figuren.front();
+    double besterWert = -1e18;
+    for (int figur : figuren) {
+        const double wert = bewerteZug(s, wuerfel, figur, 1);
+        if (wert > besterWert) {
+            besterWert = wert;
+            beste = figur;
+        }
+    }
+    return beste;
+}
+
 logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
                         const std::vector<logic::Figur*>& auswahl) {
     if (auswahl.size() <= 1) return auswahl.empty() ? nullptr : auswahl.front();
     const Stellung s = stellungVon(spiel);
-    logic::Figur* beste = auswahl.front();
-    double besterWert = -1e18;
+    std::vector<int> figuren;
     for (logic::Figur* f : auswahl) {
         const int figur = figurIndex(spiel, s.aktiv, f);
-        if (figur < 0) continue;
-        const double wert = bewerteZug(s, wuerfel, figur, 1);
-        if (wert > besterWert) {
-            besterWert = wert;
-            beste = f;
-        }
+        if (figur < 0) return auswahl.front();
+        figuren.push_back(figur);
     }
-    return beste;
+    return auswahl[std::find(figuren.begin(), figuren.end(), waehleFigur(s, wuerfel, figuren)) -
+                   figuren.begin()];
 }
 
 }  // namespace computer
