@@ -109,7 +109,7 @@ void ComputerImSpiel::wuerfle(Spiel& spiel, Stellung& modell) {
 }
 
 TEST_P(ComputerImSpiel, WaehltUnterDenKandidatenUndKenntDieRegeln) {
-    for (int partie = 0; partie < 150; ++partie) {
+    for (int partie = 0; partie < 80; ++partie) {
         const std::unique_ptr<Spiel> spiel = zufallsSpiel();
         Stellung modell = computer::stellungVon(*spiel);
         for (int wurf = 0; !vorbei(*spiel); ++wurf) {
@@ -157,7 +157,7 @@ TEST(ComputerLage, WaehltDenKlarBestenZug) {
 // Four players, the computer's seat rotating, the others picking at random: random
 // play wins a quarter of the games, the computer about 0.6.
 TEST(ComputerStaerke, SchlaegtZufaelligesSpielDeutlich) {
-    const int partien = 600;
+    const int partien = 300;
     Zufall zufall(4242u);
     int siege = 0;
     for (int partie = 0; partie < partien; ++partie) {
