@@ -1,6 +1,7 @@
 #include "computer/computer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "computer/stellung.h"
 
@@ -12,6 +13,7 @@ const int sechs = 6;
 const int startFeld = 4;
 const int erstesZielFeld = 44;
 const int letztesZielFeld = 47;
+const double keinWert = -std::numeric_limits<double>::infinity();
 
 // What a piece is worth to its owner, in track fields: the fields it has run,
 // plus a piece's worth of having left home, plus the safety of the goal.
@@ -95,7 +97,7 @@ double nachSechs(const Stellung& s, int ich, int tiefe) {
             summe += bewerte(s, ich);
             continue;
         }
-        double best = -1e9;
+        double best = keinWert;
         for (int figur : k.figuren) best = std::max(best, bewerteZug(s, wuerfel, figur, tiefe - 1));
         summe += best;
     }
@@ -118,8 +120,9 @@ int figurIndex(const logic::Spiel& spiel, int spieler, const logic::Figur* figur
 }  // namespace
 
 int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren) {
+    if (figuren.empty()) return -1;
     int beste = figuren.front();
-    double besterWert = -1e18;
+    double besterWert = keinWert;
     for (int figur : figuren) {
         const double wert = bewerteZug(s, wuerfel, figur, 1);
         if (wert > besterWert) {

@@ -24,7 +24,7 @@ logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
                         const std::vector<logic::Figur*>& auswahl);
 
 // The same decision on a state of the game: one of the active player's candidate
-// pieces (figuren, not empty) for this roll.
+// pieces (figuren) for this roll; -1 when there is none.
 int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren);
 
 }  // namespace computer
