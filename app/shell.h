@@ -58,6 +58,8 @@ void Timer(int extra);
 void display();
 void drawShapes(int mode);
 void keyboard(unsigned char key, int x, int y);
+// F11 toggles fullscreen.
+void special(int key, int x, int y);
 void mouse(int button, int state, int x, int y);
 // Turns a roll whose die has just come to rest into a move result.
 void resolveRoll();
