@@ -29,8 +29,9 @@ constexpr float scale_o_schritt = 0.00005f;
 const char* const number[4] = {"1. ", "2. ", "3. ", "4. "};
 const char* const color[4] = {"Gruen", "Blau", "Orange", "Schwarz"};
 
+// The scene is always drawn into a square (see zeichenflaeche), whatever the window's shape.
 float asp() {
-    return static_cast<float>(width) / static_cast<float>(height);
+    return 1.0f;
 }
 
 const char* rangPrefix(int platz) {
@@ -102,9 +103,10 @@ void updateInsetStage() {
 }
 
 gamefigur::coord insetGridPunkt(int x, int y) {
-    const float aspectHeightRatio = static_cast<float>(height) / 600.0f;
-    const int px = static_cast<int>(x - pickMitte * aspectHeightRatio);
-    const int py = static_cast<int>(y - pickMitte * aspectHeightRatio);
+    const QuadratPunkt p = imQuadrat(x, y);
+    const float aspectHeightRatio = p.massstab;
+    const int px = static_cast<int>(p.x - pickMitte * aspectHeightRatio);
+    const int py = static_cast<int>(p.y - pickMitte * aspectHeightRatio);
     gamefigur::coord clickedCoords;
     clickedCoords.x = std::round(px / aspectHeightRatio / pixelMappingKonstante);
     clickedCoords.y = std::round(py / aspectHeightRatio / pixelMappingKonstante);
@@ -141,7 +143,7 @@ constexpr float deckelMitteX = 4.0f;
 constexpr float deckelHoehe = 0.44f;
 const float deckelPixelProEinheit =
     300.0f / ((3.5f - deckelHoehe) * std::tan(67.6f / 2.0f * 3.14159265f / 180.0f));
-constexpr float strichSchriftHoehe = 119.05f;  // the stroke font's full height
+constexpr float strichSchriftHoehe = 119.05f;   // the stroke font's full height
 constexpr float strichZeichenBreite = 104.76f;  // the monospaced stroke font's advance
 
 void deckelPunkt(float menuX, float menuY, float ueberDeckel) {

@@ -76,7 +76,8 @@ logic::Farbe farbe(const json& wert) {
 
 std::array<int, 4> vierZahlen(const json& wert) {
     if (!wert.is_array()) throw gameException(fehlendesFeld);
-    if (wert.size() != 4) throw gameException("Ein Spieler des Spielstands hat nicht vier Figuren.");
+    if (wert.size() != 4)
+        throw gameException("Ein Spieler des Spielstands hat nicht vier Figuren.");
     std::array<int, 4> zahlen{};
     for (std::size_t i = 0; i < 4; ++i) zahlen[i] = ganzzahl(wert[i]);
     return zahlen;
@@ -127,7 +128,8 @@ Stand ausDokument(const json& dok) {
         throw gameException("Die Farbe am Zug spielt im Spielstand nicht mit.");
     stand.spiel.wuerfelVersuch = ganzzahl(feld(dok, "wuerfelVersuch"));
     const json& rangliste = liste(feld(dok, "rangliste"));
-    if (rangliste.size() > 4) throw gameException("Die Rangliste des Spielstands ist nicht moeglich.");
+    if (rangliste.size() > 4)
+        throw gameException("Die Rangliste des Spielstands ist nicht moeglich.");
     for (const json& f : rangliste) stand.spiel.sieger.push_back(farbe(f));
     return stand;
 }
@@ -196,8 +198,9 @@ void meldeSchreibfehler(const std::string& dir) {
     if (gemeldet) return;
     gemeldet = true;
     const char* grund = errno != 0 ? std::strerror(errno) : "kein Ordner fuer den Spielstand";
-    std::cerr << "Spielstand kann nicht gespeichert werden in " << (dir.empty() ? "(kein Ordner)" : dir)
-              << ": " << grund << "; das Spiel geht ohne Speichern weiter." << std::endl;
+    std::cerr << "Spielstand kann nicht gespeichert werden in "
+              << (dir.empty() ? "(kein Ordner)" : dir) << ": " << grund
+              << "; das Spiel geht ohne Speichern weiter." << std::endl;
 }
 
 // The text of the save, or a gameException naming why it cannot be one.

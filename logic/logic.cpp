@@ -233,16 +233,15 @@ void pruefeBahn(const std::vector<SpielerStand>& spieler) {
 // but two.
 void pruefeRangliste(const SpielStand& stand) {
     const auto& spieler = stand.spieler;
-    const std::size_t fertige = std::count_if(
-        spieler.begin(), spieler.end(), [](const SpielerStand& s) { return istFertig(s); });
+    const std::size_t fertige = std::count_if(spieler.begin(), spieler.end(),
+                                              [](const SpielerStand& s) { return istFertig(s); });
     bool gueltig = stand.sieger.size() == fertige && fertige + 2 <= spieler.size();
     for (std::size_t i = 0; gueltig && i < stand.sieger.size(); ++i) {
         const Farbe farbe = stand.sieger[i];
         const auto gleich = [farbe](const SpielerStand& s) { return s.farbe == farbe; };
         const auto s = std::find_if(spieler.begin(), spieler.end(), gleich);
-        const bool doppelt =
-            std::find(stand.sieger.begin(), stand.sieger.begin() + i, farbe) !=
-            stand.sieger.begin() + i;
+        const bool doppelt = std::find(stand.sieger.begin(), stand.sieger.begin() + i, farbe) !=
+                             stand.sieger.begin() + i;
         gueltig = s != spieler.end() && istFertig(*s) && !doppelt;
     }
     if (!gueltig) throw gameException("Die Rangliste des Spielstands ist nicht moeglich.");

@@ -57,8 +57,10 @@ TEST(SpielAusStand, KeepsTheOrderOfThePoolLists) {
     EXPECT_EQ(*frage->auswahlMoeglichkeiten, testsupport::figurenVon(spiel, GRUEN, {1, 0}));
 
     // Equal states keep the same order within each pool, however the pools are interleaved.
-    EXPECT_EQ(spiel.getSpielStand().spieler[0], (SpielerStand{GRUEN, {10, 20, 2, 3}, {1, 2, 0, 3}}));
-    EXPECT_FALSE(spiel.getSpielStand().spieler[0] == (SpielerStand{GRUEN, {10, 20, 2, 3}, {2, 3, 0, 1}}));
+    EXPECT_EQ(spiel.getSpielStand().spieler[0],
+              (SpielerStand{GRUEN, {10, 20, 2, 3}, {1, 2, 0, 3}}));
+    EXPECT_FALSE(spiel.getSpielStand().spieler[0] ==
+                 (SpielerStand{GRUEN, {10, 20, 2, 3}, {2, 3, 0, 1}}));
 }
 
 TEST(SpielAusStand, PlaysOnWithItsTriesAndItsRanking) {
@@ -117,14 +119,27 @@ const Unmoeglich unmoeglicheStaende[] = {
      spielerZahl},
     {"out of turn order", [](SpielStand& s) { std::swap(s.spieler[0], s.spieler[1]); }, farbFolge},
     {"a colour twice", [](SpielStand& s) { s.spieler[1].farbe = GRUEN; }, farbFolge},
-    {"a piece named twice", [](SpielStand& s) { s.spieler[0].reihenfolge = {0, 1, 1, 3}; },
+    {"a piece named twice",
+     [](SpielStand& s) {
+         s.spieler[0].reihenfolge = {0, 1, 1, 3};
+     },
      reihenfolge},
-    {"no such piece", [](SpielStand& s) { s.spieler[0].reihenfolge = {0, 1, 2, 4}; }, reihenfolge},
+    {"no such piece",
+     [](SpielStand& s) {
+         s.spieler[0].reihenfolge = {0, 1, 2, 4};
+     },
+     reihenfolge},
     {"beyond the goal", [](SpielStand& s) { s.spieler[0].positionen[3] = 48; }, keinFeld},
     {"before home", [](SpielStand& s) { s.spieler[0].positionen[0] = -1; }, keinFeld},
-    {"two on a home field", [](SpielStand& s) { s.spieler[1].positionen = {0, 0, 2, 3}; },
+    {"two on a home field",
+     [](SpielStand& s) {
+         s.spieler[1].positionen = {0, 0, 2, 3};
+     },
      eigenesFeld},
-    {"two on a goal field", [](SpielStand& s) { s.spieler[1].positionen = {45, 45, 2, 3}; },
+    {"two on a goal field",
+     [](SpielStand& s) {
+         s.spieler[1].positionen = {45, 45, 2, 3};
+     },
      eigenesFeld},
     {"two colours on one track field",
      [](SpielStand& s) {
@@ -226,9 +241,11 @@ struct Unterbrechung {
 // Random games, each saved once and continued from the save alongside the original with
 // the same rolls and picks; both must agree on every answer, every state and the ranking.
 TEST(SpielAusStand, AGameContinuedFromItsStateEndsLikeTheUninterruptedOne) {
-    const std::vector<std::vector<Farbe>> besetzungen = {
-        {GRUEN, BLAU}, {BLAU, SCHWARZ}, {GRUEN, BLAU, ORANGE}, {GRUEN, ORANGE, SCHWARZ},
-        {GRUEN, BLAU, ORANGE, SCHWARZ}};
+    const std::vector<std::vector<Farbe>> besetzungen = {{GRUEN, BLAU},
+                                                         {BLAU, SCHWARZ},
+                                                         {GRUEN, BLAU, ORANGE},
+                                                         {GRUEN, ORANGE, SCHWARZ},
+                                                         {GRUEN, BLAU, ORANGE, SCHWARZ}};
     for (unsigned seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         std::mt19937 zufall(seed);

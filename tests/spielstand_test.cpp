@@ -142,23 +142,25 @@ std::vector<Kaputt> kaputteTexte() {
          fehlendesFeld},
         {"a huge field", verdorben([](json& d) { d["spieler"][0]["felder"][2] = 1e300; }),
          fehlendesFeld},
-        {"a field beyond int", verdorben([](json& d) { d["spieler"][0]["felder"][2] = 4294967300u; }),
-         fehlendesFeld},
+        {"a field beyond int",
+         verdorben([](json& d) { d["spieler"][0]["felder"][2] = 4294967300u; }), fehlendesFeld},
         {"computer as a number", verdorben([](json& d) { d["spieler"][0]["computer"] = 1; }),
          fehlendesFeld},
         {"unknown colour", verdorben([](json& d) { d["spieler"][0]["farbe"] = "ROT"; }),
          "Der Spielstand nennt eine unbekannte Farbe."},
-        {"three pieces", verdorben([](json& d) { d["spieler"][0]["felder"] = {0, 1, 2}; }),
+        {"three pieces", verdorben([](json& d) {
+             d["spieler"][0]["felder"] = {0, 1, 2};
+         }),
          "Ein Spieler des Spielstands hat nicht vier Figuren."},
-        {"five players",
-         verdorben([](json& d) {
+        {"five players", verdorben([](json& d) {
              for (int i = 0; i < 3; ++i) d["spieler"].push_back(d["spieler"][0]);
          }),
          "Ein Spielstand braucht zwei bis vier Spieler."},
         {"colour to move not playing", verdorben([](json& d) { d["amZug"] = "BLAU"; }),
          "Die Farbe am Zug spielt im Spielstand nicht mit."},
-        {"two pieces on one field",
-         verdorben([](json& d) { d["spieler"][1]["felder"] = {13 + 24, 1, 2, 3}; }),
+        {"two pieces on one field", verdorben([](json& d) {
+             d["spieler"][1]["felder"] = {13 + 24, 1, 2, 3};
+         }),
          "Zwei Figuren stehen auf demselben Feld der Bahn."},
         {"a winner who has not finished", verdorben([](json& d) { d["rangliste"] = {"GRUEN"}; }),
          "Die Rangliste des Spielstands ist nicht moeglich."},
