@@ -263,21 +263,23 @@ bool operator==(const Stand& a, const Stand& b) {
 }
 
 std::string alsJson(const Stand& stand) {
-    json spieler = json::array();
+    // Written in the order the format above describes.
+    using geordnet = nlohmann::ordered_json;
+    geordnet spieler = geordnet::array();
     for (const logic::SpielerStand& s : stand.spiel.spieler) {
         spieler.push_back({{"farbe", farbNamen[s.farbe]},
                            {"computer", stand.computerFarben[s.farbe]},
                            {"felder", s.positionen},
                            {"reihenfolge", s.reihenfolge}});
     }
-    json rangliste = json::array();
+    geordnet rangliste = geordnet::array();
     for (logic::Farbe f : stand.spiel.sieger) rangliste.push_back(farbNamen[f]);
     const logic::Farbe amZug = stand.spiel.spieler.at(stand.spiel.aktiverSpieler).farbe;
-    const json dok = {{"version", version},
-                      {"spieler", spieler},
-                      {"amZug", farbNamen[amZug]},
-                      {"wuerfelVersuch", stand.spiel.wuerfelVersuch},
-                      {"rangliste", rangliste}};
+    const geordnet dok = {{"version", version},
+                          {"spieler", spieler},
+                          {"amZug", farbNamen[amZug]},
+                          {"wuerfelVersuch", stand.spiel.wuerfelVersuch},
+                          {"rangliste", rangliste}};
     return dok.dump(2) + "\n";
 }
 
