@@ -1,16 +1,19 @@
 // Draws the program's icon: the cross-shaped board seen from above, with one
-// piece of each colour on the track. Usage: icongen OUTPUT.png
+// piece of each colour on the track. Usage: icongen OUTPUT.png [WINDOWICON.tga]
+// (the second, 64 x 64, is the one the game puts on its window).
 #include <cairo.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr int kSize = 256;
+constexpr int kWindowIconSize = 64;
 constexpr double kCentre = kSize / 2.0;
 constexpr double kCell = 20.0;  // one grid step; the 11 x 11 fields span 220 of the 256 pixels
 constexpr double kFieldRadius = 7.6;
@@ -187,27 +190,78 @@ void drawPieces(cairo_t* cr, const std::vector<Point>& fields) {
     for (size_t c : order) drawPiece(cr, spot(c), kColours[c].fill);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Aufruf: icongen AUSGABE.png\n");
-        return 2;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
-    cairo_t* cr = cairo_create(surface);
+void drawIcon(cairo_t* cr) {
     const std::vector<Point> fields = track();
     drawBoard(cr);
     drawTrackLine(cr, fields);
     drawFields(cr, fields);
     drawRosette(cr);
     drawPieces(cr, fields);
+}
+
+cairo_surface_t* iconSurface(int size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, double(size) / kSize, double(size) / kSize);
+    drawIcon(cr);
     cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+// The window's icon for the game to read: 32-bit uncompressed TGA, top row first,
+// alpha not premultiplied.
+bool writeTga(const char* path, cairo_surface_t* surface) {
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      static_cast<unsigned char>(w & 0xff),
+                                      static_cast<unsigned char>(w >> 8),
+                                      static_cast<unsigned char>(h & 0xff),
+                                      static_cast<unsigned char>(h >> 8), 32, 0x28};
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            const unsigned a = p >> 24;
+            auto channel = [&](int shift) {
+                const unsigned c = (p >> shift) & 0xff;
+                return static_cast<unsigned char>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
+            };
+            out.insert(out.end(), {channel(0), channel(8), channel(16), static_cast<unsigned char>(a)});
+        }
+    }
+    FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Aufruf: icongen AUSGABE.png [FENSTERSYMBOL.tga]\n");
+        return 2;
+    }
+    cairo_surface_t* surface = iconSurface(kSize);
     const cairo_status_t status = cairo_surface_write_to_png(surface, argv[1]);
     cairo_surface_destroy(surface);
+    bool tgaWritten = true;
+    if (argc == 3) {
+        cairo_surface_t* small = iconSurface(kWindowIconSize);
+        tgaWritten = writeTga(argv[2], small);
+        cairo_surface_destroy(small);
+    }
     cairo_debug_reset_static_data();  // so that a leak-checking build sees nothing left over
     if (status != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "icongen: %s: %s\n", argv[1], cairo_status_to_string(status));
+        return 1;
+    }
+    if (!tgaWritten) {
+        std::fprintf(stderr, "icongen: %s: nicht geschrieben\n", argv[2]);
         return 1;
     }
     return 0;
