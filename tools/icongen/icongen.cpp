@@ -1,19 +1,24 @@
 // Draws the program's icon: the cross-shaped board seen from above, with one
-// piece of each colour on the track. Usage: icongen OUTPUT.png [WINDOWICON.tga]
-// (the second, 64 x 64, is the one the game puts on its window).
+// piece of each colour on the track. Usage: icongen DIRECTORY NAME [WINDOWICON.tga]
+// writes the hicolor theme's sizes as DIRECTORY/<size>x<size>/apps/NAME.png
+// and the vector form as DIRECTORY/scalable/apps/NAME.svg; the third, 64 x 64, is
+// the one the game reads and puts on its window.
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-constexpr int kSize = 256;
-constexpr int kWindowIconSize = 64;
+constexpr int kSize = 256;  // the drawing's own units; other sizes scale it
 constexpr double kCentre = kSize / 2.0;
 constexpr double kCell = 20.0;  // one grid step; the 11 x 11 fields span 220 of the 256 pixels
 constexpr double kFieldRadius = 7.6;
@@ -190,6 +195,7 @@ void drawPieces(cairo_t* cr, const std::vector<Point>& fields) {
     for (size_t c : order) drawPiece(cr, spot(c), kColours[c].fill);
 }
 
+// The whole picture in the drawing's own units (kSize x kSize).
 void drawIcon(cairo_t* cr) {
     const std::vector<Point> fields = track();
     drawBoard(cr);
@@ -199,31 +205,73 @@ void drawIcon(cairo_t* cr) {
     drawPieces(cr, fields);
 }
 
-cairo_surface_t* iconSurface(int size) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+// The sizes desktops ask the hicolor theme for; the smallest still shows the pieces.
+constexpr std::array<int, 4> kPixelSizes = {48, 64, 128, 256};
+
+bool makeDirectories(const std::string& path) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
+            std::perror(prefix.c_str());
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+    }
+}
+
+bool report(const std::string& file, cairo_status_t status) {
+    if (status == CAIRO_STATUS_SUCCESS) return true;
+    std::fprintf(stderr, "icongen: %s: %s\n", file.c_str(), cairo_status_to_string(status));
+    return false;
+}
+
+bool writePng(const std::string& dir, const std::string& name, int pixels) {
+    const std::string folder = dir + "/" + std::to_string(pixels) + "x" + std::to_string(pixels) + "/apps";
+    if (!makeDirectories(folder)) return false;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, double(size) / kSize, double(size) / kSize);
+    cairo_scale(cr, pixels / double(kSize), pixels / double(kSize));
     drawIcon(cr);
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    return surface;
+    const std::string file = folder + "/" + name + ".png";
+    const bool ok = report(file, cairo_surface_write_to_png(surface, file.c_str()));
+    cairo_surface_destroy(surface);
+    return ok;
 }
+
+bool writeSvg(const std::string& dir, const std::string& name) {
+    const std::string folder = dir + "/scalable/apps";
+    if (!makeDirectories(folder)) return false;
+    const std::string file = folder + "/" + name + ".svg";
+    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), kSize, kSize);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);  // not points: 256 px like the PNG
+    cairo_t* cr = cairo_create(surface);
+    drawIcon(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);  // writes the file
+    const bool ok = report(file, cairo_surface_status(surface));
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+constexpr int kWindowIconSize = 64;
 
 // The window's icon for the game to read: 32-bit uncompressed TGA, top row first,
 // alpha not premultiplied.
-bool writeTga(const char* path, cairo_surface_t* surface) {
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
+bool writeTga(const std::string& file) {
+    const int size = kWindowIconSize;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, size / double(kSize), size / double(kSize));
+    drawIcon(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<unsigned char> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      static_cast<unsigned char>(w & 0xff),
-                                      static_cast<unsigned char>(w >> 8),
-                                      static_cast<unsigned char>(h & 0xff),
-                                      static_cast<unsigned char>(h >> 8), 32, 0x28};
-    for (int y = 0; y < h; ++y) {
+    std::vector<unsigned char> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, size, 0, size, 0, 32, 0x28};
+    for (int y = 0; y < size; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < size; ++x) {
             const uint32_t p = row[x];
             const unsigned a = p >> 24;
             auto channel = [&](int shift) {
@@ -233,36 +281,28 @@ bool writeTga(const char* path, cairo_surface_t* surface) {
             out.insert(out.end(), {channel(0), channel(8), channel(16), static_cast<unsigned char>(a)});
         }
     }
-    FILE* f = std::fopen(path, "wb");
-    if (f == nullptr) return false;
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && written;
+    cairo_surface_destroy(surface);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    const bool written = f != nullptr && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (f == nullptr || std::fclose(f) != 0 || !written) {
+        std::perror(file.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "Aufruf: icongen AUSGABE.png [FENSTERSYMBOL.tga]\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "Aufruf: icongen VERZEICHNIS NAME [FENSTERSYMBOL.tga]\n");
         return 2;
     }
-    cairo_surface_t* surface = iconSurface(kSize);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, argv[1]);
-    cairo_surface_destroy(surface);
-    bool tgaWritten = true;
-    if (argc == 3) {
-        cairo_surface_t* small = iconSurface(kWindowIconSize);
-        tgaWritten = writeTga(argv[2], small);
-        cairo_surface_destroy(small);
-    }
+    const std::string dir = argv[1], name = argv[2];
+    bool ok = true;
+    for (int pixels : kPixelSizes) ok = writePng(dir, name, pixels) && ok;
+    ok = writeSvg(dir, name) && ok;
+    if (argc == 4) ok = writeTga(argv[3]) && ok;
     cairo_debug_reset_static_data();  // so that a leak-checking build sees nothing left over
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "icongen: %s: %s\n", argv[1], cairo_status_to_string(status));
-        return 1;
-    }
-    if (!tgaWritten) {
-        std::fprintf(stderr, "icongen: %s: nicht geschrieben\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return ok ? 0 : 1;
 }
