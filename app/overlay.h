@@ -30,3 +30,16 @@ struct RanglistenZeile {
     float groesse = 0.0f;
 };
 std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float groesse);
+
+// A line of the hint in the corner opposite the inset: its text and colour.
+struct Hinweis {
+    std::string text;
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+};
+// What the corner says this frame, top line first: the way on after the intro, whose
+// turn it is while a game runs, and that a piece must be chosen.
+std::vector<Hinweis> hinweisZeilen();
+// The line naming the colour whose turn it is.
+std::string amZugText(logic::Farbe farbe);
+// Draws the hint lines flat over the finished main pass.
+void drawHinweise();

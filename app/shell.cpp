@@ -177,6 +177,7 @@ void display() {
         glClear(GL_DEPTH_BUFFER_BIT);
         drawInsetMask();
         drawShapes(0);
+        drawHinweise();
         updateInsetStage();
         glutSwapBuffers();
         glDisable(GL_TEXTURE_2D);

@@ -214,7 +214,7 @@ struct Zufallslauf {
 };
 // Plays frames as long as weiter says so.
 Zufallslauf spieleZufallsEingabe(const std::function<bool(const Zufallslauf&)>& weiter) {
-    const std::string tasten = "mhb# 123456wsadgtrzMHBxq0";
+    const std::string tasten = "mhb# 123456wsadgtrzWDZxq0";  // upper case acts as lower case
     std::mt19937 zufall(20261218);
     auto wahl = [&zufall](int n) { return std::uniform_int_distribution<int>(0, n - 1)(zufall); };
     Zufallslauf lauf;

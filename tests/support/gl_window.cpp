@@ -51,4 +51,16 @@ Rgb readPixel(int x, int y) {
     return {px[0], px[1], px[2]};
 }
 
+int pixelsNear(Rgb colour, int tolerance, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = readPixel(x, y);
+            count += std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
+                     std::abs(c.b - colour.b) <= tolerance;
+        }
+    }
+    return count;
+}
+
 }  // namespace testsupport
