@@ -1,4 +1,4 @@
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,6 +101,11 @@ void zurueckZumMenue() {
     neuesSpiel();
 }
 
+// With Caps Lock or Shift a letter means the same as without.
+unsigned char kleinbuchstabe(unsigned char key) {
+    return key >= 'A' && key <= 'Z' ? static_cast<unsigned char>(key - 'A' + 'a') : key;
+}
+
 void bewegeKamera(unsigned char key) {
     for (const Kamerataste& k : kameraTasten) {
         if (k.taste != key) continue;
@@ -194,11 +199,11 @@ void starteSpiel() {
 }
 
 void menueKlick(int x, int y) {
-    const float aspectHeightRatio = static_cast<float>(height) / 600.0f;
-    const int mittelPunktX = x - width / 2;
-    const int mittelPunktY = y - height / 2;
-    const int flaeche =
-        trefferFlaeche(mittelPunktX / aspectHeightRatio, mittelPunktY / aspectHeightRatio);
+    const QuadratPunkt p = imQuadrat(x, y);
+    const int halbeSeite = zeichenflaeche().seite / 2;
+    const int mittelPunktX = p.x - halbeSeite;
+    const int mittelPunktY = p.y - halbeSeite;
+    const int flaeche = trefferFlaeche(mittelPunktX / p.massstab, mittelPunktY / p.massstab);
     if (flaeche >= 0 && flaeche < startFlaeche) {
         toggleFarbe(static_cast<logic::Farbe>(flaeche));
     } else if (flaeche == startFlaeche && spiel->getPlayerCount() > 1) {
@@ -233,7 +238,12 @@ void keyboard(unsigned char key, int /*x*/, int /*y*/) {
         spiel = nullptr;
         std::exit(0);
     }
-    if (Board::make == NONE) bearbeiteTaste(key);
+    if (Board::make == NONE) bearbeiteTaste(kleinbuchstabe(key));
+    glutPostRedisplay();
+}
+
+void special(int key, int /*x*/, int /*y*/) {
+    if (key == GLUT_KEY_F11) glutFullScreenToggle();
     glutPostRedisplay();
 }
 

@@ -10,7 +10,9 @@
 // keyboard() and mouse(). All waits count frames and give up after a bound.
 namespace testsupport {
 
-// Opens the window, makes the first game and runs init() once per process.
+// Opens the window, makes the first game and runs init() once per process. Every call seeds
+// the program's random source with the same value, so a test plays the same game every
+// time; a test may reseed it (dice::setzeSaat) after this.
 void startProgram();
 
 void frames(int n);
@@ -29,6 +31,10 @@ Pixel menuFieldPixel(int index);
 Pixel gridPixel(gamefigur::coord grid);
 // Board grid point of the field a logical piece stands on.
 gamefigur::coord gridOf(const logic::Figur* figur);
+
+// The colour (logic::Farbe) of a lit piece that most pixels of the 5 x 5 block around
+// window pixel (x, y) show, or -1; a piece's shine can wash out the pixel at its centre.
+int farbeUm(int x, int y);
 
 // Main menu reached: board folded, no scene action, menu state.
 bool inMenu();

@@ -44,6 +44,7 @@ const Control kSteuerung[] = {
     {"#:", "Rundflug der Kamera"},
     {"m:", "zurück ins Menü"},
     {"ESC:", "Spiel beenden"},
+    {"F11:", "Vollbild ein und aus"},
     {"w, s:", "Kamera kippen"},
     {"a, d:", "Kamera drehen"},
     {"g, t:", "Kamera heben und senken"},
