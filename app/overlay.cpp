@@ -57,6 +57,16 @@ bool insetSollOffenSein() {
     return b.getGameState() == figurChoice || diceObject.getThrowState() || neuerVersuch;
 }
 
+// The mask lies in the plane y = 1 of this frame, 0.15 in front of its eye.
+void maskenKamera() {
+    gluLookAt(0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0);
+    glTranslatef(-1.5f - (1.0f - asp()) * pipMapping, pipAugenAbstand, -1.5f);
+}
+
+float maskenSeite() {
+    return approxPipBildGroesse[pipFrameCount] + 1.0f;
+}
+
 void zeichneZeile(const RanglistenZeile& zeile) {
     glColor3f(0.0f, 0.0f, 0.0f);
     glPushMatrix();
@@ -170,10 +180,9 @@ void drawInsetMask() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 0.0f);  // invisible: the quad only claims the depth buffer
     glPushMatrix();
-    gluLookAt(0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0);
-    glTranslatef(-1.5f - (1.0f - asp()) * pipMapping, pipAugenAbstand, -1.5f);
+    maskenKamera();
     if (b.getAngleBoardState() == 2 && !helpMenu) {
-        const float size = approxPipBildGroesse[pipFrameCount] + 1.0f;
+        const float size = maskenSeite();
         glBegin(GL_QUADS);
         glVertex3f(0.0f, 1.0f, 0.0f);
         glVertex3f(size, 1.0f, 0.0f);
@@ -183,6 +192,37 @@ void drawInsetMask() {
     }
     glPopMatrix();
     glPopAttrib();
+}
+
+InsetRechteck insetRechteck() {
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    maskenKamera();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glPopMatrix();
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLdouble size = maskenSeite();
+    const GLdouble ecken[4][2] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
+    GLdouble xmin = viewport[0] + viewport[2], ymin = viewport[1] + viewport[3];
+    GLdouble xmax = viewport[0], ymax = viewport[1];
+    for (const auto& e : ecken) {
+        GLdouble x = 0, y = 0, z = 0;
+        gluProject(e[0], 1.0, e[1], modelview, projection, viewport, &x, &y, &z);
+        xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    }
+    // A pixel more on every side: the rasteriser's coverage of the edges stays inside.
+    const GLint x0 = std::max<GLint>(viewport[0], static_cast<GLint>(std::floor(xmin)) - 1);
+    const GLint y0 = std::max<GLint>(viewport[1], static_cast<GLint>(std::floor(ymin)) - 1);
+    const GLint x1 =
+        std::min<GLint>(viewport[0] + viewport[2], static_cast<GLint>(std::ceil(xmax)) + 1);
+    const GLint y1 =
+        std::min<GLint>(viewport[1] + viewport[3], static_cast<GLint>(std::ceil(ymax)) + 1);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 void updateInsetStage() {

@@ -17,6 +17,15 @@ void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat an
             const char* text);
 void concat(const char* a, const char* b, char* c);
 
+// The window rectangle (GL pixels, origin bottom left) that the inset mask covers at the
+// current stage. Only there does the main pass keep the inset pass's picture, so the
+// inset pass need not fill any other pixel.
+struct InsetRechteck {
+    GLint x = 0, y = 0;
+    GLsizei breite = 0, hoehe = 0;
+};
+InsetRechteck insetRechteck();
+
 // Size of the ranking list's letters; grows once per run and is kept between calls.
 extern float scale_o;
 
