@@ -167,17 +167,23 @@ void Timer(int /*extra*/) {
 
 void display() {
     try {
+        glDisable(GL_SCISSOR_TEST);  // a failed frame may have left it on
         loescheFenster();
         glColor3f(1.0f, 1.0f, 1.0f);
         glLoadIdentity();
         resolveRoll();
         wuerfelWuerfelt = diceObject.getThrowState();
         glPushMatrix();
+        const InsetRechteck inset = insetRechteck();
+        glScissor(inset.x, inset.y, inset.breite, inset.hoehe);
+        glEnable(GL_SCISSOR_TEST);
         drawShapes(1);
+        glDisable(GL_SCISSOR_TEST);
         glPopMatrix();
         glClear(GL_DEPTH_BUFFER_BIT);
         drawInsetMask();
         drawShapes(0);
+        drawHinweise();
         updateInsetStage();
         glutSwapBuffers();
         glDisable(GL_TEXTURE_2D);

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,7 +111,27 @@ bool hatXdotool() {
     return std::system("command -v xdotool >/dev/null 2>&1") == 0 && std::getenv("DISPLAY");
 }
 
-// One run of build/brettspiel with a folder of its own, titled so that it can be told apart.
+// The windows of the program's class; several programs run at once share it.
+std::set<std::string> programmFenster() {
+    std::set<std::string> fenster;
+    std::istringstream liste(
+        ausgabeVon("xdotool search --onlyvisible --classname '^brettspiel$' 2>/dev/null"));
+    for (std::string id; liste >> id;) fenster.insert(id);
+    return fenster;
+}
+
+// The window that was not there before, or "" after 20 seconds.
+std::string neuesFenster(const std::set<std::string>& vorher) {
+    const auto bis = Uhr::now() + 20s;
+    while (Uhr::now() < bis) {
+        for (const std::string& id : programmFenster())
+            if (vorher.count(id) == 0) return id;
+        std::this_thread::sleep_for(100ms);
+    }
+    return "";
+}
+
+// One run of build/brettspiel with a folder of its own.
 struct Programm {
     pid_t pid = -1;
     std::string fenster;
@@ -124,6 +146,7 @@ struct Programm {
     // programs running side by side overlap only in part.
     void starte(const fs::path& state, const std::string& titel, int fensterX) {
         x = fensterX;
+        const std::set<std::string> vorher = programmFenster();
         pid = fork();
         if (pid == 0) {
             setenv("XDG_STATE_HOME", state.c_str(), 1);
@@ -133,7 +156,7 @@ struct Programm {
             execl("./brettspiel", titel.c_str(), static_cast<char*>(nullptr));
             std::_Exit(127);
         }
-        fenster = ausgabeVon("timeout 20 xdotool search --sync --name '^" + titel + "$'");
+        fenster = neuesFenster(vorher);
         if (!fenster.empty())
             std::system(("xdotool windowmove " + fenster + " " + std::to_string(x) + " 0").c_str());
     }
