@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,9 +75,12 @@ bool startOwnDisplayWithWindowManager() {
     if (display.empty()) return false;
     setenv("DISPLAY", display.c_str(), 1);
     char* const argv[] = {const_cast<char*>("openbox"), nullptr};
-    if (startChild("openbox", argv, -1) < 0) return false;
-    for (int i = 0; i < 2400; ++i) {  // up to a minute on a busy machine
+    pid_t windowManager = startChild("openbox", argv, -1);
+    for (int i = 0; i < 2400 && windowManager > 0; ++i) {  // up to a minute on a busy machine
         if (windowManagerRuns(display)) return true;
+        // One that gave up (on a slow start) is started again.
+        if (waitpid(windowManager, nullptr, WNOHANG) == windowManager)
+            windowManager = startChild("openbox", argv, -1);
         usleep(25000);
     }
     return false;
