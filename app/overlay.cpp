@@ -128,7 +128,15 @@ std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float g
 }
 
 void drawHighscores() {
+    growHighscores();
+    drawHighscoreLines();
+}
+
+void growHighscores() {
     if (scale_o < scale_o_max) scale_o += scale_o_schritt;
+}
+
+void drawHighscoreLines() {
     for (const RanglistenZeile& zeile : ranglistenZeilen(*spiel, scale_o)) zeichneZeile(zeile);
 }
 

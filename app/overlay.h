@@ -12,7 +12,10 @@
 void insetCamera();
 void drawInsetMask();
 void updateInsetStage();
+// Grows the ranking list's letters one step, then draws the list.
 void drawHighscores();
+void growHighscores();
+void drawHighscoreLines();
 void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat antialias,
             const char* text);
 void concat(const char* a, const char* b, char* c);

@@ -34,6 +34,7 @@ const int pixelMappingKonstante = 41;
 bool spielEnde = false;
 int spielEndeDelay = 0;
 std::array<bool, 4> computerFarben = {false, false, false, false};
+bool schnellSpiel = false;
 
 const float pipMapping = -1.2f;
 const float pipViewMapping = -1.5f;
@@ -77,6 +78,41 @@ void dropSavedMatrices() {
     GLint depth = 1;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     for (; depth > 1; --depth) glPopMatrix();
+}
+
+// Frames per drawn frame in fast play. The frames not shown cost no drawing, so the
+// game runs this much faster even where drawing alone takes longer than the clock.
+constexpr int schnellSpielFrames = 5;
+
+bool ranglisteSichtbar() {
+    return b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0;
+}
+
+// What one scene pass advances: in the inset pass the scene action, the die and the
+// pieces; in both passes the ranking list's letters and the end-of-game countdown.
+void advanceShapes(int mode) {
+    if (mode == 1) {
+        b.advance();
+        diceObject.advance();
+    }
+    if (b.getAngleBoardState() == 2 && pieceMode(mode) == 1) fA->advance();
+    if (ranglisteSichtbar()) growHighscores();
+    countDownToEnd();
+}
+
+// The frame's first steps: the computer acts as input would, then a finished roll resolves.
+void beginFrame() {
+    computerSchritt();
+    resolveRoll();
+    wuerfelWuerfelt = diceObject.getThrowState();
+}
+
+// A frame of fast play that is not shown: all that display() changes, in its order.
+void advanceFrame() {
+    beginFrame();
+    advanceShapes(1);
+    advanceShapes(0);
+    updateInsetStage();
 }
 
 void mainCamera() {
@@ -136,11 +172,13 @@ void Timer(int /*extra*/) {
 
 void display() {
     try {
+        if (schnellSpiel) {
+            for (int i = 1; i < schnellSpielFrames; ++i) advanceFrame();
+        }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glColor3f(1.0f, 1.0f, 1.0f);
         glLoadIdentity();
-        resolveRoll();
-        wuerfelWuerfelt = diceObject.getThrowState();
+        beginFrame();
         glPushMatrix();
         drawShapes(1);
         glPopMatrix();
@@ -168,24 +206,23 @@ void drawShapes(int mode) {
     } else {
         mainCamera();
     }
+    advanceShapes(mode);
 
     glPushMatrix();
-    b.draw(mode);
+    b.draw(0);
     glPopMatrix();
 
     glPushMatrix();
     glTranslatef(0.0f, 0.4f, 0.0f);
     glScalef(0.1f, 0.1f, 0.1f);
-    if (mode == 1) diceObject.rollTheDice();
+    if (mode == 1) diceObject.drawDice();
     glPopMatrix();
 
     if (b.getAngleBoardState() == 2) {
         glPushMatrix();
-        fA->draw(pieceMode(mode));
+        fA->draw(0);
         glPopMatrix();
     }
 
-    if (b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0) drawHighscores();
-
-    countDownToEnd();
+    if (ranglisteSichtbar()) drawHighscoreLines();
 }

@@ -34,6 +34,8 @@ extern bool spielEnde;
 extern int spielEndeDelay;
 // The colours the computer plays, indexed by logic::Farbe; chosen on the lid.
 extern std::array<bool, 4> computerFarben;
+// Fast play (key f): the scene advances several frames for every frame it draws.
+extern bool schnellSpiel;
 
 // GLUT callbacks and the frame's steps.
 void init();
@@ -45,3 +47,6 @@ void keyboard(unsigned char key, int x, int y);
 void mouse(int button, int state, int x, int y);
 // Turns a roll whose die has just come to rest into a move result.
 void resolveRoll();
+// One frame of the computer's turn, given like input before the frame: waiting, rolling,
+// choosing; and leaving a ranking that only computers played for.
+void computerSchritt();
