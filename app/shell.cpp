@@ -107,14 +107,6 @@ void beginFrame() {
     wuerfelWuerfelt = diceObject.getThrowState();
 }
 
-// A frame of fast play that is not shown: all that display() changes, in its order.
-void advanceFrame() {
-    beginFrame();
-    advanceShapes(1);
-    advanceShapes(0);
-    updateInsetStage();
-}
-
 void mainCamera() {
     gluLookAt(xview, yview, zview, xat, yat, zat, 0.0, 0.0, -1.0);
     glRotatef(xang, 1.0f, 0.0f, 0.0f);
@@ -123,6 +115,13 @@ void mainCamera() {
 }
 
 }  // namespace
+
+void advanceFrame() {
+    beginFrame();
+    advanceShapes(1);
+    advanceShapes(0);
+    updateInsetStage();
+}
 
 void init() {
     const GLfloat mat_specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -172,7 +171,7 @@ void Timer(int /*extra*/) {
 
 void display() {
     try {
-        if (schnellSpiel) {
+        if (schnellSpiel) {  // the frames fast play does not show
             for (int i = 1; i < schnellSpielFrames; ++i) advanceFrame();
         }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
