@@ -43,6 +43,7 @@ const Control kSteuerung[] = {
     {"b:", "Blick auf das Brett"},
     {"#:", "Rundflug der Kamera"},
     {"m:", "zurück ins Menü"},
+    {"f:", "schnell spielen, ein und aus"},
     {"ESC:", "Spiel beenden"},
     {"w, s:", "Kamera kippen"},
     {"a, d:", "Kamera drehen"},
