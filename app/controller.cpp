@@ -244,10 +244,11 @@ void starteSpiel() {
 
 // The menu field under window pixel (x, y), or keineFlaeche.
 int menueFlaeche(int x, int y) {
-    const float aspectHeightRatio = static_cast<float>(height) / 600.0f;
-    const int mittelPunktX = x - width / 2;
-    const int mittelPunktY = y - height / 2;
-    return trefferFlaeche(mittelPunktX / aspectHeightRatio, mittelPunktY / aspectHeightRatio);
+    const QuadratPunkt p = imQuadrat(x, y);
+    const int halbeSeite = zeichenflaeche().seite / 2;
+    const int mittelPunktX = p.x - halbeSeite;
+    const int mittelPunktY = p.y - halbeSeite;
+    return trefferFlaeche(mittelPunktX / p.massstab, mittelPunktY / p.massstab);
 }
 
 bool istFarbFlaeche(int flaeche) {

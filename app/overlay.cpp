@@ -28,8 +28,9 @@ constexpr float scale_o_schritt = 0.00005f;
 const char* const number[4] = {"1. ", "2. ", "3. ", "4. "};
 const char* const color[4] = {"Gruen", "Blau", "Orange", "Schwarz"};
 
+// The scene is always drawn into a square (see zeichenflaeche), whatever the window's shape.
 float asp() {
-    return static_cast<float>(width) / static_cast<float>(height);
+    return 1.0f;
 }
 
 const char* rangPrefix(int platz) {
@@ -101,9 +102,10 @@ void updateInsetStage() {
 }
 
 gamefigur::coord insetGridPunkt(int x, int y) {
-    const float aspectHeightRatio = static_cast<float>(height) / 600.0f;
-    const int px = static_cast<int>(x - pickMitte * aspectHeightRatio);
-    const int py = static_cast<int>(y - pickMitte * aspectHeightRatio);
+    const QuadratPunkt p = imQuadrat(x, y);
+    const float aspectHeightRatio = p.massstab;
+    const int px = static_cast<int>(p.x - pickMitte * aspectHeightRatio);
+    const int py = static_cast<int>(p.y - pickMitte * aspectHeightRatio);
     gamefigur::coord clickedCoords;
     clickedCoords.x = std::round(px / aspectHeightRatio / pixelMappingKonstante);
     clickedCoords.y = std::round(py / aspectHeightRatio / pixelMappingKonstante);

@@ -114,6 +114,21 @@ void mainCamera() {
     glRotatef(zang, 0.0f, 0.0f, 1.0f);
 }
 
+// Outside the drawn square the window is black; inside, the scene's white clear colour.
+void loescheFenster() {
+    const Zeichenflaeche q = zeichenflaeche();
+    const bool quadratisch = q.seite == width && q.seite == height;
+    if (!quadratisch) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(q.x, height - q.y - q.seite, q.seite, q.seite);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 }  // namespace
 
 void advanceFrame() {
@@ -121,6 +136,23 @@ void advanceFrame() {
     advanceShapes(1);
     advanceShapes(0);
     updateInsetStage();
+}
+
+Zeichenflaeche zeichenflaeche() {
+    Zeichenflaeche q;
+    q.seite = std::max(std::min(width, height), 0);
+    q.x = (width - q.seite) / 2;
+    q.y = (height - q.seite) / 2;
+    return q;
+}
+
+QuadratPunkt imQuadrat(int x, int y) {
+    const Zeichenflaeche q = zeichenflaeche();
+    QuadratPunkt p;
+    p.x = x - q.x;
+    p.y = y - q.y;
+    p.massstab = static_cast<float>(std::max(q.seite, 1)) / 600.0f;  // no division by 0 later
+    return p;
 }
 
 void init() {
@@ -149,19 +181,16 @@ void init() {
 }
 
 void reshape(int w, int h) {
-    if (w != h) {
-        // Keep the window square; the square size arrives with the next call.
-        const int side = std::min(w, h);
-        glutReshapeWindow(side, side);
-        return;
-    }
-    glViewport(0, 0, w, h);
+    width = w;
+    height = h;
+    const Zeichenflaeche q = zeichenflaeche();
+    // Ask for the square; a window manager may refuse it, so draw into the square meanwhile.
+    if (w != h && q.seite > 0) glutReshapeWindow(q.seite, q.seite);
+    glViewport(q.x, h - q.y - q.seite, q.seite, q.seite);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(67.6, 1.0, 0.1, 1000.0);
     glMatrixMode(GL_MODELVIEW);
-    width = w;
-    height = h;
 }
 
 void Timer(int /*extra*/) {
@@ -174,7 +203,7 @@ void display() {
         if (schnellSpiel) {  // the frames fast play does not show
             for (int i = 1; i < schnellSpielFrames; ++i) advanceFrame();
         }
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        loescheFenster();
         glColor3f(1.0f, 1.0f, 1.0f);
         glLoadIdentity();
         beginFrame();

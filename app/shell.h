@@ -14,7 +14,23 @@ extern dice::Dice diceObject;
 extern Figuranimation* fA;            // owned; replaced when a game starts
 extern logic::ZugErgebnis* ergebnis;  // owned; the latest move result
 extern int letzteWuerfelAugen;
-extern int width, height;
+extern int width, height;  // the window's size as GLUT last reported it
+
+// The scene is drawn into the window's largest centred square; a window manager may keep
+// the window from being square (maximised, fullscreen). Window pixels, origin top left.
+struct Zeichenflaeche {
+    int x = 0, y = 0;  // the square's top-left corner
+    int seite = 0;
+};
+Zeichenflaeche zeichenflaeche();
+// A window pixel as a pixel of the drawn square (origin its top-left corner) with the
+// square's scale against the 600-pixel window that the lid and the inset are laid out for.
+// Every click that aims at something drawn goes through here.
+struct QuadratPunkt {
+    int x = 0, y = 0;
+    float massstab = 1.0f;
+};
+QuadratPunkt imQuadrat(int x, int y);
 
 // The main camera: eye, look-at point, and scene rotations in degrees.
 extern float xview, yview, zview;

@@ -1,18 +1,14 @@
-# Installation and the Debian package.
+# Installation; the Debian packages (debian/) install through these rules too.
 #
 # The game reads its pictures from Texturen/ below its working directory, so the
 # program itself lives in a private directory and a small launcher starts it
 # inside the data directory. All destinations are relative to the prefix and
 # the launcher finds the rest relative to itself, so `cmake --install --prefix`
-# and the package work alike.
+# and the packages work alike.
 include(GNUInstallDirs)
 
 set(BRETTSPIEL_INSTALL_LAUNCHERDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
-    "Directory below the prefix that takes the launcher when installing")
-set(BRETTSPIEL_PACKAGE_LAUNCHERDIR games CACHE STRING
-    "Directory below /usr that takes the launcher in the Debian package")
-set(BRETTSPIEL_PACKAGE_CONTACT "Brettspiel-Entwickler <brettspiel@localhost>" CACHE STRING
-    "Maintainer named in the Debian package")
+    "Directory below the prefix that takes the launcher (the Debian packages use games)")
 
 set(BRETTSPIEL_PROGRAMDIR ${CMAKE_INSTALL_LIBEXECDIR}/brettspiel)
 set(BRETTSPIEL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/brettspiel)
@@ -33,68 +29,39 @@ function(brettspiel_path_from_launcher out launcherdir to)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
-# One launcher for `launcherdir`, installed as component `component`.
-function(brettspiel_install_launcher launcherdir component)
-  brettspiel_path_from_launcher(LAUNCHER_TO_DATA "${launcherdir}" "${BRETTSPIEL_DATADIR}")
-  brettspiel_path_from_launcher(LAUNCHER_TO_PROGRAM "${launcherdir}"
-                                "${BRETTSPIEL_PROGRAMDIR}/brettspiel")
-  set(script ${CMAKE_BINARY_DIR}/launcher/${component}/brettspiel)
-  configure_file(${CMAKE_SOURCE_DIR}/dist/launcher.sh.in ${script} @ONLY)
-  install(PROGRAMS ${script} DESTINATION ${launcherdir} COMPONENT ${component} ${ARGN})
-endfunction()
-
-if(NOT BRETTSPIEL_ICON_FILE)
-  message(FATAL_ERROR "The icon generator (tools/icongen) did not name its picture")
+if(NOT BRETTSPIEL_ICON_DIR)
+  message(FATAL_ERROR "The icon generator (tools/icongen) did not name its pictures")
 endif()
 
-install(TARGETS brettspiel RUNTIME DESTINATION ${BRETTSPIEL_PROGRAMDIR} COMPONENT Runtime)
+install(TARGETS brettspiel RUNTIME DESTINATION ${BRETTSPIEL_PROGRAMDIR})
 # The build writes the pictures (and its own bookkeeping) into <build>/Texturen.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Texturen/
         DESTINATION ${BRETTSPIEL_DATADIR}/Texturen
-        COMPONENT Runtime
         FILES_MATCHING PATTERN "*.tga")
-install(FILES ${CMAKE_SOURCE_DIR}/dist/brettspiel.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/brettspiel.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
-install(FILES ${BRETTSPIEL_ICON_FILE}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps COMPONENT Runtime)
-brettspiel_install_launcher(${BRETTSPIEL_INSTALL_LAUNCHERDIR} Launcher)
-# Only the package takes this one, so Debian's layout needs no second build.
-brettspiel_install_launcher(${BRETTSPIEL_PACKAGE_LAUNCHERDIR} PackageLauncher EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/${BRETTSPIEL_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/${BRETTSPIEL_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${BRETTSPIEL_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/man/brettspiel.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/man/brettspiel.de.6
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man6 RENAME brettspiel.6)
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME brettspiel)
-set(CPACK_PACKAGE_CONTACT "${BRETTSPIEL_PACKAGE_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Würfelrennen für zwei bis vier Spieler an einem Rechner")
-# The summary above is the first line; this is the rest.
-string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Ein dreidimensionales Brettspiel für zwei bis vier Personen an einem Rechner.\n"
-  "Jede Farbe schickt ihre vier Figuren einmal um die kreuzförmige Bahn in ihre\n"
-  "Zielfelder; wer auf einer fremden Figur landet, schickt sie zurück nach Hause.")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# freeglut, GLU and GL (and the C++ run time) as dpkg-shlibdeps finds them.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-# Exactly the game's components: nothing else of the build tree reaches the package.
-set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};brettspiel;Runtime;/"
-    "${CMAKE_BINARY_DIR};brettspiel;PackageLauncher;/")
-# A source package holds the sources only, not the build directories or the history.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/")
-include(CPack)
+brettspiel_path_from_launcher(LAUNCHER_TO_DATA "${BRETTSPIEL_INSTALL_LAUNCHERDIR}"
+                              "${BRETTSPIEL_DATADIR}")
+brettspiel_path_from_launcher(LAUNCHER_TO_PROGRAM "${BRETTSPIEL_INSTALL_LAUNCHERDIR}"
+                              "${BRETTSPIEL_PROGRAMDIR}/brettspiel")
+configure_file(${CMAKE_SOURCE_DIR}/dist/launcher.sh.in ${CMAKE_BINARY_DIR}/launcher/brettspiel @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/brettspiel DESTINATION ${BRETTSPIEL_INSTALL_LAUNCHERDIR})
 
 if(BUILD_TESTING)
-  foreach(case IN ITEMS tree launch package)
+  foreach(case IN ITEMS tree launch)
     add_test(NAME install_${case}
              COMMAND ${CMAKE_SOURCE_DIR}/tests/install_test.sh ${case} ${CMAKE_BINARY_DIR})
     # Installing writes the manifest into the build directory, so one at a time.
     set_tests_properties(install_${case} PROPERTIES
       TIMEOUT 600
       RESOURCE_LOCK brettspiel_install
-      ENVIRONMENT "CMAKE_COMMAND=${CMAKE_COMMAND};CPACK_COMMAND=${CMAKE_CPACK_COMMAND};BRETTSPIEL_VERSION=${PROJECT_VERSION}")
+      ENVIRONMENT "CMAKE_COMMAND=${CMAKE_COMMAND};BRETTSPIEL_VERSION=${PROJECT_VERSION};BRETTSPIEL_APP_ID=${BRETTSPIEL_APP_ID}")
   endforeach()
 endif()

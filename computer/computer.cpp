@@ -1,10 +1,150 @@
 #include "computer/computer.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "computer/stellung.h"
+
 namespace computer {
 
-// Placeholder until the strategy lands: the first candidate.
-logic::Figur* waehleZug(const logic::Spiel&, int, const std::vector<logic::Figur*>& auswahl) {
-    return auswahl.empty() ? nullptr : auswahl.front();
+namespace {
+
+const int sechs = 6;
+const int startFeld = 4;
+const int erstesZielFeld = 44;
+const int letztesZielFeld = 47;
+const double keinWert = -std::numeric_limits<double>::infinity();
+
+// What a piece is worth to its owner, in track fields: the fields it has run,
+// plus a piece's worth of having left home, plus the safety of the goal.
+const double wertDraussen = 8.0;
+const double wertImZiel = 6.0;
+// Goal pieces closed up at the far end leave the entrance free for the others.
+const double wertAufgeschlossen = 1.5;
+// Progress counts more the farther a piece has run: the whole race pays for a
+// piece that is thrown late, so the leader runs home first and the others wait
+// near the start, where little is at stake.
+const double wertVorsprung = 0.05;
+// How much an opponent's loss counts against the computer's own gain.
+const double gewichtGegner = 0.35;
+
+double figurWert(int position) {
+    if (imHaus(position)) return 0.0;
+    const double weg = position - startFeld;
+    const double gelaufen = wertDraussen + weg + wertVorsprung * weg * weg;
+    return imZiel(position) ? gelaufen + wertImZiel : gelaufen;
+}
+
+// Goal pieces that stand without a gap from the innermost field outwards.
+int aufgeschlossen(const Stellung& s, int spieler) {
+    int n = 0;
+    for (int feld = letztesZielFeld; feld >= erstesZielFeld; --feld) {
+        const int* p = s.position[spieler];
+        if (std::find(p, p + 4, feld) == p + 4) break;
+        ++n;
+    }
+    return n;
+}
+
+double spielerWert(const Stellung& s, int spieler) {
+    double wert = wertAufgeschlossen * aufgeschlossen(s, spieler);
+    for (int p : s.position[spieler]) wert += figurWert(p);
+    return wert;
+}
+
+// The chance that each of the player's pieces is thrown home by opponent o's
+// next roll, o picking uniformly among the throws the rules force on it.
+void trefferChancen(const Stellung& s, int o, int ich, double chance[4]) {
+    Stellung alsGegner = s;
+    alsGegner.aktiv = o;
+    for (int wuerfel = 1; wuerfel <= sechs; ++wuerfel) {
+        const Kandidaten k = kandidaten(alsGegner, wuerfel);
+        if (!k.schmeissen) continue;
+        const double je = 1.0 / (sechs * static_cast<double>(k.figuren.size()));
+        for (int figur : k.figuren) {
+            Stellung danach = alsGegner;
+            const FigurIndex getroffen = ziehe(danach, wuerfel, figur);
+            if (getroffen.spieler == ich) chance[getroffen.figur] += je;
+        }
+    }
+}
+
+// The expected worth of the position for player ich, before the opponents roll.
+double bewerte(const Stellung& s, int ich) {
+    double sicher[4] = {1.0, 1.0, 1.0, 1.0};
+    double gegner = 0.0;
+    for (int o = 0; o < s.anzahl; ++o) {
+        if (o == ich || istFertig(s, o)) continue;
+        double chance[4] = {0.0, 0.0, 0.0, 0.0};
+        trefferChancen(s, o, ich, chance);
+        for (int i = 0; i < 4; ++i) sicher[i] *= 1.0 - std::min(chance[i], 1.0);
+        gegner = std::max(gegner, spielerWert(s, o));
+    }
+    double wert = wertAufgeschlossen * aufgeschlossen(s, ich);
+    for (int i = 0; i < 4; ++i) wert += figurWert(s.position[ich][i]) * sicher[i];
+    return wert - gewichtGegner * gegner;
+}
+
+double bewerteZug(const Stellung& s, int wuerfel, int figur, int tiefe);
+
+// After a six the same player rolls again: the mean over the die of its best answer.
+double nachSechs(const Stellung& s, int ich, int tiefe) {
+    if (tiefe == 0 || s.beendet || s.aktiv != ich) return bewerte(s, ich);
+    double summe = 0.0;
+    for (int wuerfel = 1; wuerfel <= sechs; ++wuerfel) {
+        const Kandidaten k = kandidaten(s, wuerfel);
+        if (k.figuren.empty()) {
+            summe += bewerte(s, ich);
+            continue;
+        }
+        double best = keinWert;
+        for (int figur : k.figuren) best = std::max(best, bewerteZug(s, wuerfel, figur, tiefe - 1));
+        summe += best;
+    }
+    return summe / sechs;
+}
+
+double bewerteZug(const Stellung& s, int wuerfel, int figur, int tiefe) {
+    const int ich = s.aktiv;
+    Stellung danach = s;
+    ziehe(danach, wuerfel, figur);
+    return wuerfel == sechs ? nachSechs(danach, ich, tiefe) : bewerte(danach, ich);
+}
+
+int figurIndex(const logic::Spiel& spiel, int spieler, const logic::Figur* figur) {
+    for (int i = 0; i < 4; ++i)
+        if (spiel.getFigurFromPlayer(spieler, i) == figur) return i;
+    return -1;
+}
+
+}  // namespace
+
+int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren) {
+    if (figuren.empty()) return -1;
+    int beste = figuren.front();
+    double besterWert = keinWert;
+    for (int figur : figuren) {
+        const double wert = bewerteZug(s, wuerfel, figur, 1);
+        if (wert > besterWert) {
+            besterWert = wert;
+            beste = figur;
+        }
+    }
+    return beste;
+}
+
+logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
+                        const std::vector<logic::Figur*>& auswahl) {
+    if (auswahl.size() <= 1) return auswahl.empty() ? nullptr : auswahl.front();
+    const Stellung s = stellungVon(spiel);
+    std::vector<int> figuren;
+    for (logic::Figur* f : auswahl) {
+        const int figur = figurIndex(spiel, s.aktiv, f);
+        if (figur < 0) return auswahl.front();
+        figuren.push_back(figur);
+    }
+    return auswahl[std::find(figuren.begin(), figuren.end(), waehleFigur(s, wuerfel, figuren)) -
+                   figuren.begin()];
 }
 
 }  // namespace computer

@@ -127,6 +127,49 @@ TEST_F(InputTest, InsetPixelsMapToBoardGridPoints) {
     }
 }
 
+// A window kept from being square by the window manager: the lid and the inset are drawn
+// into its largest centred square, and clicks land on what that square shows.
+TEST_F(InputTest, ClicksInANonSquareWindowHitWhatItsCentredSquareShows) {
+    struct Klick {
+        int w, h, x, y;
+        std::vector<Farbe> nachher;
+    };
+    const std::vector<Klick> menue = {
+        {800, 600, 327, 250, {GRUEN}},   // the square starts at x 100
+        {800, 600, 227, 250, {}},        // where GRUEN lies in a square window
+        {800, 600, 50, 250, {}},         // on the black bar
+        {600, 900, 227, 400, {GRUEN}},   // the square starts at y 150
+        {600, 900, 227, 250, {}},
+        {1280, 1005, 517, 417, {GRUEN}}, // maximised: scaled by 1005 / 600, from x 137
+        {1280, 1005, 378, 250, {}},
+        {1280, 1005, 793, 417, {SCHWARZ}},
+    };
+    for (const Klick& k : menue) {
+        SetUp();
+        width = k.w;
+        height = k.h;
+        mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, k.x, k.y);
+        EXPECT_EQ(farbenImSpiel(), k.nachher)
+            << k.w << "x" << k.h << " px: (" << k.x << ", " << k.y << ")";
+    }
+
+    const struct {
+        int w, h, x, y;
+        float gx, gy;
+    } inset[] = {
+        {800, 600, 333, 233, 0, 0},  {800, 600, 233, 233, -2, 0},  {800, 600, 538, 438, 5, 5},
+        {600, 900, 233, 383, 0, 0},  {600, 900, 233, 233, 0, -4},  {1280, 1005, 527, 390, 0, 0},
+        {1280, 1005, 596, 459, 1, 1},
+    };
+    for (const auto& f : inset) {
+        width = f.w;
+        height = f.h;
+        const gamefigur::coord c = insetGridPunkt(f.x, f.y);
+        EXPECT_EQ(c.x, f.gx) << f.w << "x" << f.h << " px: (" << f.x << ", " << f.y << ")";
+        EXPECT_EQ(c.y, f.gy) << f.w << "x" << f.h << " px: (" << f.x << ", " << f.y << ")";
+    }
+}
+
 struct Taste {
     unsigned char key;
     boardaction vorher;

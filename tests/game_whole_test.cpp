@@ -23,34 +23,9 @@ const float farbWinkel[4] = {55.0f, 145.0f, 235.0f, 325.0f};
 const char* const farbNamen[4] = {"Gruen", "Blau", "Orange", "Schwarz"};
 constexpr int maxWuerfe = 2000;
 
-// The colour of a lit piece as the picture shows it, or -1 for anything else.
-int farbeAmPixel(const Rgb& c) {
-    const int hell = std::max({c.r, c.g, c.b});
-    const int dunkel = std::min({c.r, c.g, c.b});
-    if (hell < 110 && hell - dunkel < 25) return SCHWARZ;
-    if (c.g > c.r + 30 && c.r > c.b + 30) return GRUEN;
-    if (c.b > c.r + 60 && c.g > c.r + 60) return BLAU;
-    if (c.r > c.g + 40 && c.g > c.b + 40) return ORANGE;
-    return -1;
-}
-
 struct Pools {
     bool home = false, track = false, goal = false;
 };
-
-// The colour most pixels of the 5 x 5 block around (x, y) show; a piece's shine can
-// wash out the single pixel at its centre.
-int farbeUm(int x, int y) {
-    int anzahl[4] = {0, 0, 0, 0};
-    for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) {
-            const int f = farbeAmPixel(readPixel(x + dx, y + dy));
-            if (f >= 0) ++anzahl[f];
-        }
-    }
-    const int* meiste = std::max_element(anzahl, anzahl + 4);
-    return *meiste >= 5 ? static_cast<int>(meiste - anzahl) : -1;
-}
 
 // With the inset fully open every piece shows its own colour where a click picks it.
 void pruefeFigurenImInset(Pools& gesehen) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs the game into a temporary prefix, or builds its Debian package, and
+# Installs the game into a temporary prefix, or takes its Debian packages, and
 # checks what arrives there and that the installed launcher starts the game.
 #
-#   install_test.sh tree|launch|package BUILD_DIR
-#
-# ctest sets CMAKE_COMMAND, CPACK_COMMAND and BRETTSPIEL_VERSION.
+#   install_test.sh tree|launch BUILD_DIR      (ctest sets CMAKE_COMMAND, BRETTSPIEL_VERSION
+#                                               and BRETTSPIEL_APP_ID)
+#   install_test.sh package DEB_DIR            (tools/check-package, after building them)
 set -euo pipefail
 
 test_case=$1
@@ -47,14 +47,30 @@ pictures=(
     table/{top_bottom,front_back,side,leg}.tga
 )
 
-# Every file an installation holds, given the directories of launcher, data and program.
-expected_files() {
-    local launcherdir=$1 share=$2 programdir=$3
+icon_sizes=(48 64 128 256)
+
+# Every file of the program's part of an installation, given the directories of
+# launcher, data and program and the man pages' suffix.
+expected_program_files() {
+    local launcherdir=$1 share=$2 programdir=$3 man=$4 size
     printf '%s\n' "$launcherdir/brettspiel" "$programdir/brettspiel/brettspiel" \
-        "$share/applications/brettspiel.desktop" \
-        "$share/metainfo/brettspiel.metainfo.xml" \
-        "$share/icons/hicolor/256x256/apps/brettspiel.png" \
-        "${pictures[@]/#/$share/games/brettspiel/Texturen/}"
+        "$share/applications/$BRETTSPIEL_APP_ID.desktop" \
+        "$share/metainfo/$BRETTSPIEL_APP_ID.metainfo.xml" \
+        "$share/icons/hicolor/scalable/apps/$BRETTSPIEL_APP_ID.svg" \
+        "$share/man/man6/brettspiel.6$man" "$share/man/de/man6/brettspiel.6$man"
+    for size in "${icon_sizes[@]}"; do
+        echo "$share/icons/hicolor/${size}x$size/apps/$BRETTSPIEL_APP_ID.png"
+    done
+}
+
+# The pictures' part.
+expected_data_files() {
+    printf '%s\n' "${pictures[@]/#/$1/games/brettspiel/Texturen/}"
+}
+
+expected_files() {
+    expected_program_files "$@"
+    expected_data_files "$2"
 }
 
 # "f PATH" per file and "d PATH" per directory that holding those files needs.
@@ -85,26 +101,42 @@ check_launcher_passes_arguments() {
         { cat "$work/args.err" >&2; fail "$launcher did not start the program with its arguments"; }
 }
 
+# appstreamcli passes a tree with hints of lesser severity too; here any hint fails.
+check_appstream_tree() {
+    local report
+    report=$(appstreamcli validate-tree --pedantic --no-net "$1" 2>&1) &&
+        ! grep -qE '(errors|warnings|infos|pedantic): [0-9]' <<<"$report" ||
+        { echo "$report" >&2; fail "appstreamcli validate-tree --pedantic finds fault with $1"; }
+}
+
+# Each pixel size is a PNG of that size; the scalable one is an SVG.
+check_icons() {
+    local dir=$1 size icon
+    for size in "${icon_sizes[@]}"; do
+        icon=$(identify -format '%m %wx%h' "$dir/${size}x$size/apps/$BRETTSPIEL_APP_ID.png")
+        [[ "$icon" == "PNG ${size}x$size" ]] || fail "the $size pixel icon is '$icon'"
+    done
+    icon=$(file -b --mime-type "$dir/scalable/apps/$BRETTSPIEL_APP_ID.svg")
+    [[ "$icon" == image/svg+xml ]] || fail "the scalable icon is '$icon'"
+}
+
 test_tree() {
     # Quotes, dollars, stars and spaces in the prefix must not disturb the launcher.
     local prefix="$work/pre fix \$(exit 3) \"'*"
     install_into "$prefix"
-    diff <(expected_files bin share libexec | listing_of_files) <(listing_of_tree "$prefix") ||
+    diff <(expected_files bin share libexec "" | listing_of_files) <(listing_of_tree "$prefix") ||
         fail "the installed tree differs (< expected, > installed)"
     [[ -x "$prefix/bin/brettspiel" ]] || fail "the launcher is not executable"
 
     local report
-    report=$(desktop-file-validate "$prefix/share/applications/brettspiel.desktop" 2>&1) &&
+    report=$(desktop-file-validate "$prefix/share/applications/$BRETTSPIEL_APP_ID.desktop" 2>&1) &&
         [[ -z "$report" ]] || fail "desktop-file-validate: $report"
-    appstreamcli validate --no-net "$prefix/share/metainfo/brettspiel.metainfo.xml" ||
-        fail "appstreamcli rejects the metadata"
+    check_appstream_tree "$prefix"
     local newest
-    newest=$(grep -o -m1 '<release version="[^"]*"' "$prefix/share/metainfo/brettspiel.metainfo.xml")
+    newest=$(grep -o -m1 '<release version="[^"]*"' "$prefix/share/metainfo/$BRETTSPIEL_APP_ID.metainfo.xml")
     [[ "$newest" == "<release version=\"$BRETTSPIEL_VERSION\"" ]] ||
         fail "the newest release in the metadata is not $BRETTSPIEL_VERSION: $newest"
-    local icon
-    icon=$(identify -format '%m %wx%h' "$prefix/share/icons/hicolor/256x256/apps/brettspiel.png")
-    [[ "$icon" == "PNG 256x256" ]] || fail "the icon is '$icon'"
+    check_icons "$prefix/share/icons/hicolor"
 
     # Reached through a relative symbolic link to an absolute one.
     mkdir -p "$work/links"
@@ -187,33 +219,61 @@ test_launch() {
     fi
 }
 
+# "f PATH" per file and "d PATH" per directory of a package, from dpkg-deb's
+# listing ("./usr/..." as the last column; directories end in a slash).
+listing_of_package() {
+    dpkg-deb -c "$1" | awk '{ print $NF }' | sed -n 's|^\./\(.\)|\1|p' |
+        awk '/\/$/ { sub(/\/$/, ""); print "d " $0; next } { print "f " $0 }' | sort -u
+}
+
+check_package_contents() {
+    local deb=$1 name
+    name=$(dpkg-deb -f "$deb" Package)
+    shift
+    diff <({ "$@"; printf '%s\n' "share/doc/$name/copyright" "share/doc/$name/changelog.Debian.gz" \
+        "share/lintian/overrides/$name"; } |
+        sed 's|^|usr/|' | listing_of_files) <(listing_of_package "$deb") ||
+        fail "the contents of $name differ (< expected, > packaged)"
+    [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "$name is not in section games"
+}
+
+# Exactly one file matches the pattern; prints it.
+only_file() {
+    local files=("$@")
+    [[ ${#files[@]} -eq 1 && -f "${files[0]}" ]] || fail "not one package: ${files[*]}"
+    echo "${files[0]}"
+}
+
 test_package() {
-    "$CPACK_COMMAND" -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
-        { cat "$work/cpack.log" >&2; fail "cpack"; }
-    local debs=("$work"/pkg/*.deb)
-    [[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "cpack made no single package: ${debs[*]}"
-    local deb=${debs[0]}
+    local dir=$build program data
+    program=$(only_file "$dir"/brettspiel_*_"$(dpkg --print-architecture)".deb)
+    data=$(only_file "$dir"/brettspiel-data_*_all.deb)
+    BRETTSPIEL_APP_ID=$(sed -n 's|^.*/metainfo/\(.*\)\.metainfo\.xml$|\1|p' < <(dpkg-deb -c "$program"))
+    [[ -n "$BRETTSPIEL_APP_ID" ]] || fail "brettspiel holds no AppStream metadata"
 
-    # dpkg-deb lists "./usr/..." as the last column; directories end in a slash.
-    diff <(expected_files games share libexec | sed 's|^|usr/|' | listing_of_files) \
-        <(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed -n 's|^\./\(.\)|\1|p' |
-            awk '/\/$/ { sub(/\/$/, ""); print "d " $0; next } { print "f " $0 }' | sort -u) ||
-        fail "the package's contents differ (< expected, > packaged)"
-    dpkg-deb -c "$deb" | grep '^-rwxr-xr-x .* \./usr/games/brettspiel$' >/dev/null ||
+    check_package_contents "$program" expected_program_files games share libexec .gz
+    check_package_contents "$data" expected_data_files share
+    dpkg-deb -c "$program" | grep '^-rwxr-xr-x .* \./usr/games/brettspiel$' >/dev/null ||
         fail "the packaged launcher is not executable"
+    [[ "$(dpkg-deb -f "$data" Architecture)" == all ]] || fail "brettspiel-data is not Architecture: all"
 
-    local depends
-    depends=$(dpkg-deb -f "$deb" Depends)
-    local library
+    local depends version library
+    depends=$(dpkg-deb -f "$program" Depends)
+    version=$(dpkg-deb -f "$data" Version)
     # GL through GLVND is libopengl0; libgl1 would do as well.
-    for library in 'libglut3[.0-9]*' 'libglu1-mesa' '(libgl1|libopengl0)'; do
+    for library in 'libglut3[.0-9]*' 'libglu1-mesa' '(libgl1|libopengl0)' \
+        "brettspiel-data \(= ${version//./\\.}\)"; do
         grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
-    [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "the package is not in section games"
 
-    # The unpacked launcher finds the unpacked program next to it.
-    dpkg-deb -x "$deb" "$work/root"
+    # Both unpacked into one root: the tree AppStream sees, and a game that starts.
+    dpkg-deb -x "$program" "$work/root"
+    dpkg-deb -x "$data" "$work/root"
+    check_appstream_tree "$work/root"
+    check_icons "$work/root/usr/share/icons/hicolor"
     check_launcher_passes_arguments "$work/root/usr/games/brettspiel"
+    BRETTSPIEL_LAUNCHER="$work/root/usr/games/brettspiel" "$(dirname "$0")/../debian/tests/smoke" ||
+        fail "the unpacked game did not start and end with ESC"
 }
 
 case "$test_case" in

@@ -654,35 +654,59 @@ void waitForWindowSide(int side) {
     }
 }
 
-TEST(SceneShell, ReshapeAnswersANonSquareSizeWithASquareRequest) {
+// Without a window manager the square request is granted; until it arrives the scene is
+// drawn into the largest centred square, with the rest of the window black.
+TEST(SceneShell, ReshapeDrawsANonSquareSizeCentredAndAsksForTheSquare) {
     startUp();
     glutReshapeFunc(reshape);
     glutDisplayFunc(display);
-    const struct { int w, h, side; } cases[] = {{800, 600, 600}, {500, 700, 500}};
+    GLdouble projectionSquare[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projectionSquare);
+    const struct {
+        int w, h;
+        GLint viewport[4];  // GL's origin is bottom left
+    } cases[] = {{800, 600, {100, 0, 600, 600}},
+                 {500, 700, {0, 100, 500, 500}},
+                 {601, 300, {150, 0, 300, 300}},
+                 {300, 301, {0, 1, 300, 300}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        GLint before[4], after[4];
-        GLdouble projectionBefore[16], projectionAfter[16];
-        viewport(before);
-        glGetDoublev(GL_PROJECTION_MATRIX, projectionBefore);
-        const int w = width, h = height;
-
         reshape(c.w, c.h);
-        viewport(after);
-        glGetDoublev(GL_PROJECTION_MATRIX, projectionAfter);
-        EXPECT_TRUE(std::equal(before, before + 4, after));
-        EXPECT_TRUE(std::equal(projectionBefore, projectionBefore + 16, projectionAfter));
-        EXPECT_EQ(width, w);
-        EXPECT_EQ(height, h);
-
-        waitForWindowSide(c.side);
-        EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), c.side);
-        EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), c.side);
-        EXPECT_EQ(width, c.side);
-        EXPECT_EQ(height, c.side);
-        viewport(after);
-        EXPECT_EQ(after[2], c.side);
+        GLint v[4];
+        viewport(v);
+        EXPECT_TRUE(std::equal(v, v + 4, c.viewport))
+            << v[0] << " " << v[1] << " " << v[2] << " " << v[3];
+        GLdouble projection[16];
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        EXPECT_TRUE(std::equal(projection, projection + 16, projectionSquare));
+        EXPECT_EQ(width, c.w);
+        EXPECT_EQ(height, c.h);
     }
+
+    // Pixels of a 600 x 400 window, which the real 600 x 600 one holds in its lower part.
+    reshape(600, 400);
+    display();
+    for (int x : {0, 99, 500, 599}) {
+        const testsupport::Rgb bar = testsupport::readPixel(x, 200);
+        EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "beside the square at x " << x;
+    }
+    for (int x : {100, 300, 499}) {
+        const testsupport::Rgb scene = testsupport::readPixel(x, 200);
+        EXPECT_GT(scene.r + scene.g + scene.b, 0) << "inside the square at x " << x;
+    }
+
+    // A real non-square window, without a window manager, ends square.
+    glutReshapeWindow(800, 500);
+    waitForWindowSide(500);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 500);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 500);
+    EXPECT_EQ(width, 500);
+    EXPECT_EQ(height, 500);
+    GLint v[4];
+    viewport(v);
+    const GLint square[4] = {0, 0, 500, 500};
+    EXPECT_TRUE(std::equal(v, v + 4, square));
+
     glutReshapeWindow(600, 600);
     waitForWindowSide(600);
 }

@@ -23,7 +23,13 @@ constexpr int sceneFrames = 1500;
 constexpr int rollFrames = 300;
 
 float scaleOfWindow() {
-    return static_cast<float>(height) / 600.0f;
+    return static_cast<float>(zeichenflaeche().seite) / 600.0f;
+}
+
+// From a pixel of the drawn square to the window's pixel.
+Pixel inWindow(float x, float y) {
+    const Zeichenflaeche q = zeichenflaeche();
+    return {q.x + static_cast<int>(std::lround(x)), q.y + static_cast<int>(std::lround(y))};
 }
 
 }  // namespace
@@ -69,14 +75,13 @@ Pixel menuFieldPixel(int index) {
     const int* f = menuFelder[index];
     const float mx = (f[0] + f[2]) / 2.0f * scaleOfWindow();
     const float my = (f[1] + f[3]) / 2.0f * scaleOfWindow();
-    return {static_cast<int>(std::lround(width / 2 + mx)),
-            static_cast<int>(std::lround(height / 2 + my))};
+    const int halbeSeite = zeichenflaeche().seite / 2;
+    return inWindow(halbeSeite + mx, halbeSeite + my);
 }
 
 Pixel gridPixel(gamefigur::coord grid) {
     const float r = scaleOfWindow();
-    return {static_cast<int>(std::lround(r * (233.0f + 41.0f * grid.x))),
-            static_cast<int>(std::lround(r * (233.0f + 41.0f * grid.y)))};
+    return inWindow(r * (233.0f + 41.0f * grid.x), r * (233.0f + 41.0f * grid.y));
 }
 
 gamefigur::coord gridOf(const logic::Figur* figur) {
@@ -85,6 +90,33 @@ gamefigur::coord gridOf(const logic::Figur* figur) {
     if (p <= 3) return gamefigur::relativePositionen[c][p];
     if (p >= 44) return gamefigur::relativePositionen[c][p - 40];
     return gamefigur::absolutePositionen[(p - 4 + 10 * c) % 40];
+}
+
+namespace {
+
+// The colour of a lit piece as the picture shows it, or -1 for anything else.
+int farbeAmPixel(const Rgb& c) {
+    const int hell = std::max({c.r, c.g, c.b});
+    const int dunkel = std::min({c.r, c.g, c.b});
+    if (hell < 110 && hell - dunkel < 25) return logic::SCHWARZ;
+    if (c.g > c.r + 30 && c.r > c.b + 30) return logic::GRUEN;
+    if (c.b > c.r + 60 && c.g > c.r + 60) return logic::BLAU;
+    if (c.r > c.g + 40 && c.g > c.b + 40) return logic::ORANGE;
+    return -1;
+}
+
+}  // namespace
+
+int farbeUm(int x, int y) {
+    int anzahl[4] = {0, 0, 0, 0};
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int f = farbeAmPixel(readPixel(x + dx, y + dy));
+            if (f >= 0) ++anzahl[f];
+        }
+    }
+    const int* meiste = std::max_element(anzahl, anzahl + 4);
+    return *meiste >= 5 ? static_cast<int>(meiste - anzahl) : -1;
 }
 
 bool inMenu() {

@@ -31,6 +31,10 @@ Pixel gridPixel(gamefigur::coord grid);
 // Board grid point of the field a logical piece stands on.
 gamefigur::coord gridOf(const logic::Figur* figur);
 
+// The colour (logic::Farbe) of a lit piece that most pixels of the 5 x 5 block around
+// window pixel (x, y) show, or -1; a piece's shine can wash out the pixel at its centre.
+int farbeUm(int x, int y);
+
 // Main menu reached: board folded, no scene action, menu state.
 bool inMenu();
 bool untilMenu();

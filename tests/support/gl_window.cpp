@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/shell.h"
+
 namespace testsupport {
 
 namespace {
@@ -45,11 +47,9 @@ void ensureGlWindow() {
 
 Rgb readPixel(int x, int y) {
     unsigned char px[3] = {0, 0, 0};
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, viewport[3] - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px);
+    glReadPixels(x, height - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px);
     return {px[0], px[1], px[2]};
 }
 

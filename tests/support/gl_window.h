@@ -8,7 +8,8 @@ namespace testsupport {
 // with depth) on first use and makes it current. Needs a display (Xvfb).
 void ensureGlWindow();
 
-// Reads the RGB pixel at window pixel (x, y), origin top left, from the back buffer.
+// Reads the RGB pixel at window pixel (x, y), origin top left, from the back buffer; the
+// window is as tall as the game's last reshape said.
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };

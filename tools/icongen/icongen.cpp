@@ -1,16 +1,22 @@
 // Draws the program's icon: the cross-shaped board seen from above, with one
-// piece of each colour on the track. Usage: icongen OUTPUT.png
+// piece of each colour on the track. Usage: icongen DIRECTORY NAME
+// writes the hicolor theme's sizes as DIRECTORY/<size>x<size>/apps/NAME.png
+// and the vector form as DIRECTORY/scalable/apps/NAME.svg.
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-constexpr int kSize = 256;
+constexpr int kSize = 256;  // the drawing's own units; other sizes scale it
 constexpr double kCentre = kSize / 2.0;
 constexpr double kCell = 20.0;  // one grid step; the 11 x 11 fields span 220 of the 256 pixels
 constexpr double kFieldRadius = 7.6;
@@ -187,28 +193,76 @@ void drawPieces(cairo_t* cr, const std::vector<Point>& fields) {
     for (size_t c : order) drawPiece(cr, spot(c), kColours[c].fill);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Aufruf: icongen AUSGABE.png\n");
-        return 2;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
-    cairo_t* cr = cairo_create(surface);
+// The whole picture in the drawing's own units (kSize x kSize).
+void drawIcon(cairo_t* cr) {
     const std::vector<Point> fields = track();
     drawBoard(cr);
     drawTrackLine(cr, fields);
     drawFields(cr, fields);
     drawRosette(cr);
     drawPieces(cr, fields);
-    cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, argv[1]);
-    cairo_surface_destroy(surface);
-    cairo_debug_reset_static_data();  // so that a leak-checking build sees nothing left over
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "icongen: %s: %s\n", argv[1], cairo_status_to_string(status));
-        return 1;
+}
+
+// The sizes desktops ask the hicolor theme for; the smallest still shows the pieces.
+constexpr std::array<int, 4> kPixelSizes = {48, 64, 128, 256};
+
+bool makeDirectories(const std::string& path) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
+            std::perror(prefix.c_str());
+            return false;
+        }
+        if (slash == std::string::npos) return true;
     }
-    return 0;
+}
+
+bool report(const std::string& file, cairo_status_t status) {
+    if (status == CAIRO_STATUS_SUCCESS) return true;
+    std::fprintf(stderr, "icongen: %s: %s\n", file.c_str(), cairo_status_to_string(status));
+    return false;
+}
+
+bool writePng(const std::string& dir, const std::string& name, int pixels) {
+    const std::string folder = dir + "/" + std::to_string(pixels) + "x" + std::to_string(pixels) + "/apps";
+    if (!makeDirectories(folder)) return false;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, pixels / double(kSize), pixels / double(kSize));
+    drawIcon(cr);
+    cairo_destroy(cr);
+    const std::string file = folder + "/" + name + ".png";
+    const bool ok = report(file, cairo_surface_write_to_png(surface, file.c_str()));
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+bool writeSvg(const std::string& dir, const std::string& name) {
+    const std::string folder = dir + "/scalable/apps";
+    if (!makeDirectories(folder)) return false;
+    const std::string file = folder + "/" + name + ".svg";
+    cairo_surface_t* surface = cairo_svg_surface_create(file.c_str(), kSize, kSize);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);  // not points: 256 px like the PNG
+    cairo_t* cr = cairo_create(surface);
+    drawIcon(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);  // writes the file
+    const bool ok = report(file, cairo_surface_status(surface));
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "Aufruf: icongen VERZEICHNIS NAME\n");
+        return 2;
+    }
+    const std::string dir = argv[1], name = argv[2];
+    bool ok = true;
+    for (int pixels : kPixelSizes) ok = writePng(dir, name, pixels) && ok;
+    ok = writeSvg(dir, name) && ok;
+    cairo_debug_reset_static_data();  // so that a leak-checking build sees nothing left over
+    return ok ? 0 : 1;
 }

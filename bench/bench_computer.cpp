@@ -1,0 +1,171 @@
+// The computer's strength and speed: seeded complete games through the rules
+// engine alone, the computer against simple pickers, with 95 % intervals.
+//
+//   bench_computer [games in four-player play] [games in each two-player match]
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "app/shell.h"
+#include "computer/computer.h"
+#include "logic/logic.h"
+
+using namespace logic;
+
+namespace {
+
+using Zufall = std::mt19937;
+using Waehler = std::function<Figur*(const Spiel&, int, const std::vector<Figur*>&, Zufall&)>;
+
+std::vector<double> entscheidungsZeiten;  // microseconds per real choice of the computer
+
+Figur* zufallsZug(const Spiel&, int, const std::vector<Figur*>& auswahl, Zufall& zufall) {
+    return auswahl[std::uniform_int_distribution<std::size_t>(0, auswahl.size() - 1)(zufall)];
+}
+
+Figur* ersterZug(const Spiel&, int, const std::vector<Figur*>& auswahl, Zufall&) {
+    return auswahl.front();
+}
+
+// Into the goal and as deep as it goes first; else the piece that has run farthest.
+Figur* gierigerZug(const Spiel&, int wuerfel, const std::vector<Figur*>& auswahl, Zufall&) {
+    const auto ziel = [wuerfel](const Figur* f) {
+        const int von = f->getRelativePosition();
+        const int nach = von <= 3 ? 4 : von + wuerfel;
+        return nach >= 44 ? 100 + nach : nach;
+    };
+    return *std::max_element(auswahl.begin(), auswahl.end(),
+                             [&](const Figur* a, const Figur* b) { return ziel(a) < ziel(b); });
+}
+
+Figur* computerZug(const Spiel& spiel, int wuerfel, const std::vector<Figur*>& auswahl, Zufall&) {
+    const auto anfang = std::chrono::steady_clock::now();
+    Figur* f = computer::waehleZug(spiel, wuerfel, auswahl);
+    const std::chrono::duration<double, std::micro> dauer = std::chrono::steady_clock::now() - anfang;
+    // A single candidate needs no thought; only real choices are timed.
+    if (auswahl.size() > 1) entscheidungsZeiten.push_back(dauer.count());
+    return f;
+}
+
+// One complete game, a picker per seat (players in colour order); returns the
+// finishing place of each seat, 0 for the winner.
+std::vector<int> spielePartie(const std::vector<Farbe>& farben, const std::vector<Waehler>& waehler,
+                              unsigned seed) {
+    Zufall zufall(seed);
+    std::uniform_int_distribution<int> wuerfel(1, 6);
+    Spiel spiel;
+    for (Farbe f : farben) spiel.addSpieler(f);
+    spiel.start(farben.front());
+    spielEnde = false;
+    while (spiel.getSiegerCount() < spiel.getPlayerCount()) {
+        const int augen = wuerfel(zufall);
+        const int aktiv = spiel.getAktiverSpieler();
+        std::unique_ptr<ZugErgebnis> e(spiel.ziehe(augen, nullptr));
+        if (e->auswahlMoeglichkeiten == nullptr) continue;
+        Figur* gewaehlt = waehler[aktiv](spiel, augen, *e->auswahlMoeglichkeiten, zufall);
+        std::unique_ptr<ZugErgebnis> zug(spiel.ziehe(augen, gewaehlt));
+    }
+    std::vector<int> platz(farben.size());
+    for (int p = 0; p < spiel.getSiegerCount(); ++p) {
+        const Farbe f = spiel.getSiegerByID(p);
+        platz[std::find(farben.begin(), farben.end(), f) - farben.begin()] = p;
+    }
+    return platz;
+}
+
+struct Messung {
+    long spiele = 0;
+    long siege = 0;
+    double platzSumme = 0.0;
+    double platzQuadrate = 0.0;
+
+    void zaehle(int platz) {
+        ++spiele;
+        siege += platz == 0 ? 1 : 0;
+        platzSumme += platz + 1;
+        platzQuadrate += (platz + 1.0) * (platz + 1.0);
+    }
+    double siegQuote() const { return static_cast<double>(siege) / spiele; }
+    double siegBreite() const {
+        const double p = siegQuote();
+        return 1.96 * std::sqrt(p * (1.0 - p) / spiele);
+    }
+    double mittlererPlatz() const { return platzSumme / spiele; }
+    double platzBreite() const {
+        const double m = mittlererPlatz();
+        const double varianz = (platzQuadrate / spiele - m * m) * spiele / (spiele - 1.0);
+        return 1.96 * std::sqrt(varianz / spiele);
+    }
+};
+
+// The computer in the seat that rotates with the game number, the others by gegner.
+Messung vierSpieler(long spiele, const Waehler& gegner) {
+    const std::vector<Farbe> farben = {GRUEN, BLAU, ORANGE, SCHWARZ};
+    Messung m;
+    for (long g = 0; g < spiele; ++g) {
+        const int sitz = static_cast<int>(g % 4);
+        std::vector<Waehler> waehler(4, gegner);
+        waehler[sitz] = computerZug;
+        m.zaehle(spielePartie(farben, waehler, 1000u + static_cast<unsigned>(g))[sitz]);
+    }
+    return m;
+}
+
+// Two opposite colours; the computer takes the first seat (and the first roll) every other game.
+Messung zweiSpieler(long spiele, const Waehler& gegner) {
+    const std::vector<Farbe> farben = {GRUEN, ORANGE};
+    Messung m;
+    for (long g = 0; g < spiele; ++g) {
+        const int sitz = static_cast<int>(g % 2);
+        std::vector<Waehler> waehler(2, gegner);
+        waehler[sitz] = computerZug;
+        m.zaehle(spielePartie(farben, waehler, 500000u + static_cast<unsigned>(g))[sitz]);
+    }
+    return m;
+}
+
+double quantil(std::vector<double> werte, double q) {
+    if (werte.empty()) return 0.0;
+    const std::size_t i = static_cast<std::size_t>(q * (werte.size() - 1));
+    std::nth_element(werte.begin(), werte.begin() + i, werte.end());
+    return werte[i];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long vierer = argc > 1 ? std::atol(argv[1]) : 20000;
+    const long zweier = argc > 2 ? std::atol(argv[2]) : 10000;
+    if (vierer < 2 || zweier < 2) {
+        std::fprintf(stderr, "usage: %s [four-player games] [two-player games]\n", argv[0]);
+        return 2;
+    }
+
+    const Messung a = vierSpieler(vierer, zufallsZug);
+    std::printf("%-44s %7s %17s %17s\n", "match", "games", "win rate", "mean rank");
+    std::printf("%-44s %7ld %8.4f +- %.4f %8.4f +- %.4f\n",
+                "(a) 4 players, vs 3 random pickers", a.spiele, a.siegQuote(), a.siegBreite(),
+                a.mittlererPlatz(), a.platzBreite());
+    const std::vector<std::pair<const char*, Waehler>> zweikaempfe = {
+        {"(b) 2 players, vs first candidate", ersterZug},
+        {"(c) 2 players, vs greedy goal rule", gierigerZug},
+        {"    2 players, vs random picker", zufallsZug},
+    };
+    for (const auto& [name, gegner] : zweikaempfe) {
+        const Messung m = zweiSpieler(zweier, gegner);
+        std::printf("%-44s %7ld %8.4f +- %.4f   margin %+.4f +- %.4f\n", name, m.spiele,
+                    m.siegQuote(), m.siegBreite(), m.siegQuote() - 0.5, m.siegBreite());
+    }
+    std::printf("decision time over %zu choices of 2+ candidates: median %.2f us, 99th percentile %.2f us, "
+                "max %.2f us\n",
+                entscheidungsZeiten.size(), quantil(entscheidungsZeiten, 0.5),
+                quantil(entscheidungsZeiten, 0.99), quantil(entscheidungsZeiten, 1.0));
+    return 0;
+}

@@ -1,0 +1,99 @@
+#include "tests/support/own_display.h"
+
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace testsupport {
+
+namespace {
+
+// Runs the program as a child that gets SIGTERM when this process ends, its output
+// silenced (openbox reports the server going away first).
+pid_t startChild(const char* program, char* const argv[], int keepFd) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    for (int fd = 3; fd < 64; ++fd) {
+        if (fd != keepFd) close(fd);
+    }
+    execvp(program, argv);
+    _exit(127);
+}
+
+std::string startXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    std::string fd = std::to_string(fds[1]);
+    char* const argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
+                          const_cast<char*>("-screen"), const_cast<char*>("0"),
+                          const_cast<char*>("1280x1024x24"), const_cast<char*>("-nolisten"),
+                          const_cast<char*>("tcp"), nullptr};
+    const pid_t pid = startChild("Xvfb", argv, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    return number.empty() ? "" : ":" + number;
+}
+
+// openbox announces itself on the root window once it manages the screen.
+bool windowManagerRuns(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return false;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                       &count, &after, &data);
+    const bool runs = data != nullptr && count == 1;
+    if (data != nullptr) XFree(data);
+    XCloseDisplay(d);
+    return runs;
+}
+
+}  // namespace
+
+bool startOwnDisplayWithWindowManager() {
+    const std::string display = startXvfb();
+    if (display.empty()) return false;
+    setenv("DISPLAY", display.c_str(), 1);
+    char* const argv[] = {const_cast<char*>("openbox"), nullptr};
+    if (startChild("openbox", argv, -1) < 0) return false;
+    for (int i = 0; i < 200; ++i) {
+        if (windowManagerRuns(display)) return true;
+        usleep(25000);
+    }
+    return false;
+}
+
+void maximiseWindow() {
+    Display* d = glXGetCurrentDisplay();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = glXGetCurrentDrawable();
+    e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // add
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[3] = 1;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XFlush(d);
+}
+
+}  // namespace testsupport
