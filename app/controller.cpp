@@ -1,4 +1,4 @@
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -126,6 +126,11 @@ void zurueckZumMenue() {
         Figuranimation::shrink = true;  // the animator requests MENUE once the pieces are flat
     }
     neuesSpiel();
+}
+
+// With Caps Lock or Shift a letter means the same as without.
+unsigned char kleinbuchstabe(unsigned char key) {
+    return key >= 'A' && key <= 'Z' ? static_cast<unsigned char>(key - 'A' + 'a') : key;
 }
 
 void bewegeKamera(unsigned char key) {
@@ -337,8 +342,13 @@ void keyboard(unsigned char key, int /*x*/, int /*y*/) {
         std::exit(0);
     }
     // Like ESC at any time: it is meant for the flights and walks already under way.
-    if (key == 'f') schnellSpiel = !schnellSpiel;
-    if (Board::make == NONE) bearbeiteTaste(key);
+    if (kleinbuchstabe(key) == 'f') schnellSpiel = !schnellSpiel;
+    if (Board::make == NONE) bearbeiteTaste(kleinbuchstabe(key));
+    glutPostRedisplay();
+}
+
+void special(int key, int /*x*/, int /*y*/) {
+    if (key == GLUT_KEY_F11) glutFullScreenToggle();
     glutPostRedisplay();
 }
 

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         glutDisplayFunc(display);
         glutReshapeFunc(reshape);
         glutKeyboardFunc(keyboard);
+        glutSpecialFunc(special);
         glutIgnoreKeyRepeat(1);
         glutMouseFunc(mouse);
         Timer(0);

@@ -1,7 +1,7 @@
 #include "app/shell.h"
 
 #include <GL/glu.h>
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <algorithm>
 #include <exception>
@@ -185,7 +185,8 @@ void reshape(int w, int h) {
     height = h;
     const Zeichenflaeche q = zeichenflaeche();
     // Ask for the square; a window manager may refuse it, so draw into the square meanwhile.
-    if (w != h && q.seite > 0) glutReshapeWindow(q.seite, q.seite);
+    // Not in fullscreen: GLUT would leave fullscreen to grant the request.
+    if (w != h && q.seite > 0 && !glutGet(GLUT_FULL_SCREEN)) glutReshapeWindow(q.seite, q.seite);
     glViewport(q.x, h - q.y - q.seite, q.seite, q.seite);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -62,6 +62,8 @@ void drawShapes(int mode);
 // One frame that advances all that display() advances, in its order, and draws nothing.
 void advanceFrame();
 void keyboard(unsigned char key, int x, int y);
+// F11 toggles fullscreen.
+void special(int key, int x, int y);
 void mouse(int button, int state, int x, int y);
 // Turns a roll whose die has just come to rest into a move result.
 void resolveRoll();

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include "app/shell.h"
 #include "tests/support/game_driver.h"
@@ -29,10 +28,10 @@ bool startFourComputers() {
         const Pixel p = menuFieldPixel(f);
         rightClickPixel(p.x, p.y);
     }
-    // The same game both times: the die and the pseudo-random numbers start afresh.
+    // The same game both times: the die and the random source start afresh.
     diceObject = dice::Dice();
     diceObject.init();
-    std::srand(seed);
+    dice::setzeSaat(seed);
     const Pixel start = menuFieldPixel(4);
     clickPixel(start.x, start.y);
     return spiel->istGestartet();

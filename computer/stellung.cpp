@@ -1,5 +1,7 @@
 #include "computer/stellung.h"
 
+#include <algorithm>
+
 namespace computer {
 
 namespace {
@@ -27,6 +29,24 @@ int besitzerAuf(const Stellung& s, int feld, int* figur = nullptr) {
             }
     return keiner;
 }
+
+// Who stands on each track field, made once per roll for the candidate search.
+struct Belegung {
+    int spieler[bahnLaenge];
+    int figur[bahnLaenge];
+
+    explicit Belegung(const Stellung& s) {
+        std::fill(spieler, spieler + bahnLaenge, keiner);
+        std::fill(figur, figur + bahnLaenge, 0);
+        for (int sp = 0; sp < s.anzahl; ++sp)
+            for (int i = 0; i < 4; ++i)
+                if (aufBahn(s.position[sp][i])) {
+                    const int feld = feldVon(s, sp, s.position[sp][i]);
+                    spieler[feld] = sp;
+                    figur[feld] = i;
+                }
+    }
+};
 
 int anzahlIn(const Stellung& s, int spieler, bool (*pool)(int)) {
     int n = 0;
@@ -72,47 +92,50 @@ int freiesHausfeld(const Stellung& s, int spieler) {
 }
 
 // The rules' three steps in order; the first that finds a candidate decides.
-void raussetzen(const Stellung& s, int wuerfel, Kandidaten& k) {
+void raussetzen(const Stellung& s, const Belegung& b, int wuerfel, Kandidaten& k) {
     const int a = s.aktiv;
-    const int start = feldVon(s, a, startFeld);
-    const int aufStart = besitzerAuf(s, start);
+    const int aufStart = b.spieler[feldVon(s, a, startFeld)];
     if (wuerfel != sechs || anzahlIn(s, a, imHaus) == 0 || aufStart == a) return;
     k.schmeissen = aufStart != keiner;
     for (int i = 0; i < 4; ++i)
         if (imHaus(s.position[a][i])) k.figuren.push_back(i);
 }
 
-void startfeldRaeumen(const Stellung& s, int wuerfel, Kandidaten& k) {
+void startfeldRaeumen(const Stellung& s, const Belegung& b, int wuerfel, Kandidaten& k) {
     const int a = s.aktiv;
-    int figur = 0;
-    if (besitzerAuf(s, feldVon(s, a, startFeld), &figur) != a || anzahlIn(s, a, imHaus) == 0)
-        return;
-    const int ziel = besitzerAuf(s, feldVon(s, a, startFeld + wuerfel));
+    const int start = feldVon(s, a, startFeld);
+    if (b.spieler[start] != a || anzahlIn(s, a, imHaus) == 0) return;
+    const int figur = b.figur[start];
+    const int ziel = b.spieler[feldVon(s, a, startFeld + wuerfel)];
     if (ziel == a) return;
     k.schmeissen = ziel != keiner;
     k.figuren.push_back(figur);
 }
 
-void normaleZuege(const Stellung& s, int wuerfel, Kandidaten& k) {
+void normaleZuege(const Stellung& s, const Belegung& b, int wuerfel, Kandidaten& k) {
     const int a = s.aktiv;
-    std::vector<int> schmeissen, ziehen;
+    int schmeissen[4], ziehen[4];
+    int nSchmeissen = 0, nZiehen = 0;
     for (int i = 0; i < 4; ++i) {
         const int von = s.position[a][i];
         const int ziel = von + wuerfel;
         if (imHaus(von)) continue;
         if (ziel <= letztesBahnFeld) {
-            const int besitzer = besitzerAuf(s, feldVon(s, a, ziel));
+            const int besitzer = b.spieler[feldVon(s, a, ziel)];
             if (besitzer == keiner)
-                ziehen.push_back(i);
+                ziehen[nZiehen++] = i;
             else if (besitzer != a)
-                schmeissen.push_back(i);
+                schmeissen[nSchmeissen++] = i;
         } else if (ziel <= letztesZielFeld) {
             const int erstes = imZiel(von) ? von + 1 : erstesZielFeld;
-            if (!zielBelegt(s, a, erstes, ziel)) ziehen.push_back(i);
+            if (!zielBelegt(s, a, erstes, ziel)) ziehen[nZiehen++] = i;
         }
     }
-    k.schmeissen = !schmeissen.empty();
-    k.figuren = k.schmeissen ? schmeissen : ziehen;
+    k.schmeissen = nSchmeissen > 0;
+    if (k.schmeissen)
+        k.figuren.assign(schmeissen, schmeissen + nSchmeissen);
+    else
+        k.figuren.assign(ziehen, ziehen + nZiehen);
 }
 
 }  // namespace
@@ -151,9 +174,10 @@ Stellung stellungVon(const logic::Spiel& spiel) {
 
 Kandidaten kandidaten(const Stellung& s, int wuerfel) {
     Kandidaten k;
-    raussetzen(s, wuerfel, k);
-    if (k.figuren.empty()) startfeldRaeumen(s, wuerfel, k);
-    if (k.figuren.empty()) normaleZuege(s, wuerfel, k);
+    const Belegung b(s);
+    raussetzen(s, b, wuerfel, k);
+    if (k.figuren.empty()) startfeldRaeumen(s, b, wuerfel, k);
+    if (k.figuren.empty()) normaleZuege(s, b, wuerfel, k);
     return k;
 }
 

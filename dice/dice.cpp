@@ -3,8 +3,6 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <iostream>
 
 #include "texture/texture.h"
@@ -45,8 +43,14 @@ constexpr const char* seitenDateien[6] = {
 
 }  // namespace
 
-Dice::Dice() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+std::mt19937& zufall() {
+    // Made on first use, so that no order of static initialisation can draw from it unseeded.
+    static std::mt19937 quelle{std::random_device{}()};
+    return quelle;
+}
+
+void setzeSaat(std::uint32_t saat) {
+    zufall().seed(saat);
 }
 
 GLuint Dice::*const Dice::texturen[6] = {&Dice::TexID1, &Dice::TexID2, &Dice::TexID3,
@@ -132,7 +136,7 @@ int Dice::sgn(float num) const {
 }
 
 int Dice::randomNumber() {
-    return std::rand() % 6 + 1;
+    return std::uniform_int_distribution<int>(1, 6)(zufall());
 }
 
 int Dice::randomNumbers(int forceNumber) {

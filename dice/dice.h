@@ -2,16 +2,23 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+#include <random>
+
 namespace dice {
 
 // Quarter turns about x, y and z that bring face v (row v - 1) to the top.
 extern const int dicePos[6][3];
 
+// The program's one random source: the die's throws and the pieces' grow effect draw from it.
+// It starts from the system's entropy; a test reseeds it so that the same input plays the
+// same game every time.
+std::mt19937& zufall();
+void setzeSaat(std::uint32_t saat);
+
 // The textured die: draws a throw in advance and tumbles through it.
 class Dice {
 public:
-    Dice();
-
     void init();
     // One frame of the roll animation, then drawDice().
     void rollTheDice();

@@ -3,9 +3,10 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <random>
 
 #include "app/shell.h"
+#include "dice/dice.h"
 #include "scene/board.h"
 
 using gamefigur::GameFigur;
@@ -79,7 +80,8 @@ void Figuranimation::growFiguren() {
         return;
     }
     const std::size_t anzahl = vGF.size();
-    const std::size_t start = static_cast<std::size_t>(std::rand()) % anzahl;
+    std::uniform_int_distribution<std::size_t> erste(0, anzahl - 1);
+    const std::size_t start = erste(dice::zufall());
     for (std::size_t i = 0; i < anzahl; ++i) {
         GameFigur& g = *vGF[(start + i) % anzahl];
         if (g.getGrow() < 1) {

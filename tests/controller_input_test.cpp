@@ -177,11 +177,12 @@ struct Taste {
     bool neuesSpiel;
 };
 
-TEST_F(InputTest, KeysInTheMenuActOnlyWithoutASceneActionAndCaseSensitively) {
+TEST_F(InputTest, KeysInTheMenuActOnlyWithoutASceneActionInEitherCase) {
     const std::vector<Taste> faelle = {
-        {'m', NONE, MENUE, true},           {'M', NONE, NONE, false},
-        {'h', NONE, HELP, false},           {'H', NONE, NONE, false},
+        {'m', NONE, MENUE, true},           {'M', NONE, MENUE, true},
+        {'h', NONE, HELP, false},           {'H', NONE, HELP, false},
         {'#', NONE, ROUNDNROUND, false},    {'b', NONE, NONE, false},  // board folded
+        {'B', NONE, NONE, false},           {'M', HELP, HELP, false},
         {'6', NONE, NONE, false},           {' ', NONE, NONE, false},
         {'m', ZOOMTOBOX, ZOOMTOBOX, false}, {'h', MENUE, MENUE, false},
         {'#', HELP, HELP, false},           {'x', NONE, NONE, false},
@@ -195,7 +196,7 @@ TEST_F(InputTest, KeysInTheMenuActOnlyWithoutASceneActionAndCaseSensitively) {
         SCOPED_TRACE(testing::Message() << "key " << f.key);
         EXPECT_EQ(Board::make, f.nachher);
         EXPECT_EQ(spiel->getPlayerCount(), f.neuesSpiel ? 0 : 1);
-        EXPECT_EQ(helpMenu, f.key == 'h' && f.nachher == HELP);
+        EXPECT_EQ(helpMenu, (f.key == 'h' || f.key == 'H') && f.nachher == HELP);
         EXPECT_FALSE(diceObject.getThrowState());
         EXPECT_EQ(xang, xangVorher);
     }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -153,6 +154,29 @@ TEST_F(DiceTest, RandomNumberIsAFaceValue) {
     EXPECT_EQ(gesehen.size(), 6u);
 }
 
+// A seed replays the throws exactly; over many throws every face comes up about equally often.
+TEST_F(DiceTest, ASeedReplaysTheThrowsAndEveryFaceIsEquallyLikely) {
+    auto werfe = [](std::uint32_t saat) {
+        dice::setzeSaat(saat);
+        dice::Dice d;
+        std::vector<int> ergebnisse;
+        for (int i = 0; i < 50; ++i) ergebnisse.push_back(d.randomNumbers(-1));
+        return ergebnisse;
+    };
+    EXPECT_EQ(werfe(5), werfe(5));
+    EXPECT_NE(werfe(5), werfe(6));
+
+    dice::setzeSaat(11);
+    dice::Dice d;
+    std::array<int, 7> haeufigkeit{};
+    constexpr int wuerfe = 60000;
+    for (int i = 0; i < wuerfe; ++i) ++haeufigkeit.at(d.randomNumber());
+    for (int augen = 1; augen <= 6; ++augen) {
+        // 10000 expected, standard deviation about 91: 500 off is far beyond chance.
+        EXPECT_NEAR(haeufigkeit[augen], wuerfe / 6, 500) << augen;
+    }
+}
+
 TEST_F(DiceTest, AThrowTumblesThroughDifferentFacesAndRestsOnTheResult) {
     dice::Dice d;
     int zuletzt = 1;  // a new die lies with face 1 up
@@ -247,10 +271,10 @@ TEST_F(DiceTest, EachThrowStartsAfterTheFaceDrawnLastNotTheForcedOne) {
     for (unsigned saat : {1u, 7u, 42u, 2024u}) {
         SCOPED_TRACE(saat);
         dice::Dice d;
-        std::srand(saat);
+        dice::setzeSaat(saat);
         std::vector<int> strom;
-        for (int i = 0; i < 200; ++i) strom.push_back(std::rand() % 6 + 1);
-        std::srand(saat);
+        for (int i = 0; i < 200; ++i) strom.push_back(d.randomNumber());
+        dice::setzeSaat(saat);
 
         std::size_t naechster = 0;
         int gezogen = 1;

@@ -75,12 +75,15 @@ TEST_F(BoardOpen, CameraKeysMoveTheViewAndBLeadsBackToThePlayersView) {
         {'r', &xview, &xat, -0.1f},  {'z', &xview, &xat, 0.1f},
     };
     for (const Kamerataste& t : tasten) {
-        const float vorher = *t.wert;
-        const float mitVorher = t.mit != nullptr ? *t.mit : 0.0f;
-        press(t.key);
-        EXPECT_FLOAT_EQ(*t.wert, vorher + t.schritt) << t.key;
-        if (t.mit != nullptr) {
-            EXPECT_FLOAT_EQ(*t.mit, mitVorher + t.schritt) << t.key;
+        // Caps Lock on: the upper-case letter does the same.
+        for (unsigned char key : {t.key, static_cast<unsigned char>(t.key - 'a' + 'A')}) {
+            const float vorher = *t.wert;
+            const float mitVorher = t.mit != nullptr ? *t.mit : 0.0f;
+            press(key);
+            EXPECT_FLOAT_EQ(*t.wert, vorher + t.schritt) << key;
+            if (t.mit != nullptr) {
+                EXPECT_FLOAT_EQ(*t.mit, mitVorher + t.schritt) << key;
+            }
         }
     }
     press('b');

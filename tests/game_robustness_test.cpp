@@ -1,6 +1,10 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -17,6 +21,9 @@ using logic::GRUEN;
 using logic::ORANGE;
 using logic::SCHWARZ;
 using namespace testsupport;
+
+// How the random-input test reports its fingerprint, for a replay to compare.
+constexpr const char* fingerabdruckZeile = "fingerprint of the random input: ";
 
 // Catches everything the program prints while a test runs.
 class Ausgabe {
@@ -174,14 +181,41 @@ TEST_F(Robustness, NoRollStartsOnceTheRankingIsComplete) {
     ASSERT_TRUE(roll(6));  // the running game still rolls
 }
 
-// Thousands of frames of keys and clicks at random moments, then a scripted game.
-TEST_F(Robustness, RandomInputLeavesTheProgramPlayable) {
+// What a frame shows of the game, folded into one number: the scene's states, the die,
+// the camera and every piece's field.
+class Fingerabdruck {
+public:
+    void frame() {
+        mische(b.getGameState());
+        mische(b.getAngleBoardState());
+        mische(diceObject.getThrowState());
+        mische(letzteWuerfelAugen);
+        for (float f : {xview, yview, zview, xat, yat, zat}) mische(std::hash<float>{}(f));
+        mische(spiel->getPlayerCount());
+        for (int s = 0; s < spiel->getPlayerCount(); ++s) {
+            for (int i = 0; i < 4; ++i)
+                mische(spiel->getFigurFromPlayer(s, i)->getRelativePosition());
+        }
+    }
+    std::uint64_t wert() const { return h; }
+
+private:
+    void mische(std::uint64_t v) { h = (h ^ v) * 1099511628211ull; }  // FNV-1a, word by word
+    std::uint64_t h = 14695981039346656037ull;
+};
+
+// Keys and clicks at random moments, one frame after each, from a fixed seed of the input.
+struct Zufallslauf {
+    bool brettOffen = false, wahlOffen = false, menueWieder = false;
+    int wuerfe = 0;  // frames in which the die started a throw
+    Fingerabdruck abdruck;
+};
+Zufallslauf spieleZufallsEingabe(int anzahlFrames) {
     const std::string tasten = "mhb# 123456wsadgtrzMHBxq0";
     std::mt19937 zufall(20261218);
     auto wahl = [&zufall](int n) { return std::uniform_int_distribution<int>(0, n - 1)(zufall); };
-    Ausgabe ausgabe;
-    bool brettOffen = false, wahlOffen = false, menueWieder = false;
-    for (int frame = 0; frame < 4000; ++frame) {
+    Zufallslauf lauf;
+    for (int frame = 0; frame < anzahlFrames; ++frame) {
         if (wahl(4) == 0) press(static_cast<unsigned char>(tasten[wahl(tasten.size())]));
         if (wahl(3) == 0) {
             Pixel p{wahl(width), wahl(height)};
@@ -192,18 +226,68 @@ TEST_F(Robustness, RandomInputLeavesTheProgramPlayable) {
             const int button = wahl(6) == 0 ? GLUT_RIGHT_BUTTON : GLUT_LEFT_BUTTON;
             mouse(button, wahl(5) == 0 ? GLUT_UP : GLUT_DOWN, p.x, p.y);
         }
+        const bool rollteSchon = diceObject.getThrowState();
         display();
-        brettOffen |= b.getAngleBoardState() == 2;
-        wahlOffen |= b.getGameState() == figurChoice;
-        menueWieder |= brettOffen && inMenu();
+        lauf.abdruck.frame();
+        lauf.wuerfe += !rollteSchon && diceObject.getThrowState();
+        lauf.brettOffen |= b.getAngleBoardState() == 2;
+        lauf.wahlOffen |= b.getGameState() == figurChoice;
+        lauf.menueWieder |= lauf.brettOffen && inMenu();
     }
-    EXPECT_TRUE(brettOffen && wahlOffen && menueWieder) << "the input reached too little";
+    return lauf;
+}
+
+// Thousands of frames of random input, then a scripted game.
+TEST_F(Robustness, RandomInputLeavesTheProgramPlayable) {
+    Ausgabe ausgabe;
+    const Zufallslauf lauf = spieleZufallsEingabe(4000);
+    EXPECT_TRUE(lauf.brettOffen && lauf.wahlOffen && lauf.menueWieder)
+        << "the input reached too little";
     ASSERT_TRUE(backToMenu());
     pruefeSpielbar();
     ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
     EXPECT_TRUE(untilReadyToRoll());
     EXPECT_TRUE(backToMenu());
     EXPECT_EQ(ausgabe.beenden(), "");
+}
+
+// One replay of the random input, as a process of its own runs it (see below): it prints the
+// fingerprint of its frames. Shorter than the test above, long enough for several throws.
+TEST_F(Robustness, DISABLED_RandomInputPrintsItsFingerprint) {
+    Ausgabe ausgabe;
+    const Zufallslauf lauf = spieleZufallsEingabe(1500);
+    ausgabe.beenden();
+    ASSERT_GE(lauf.wuerfe, 3) << "too few throws for the fingerprint to show the die";
+    std::printf("%s%016llx\n", fingerabdruckZeile,
+                static_cast<unsigned long long>(lauf.abdruck.wert()));
+}
+
+// Runs the fingerprint test in a fresh process of this program and returns the fingerprint
+// it printed, or "" if it printed none or failed.
+std::string fingerabdruckEinesLaufs() {
+    const std::string programm = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string befehl =
+        "'" + programm +
+        "' --gtest_also_run_disabled_tests"
+        " --gtest_filter=Robustness.DISABLED_RandomInputPrintsItsFingerprint 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> lauf(popen(befehl.c_str(), "r"), pclose);
+    if (!lauf) return "";
+    std::string gefunden;
+    char zeile[512];
+    while (std::fgets(zeile, sizeof zeile, lauf.get())) {
+        const std::string z = zeile;
+        if (z.rfind(fingerabdruckZeile, 0) == 0)
+            gefunden = z.substr(std::strlen(fingerabdruckZeile), 16);
+    }
+    const int status = pclose(lauf.release());
+    return status == 0 ? gefunden : "";
+}
+
+// The same input plays the same game: two runs, each a process of its own, see the same frames.
+TEST(Replay, TheRandomInputPlaysTheSameGameTwice) {
+    const std::string erster = fingerabdruckEinesLaufs();
+    ASSERT_NE(erster, "") << "the first run failed or printed no fingerprint";
+    EXPECT_EQ(fingerabdruckEinesLaufs(), erster);
 }
 
 }  // namespace

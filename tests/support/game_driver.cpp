@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "app/shell.h"
@@ -21,6 +22,7 @@ const int menuFelder[6][4] = {{-95, -72, -51, -29}, {-44, -72, 0, -29}, {7, -72,
 constexpr int introFrames = 400;
 constexpr int sceneFrames = 1500;
 constexpr int rollFrames = 300;
+constexpr std::uint32_t festeSaat = 20261218;
 
 float scaleOfWindow() {
     return static_cast<float>(zeichenflaeche().seite) / 600.0f;
@@ -36,6 +38,7 @@ Pixel inWindow(float x, float y) {
 
 void startProgram() {
     static bool started = false;
+    dice::setzeSaat(festeSaat);
     ensureGlWindow();
     if (started) return;
     started = true;

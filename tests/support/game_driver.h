@@ -10,7 +10,9 @@
 // keyboard() and mouse(). All waits count frames and give up after a bound.
 namespace testsupport {
 
-// Opens the window, makes the first game and runs init() once per process.
+// Opens the window, makes the first game and runs init() once per process. Every call seeds
+// the program's random source with the same value, so a test plays the same game every
+// time; a test may reseed it (dice::setzeSaat) after this.
 void startProgram();
 
 void frames(int n);

@@ -45,6 +45,7 @@ const Control kSteuerung[] = {
     {"m:", "zurück ins Menü"},
     {"f:", "schnell spielen, ein und aus"},
     {"ESC:", "Spiel beenden"},
+    {"F11:", "Vollbild ein und aus"},
     {"w, s:", "Kamera kippen"},
     {"a, d:", "Kamera drehen"},
     {"g, t:", "Kamera heben und senken"},
