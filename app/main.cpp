@@ -2,11 +2,25 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 
+#include "app/aufruf.h"
+#include "app/fenster.h"
 #include "app/shell.h"
 #include "logic/exceptions.h"
 
 int main(int argc, char** argv) {
+    std::string fehlerText;
+    switch (pruefeAufruf(argc, argv, fehlerText)) {
+        case Aufruf::hilfe:
+            std::cout << hilfeText;
+            return 0;
+        case Aufruf::fehler:
+            std::cerr << fehlerText << "\n\n" << hilfeText;
+            return 2;
+        case Aufruf::spielen:
+            break;
+    }
     try {
         spiel = new logic::Spiel();
         try {
@@ -18,7 +32,8 @@ int main(int argc, char** argv) {
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
         glutInitWindowSize(600, 600);
         glutInitWindowPosition(100, 100);
-        glutCreateWindow(argv[0]);
+        glutCreateWindow(fensterTitel);
+        kennzeichneFenster();
         init();
         glutDisplayFunc(display);
         glutReshapeFunc(reshape);

@@ -25,6 +25,16 @@ constexpr float scale_m = 0.001f;
 constexpr float scale_o_max = 0.0015f;
 constexpr float scale_o_schritt = 0.00005f;
 
+// The corner's hint, in units of the 600-pixel square.
+constexpr float hinweisRand = 12.0f;
+constexpr float hinweisGroesse = 0.13f;
+constexpr float hinweisZeilenAbstand = 24.0f;
+constexpr float hinweisLinienBreite = 2.0f;
+const float hinweisTinte[3] = {0.1f, 0.08f, 0.06f};
+// Each colour's hint, dark enough to read on the snow and the table.
+const float hinweisFarben[4][3] = {
+    {0.0f, 0.55f, 0.1f}, {0.05f, 0.2f, 0.85f}, {0.95f, 0.45f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+
 const char* const number[4] = {"1. ", "2. ", "3. ", "4. "};
 const char* const color[4] = {"Gruen", "Blau", "Orange", "Schwarz"};
 
@@ -47,6 +57,16 @@ bool insetSollOffenSein() {
     return b.getGameState() == figurChoice || diceObject.getThrowState() || neuerVersuch;
 }
 
+// The mask lies in the plane y = 1 of this frame, 0.15 in front of its eye.
+void maskenKamera() {
+    gluLookAt(0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0);
+    glTranslatef(-1.5f - (1.0f - asp()) * pipMapping, pipAugenAbstand, -1.5f);
+}
+
+float maskenSeite() {
+    return approxPipBildGroesse[pipFrameCount] + 1.0f;
+}
+
 void zeichneZeile(const RanglistenZeile& zeile) {
     glColor3f(0.0f, 0.0f, 0.0f);
     glPushMatrix();
@@ -56,7 +76,95 @@ void zeichneZeile(const RanglistenZeile& zeile) {
     glPopMatrix();
 }
 
+// After the intro the camera rests above the rules sheet, and only m leads on to the lid.
+bool wartetAufM() {
+    return Board::make == NONE && b.getGameState() == mainMenu && b.getAngleBoardState() == 1 &&
+           !spiel->istGestartet() && xat < 0.0f;
+}
+
+bool spielLaeuft() {
+    const bool rangListeVoll = spiel->getSiegerCount() >= spiel->getPlayerCount();
+    return spiel->istGestartet() && !rangListeVoll && b.getAngleBoardState() == 2 &&
+           !Figuranimation::shrink;
+}
+
+Hinweis hinweis(const std::string& text, const float farbe[3]) {
+    return {text, farbe[0], farbe[1], farbe[2]};
+}
+
+// A pale plate behind the lines keeps them readable on any part of the scene.
+void zeichneHinweisTafel(float links, float oben) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.6f);
+    glRectf(links, hinweisRand / 2.0f, 600.0f - hinweisRand / 2.0f, oben);
+    glDisable(GL_BLEND);
+}
+
 }  // namespace
+
+std::string amZugText(logic::Farbe farbe) {
+    return std::string(farbName(farbe)) + " ist am Zug";
+}
+
+std::vector<Hinweis> hinweisZeilen() {
+    std::vector<Hinweis> zeilen;
+    if (spiel == nullptr) return zeilen;
+    if (wartetAufM()) zeilen.push_back(hinweis("Weiter mit m", hinweisTinte));
+    if (spielLaeuft()) {
+        const logic::Farbe farbe = spiel->getAktiveFarbe();
+        const int f = static_cast<int>(farbe);
+        // The computer's turn is watched, not played: it chooses for itself.
+        const bool computer = f >= 0 && f < 4 && computerFarben[f];
+        zeilen.push_back(hinweis(amZugText(farbe) + (computer ? " (Computer)" : ""),
+                                 f >= 0 && f < 4 ? hinweisFarben[f] : hinweisTinte));
+        if (b.getGameState() == figurChoice && !computer) {
+            zeilen.push_back(hinweis("Figur im Ausschnitt waehlen", hinweisTinte));
+        }
+    }
+    return zeilen;
+}
+
+void drawHinweise() {
+    const std::vector<Hinweis> zeilen = hinweisZeilen();
+    if (zeilen.empty()) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0.0, 600.0, 0.0, 600.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    float breiteste = 0.0f;
+    for (const Hinweis& z : zeilen) {
+        const auto* text = reinterpret_cast<const unsigned char*>(z.text.c_str());
+        breiteste = std::max(breiteste, glutStrokeLength(GLUT_STROKE_MONO_ROMAN, text) * hinweisGroesse);
+    }
+    const float hoehe = hinweisZeilenAbstand * static_cast<float>(zeilen.size());
+    zeichneHinweisTafel(600.0f - 1.5f * hinweisRand - breiteste, hinweisRand + hoehe);
+    // Lines as wide on screen as at 600 pixels, whatever the window's size.
+    const float linie = hinweisLinienBreite * static_cast<float>(zeichenflaeche().seite) / 600.0f;
+    float y = hinweisRand;
+    for (auto z = zeilen.rbegin(); z != zeilen.rend(); ++z) {
+        const auto* text = reinterpret_cast<const unsigned char*>(z->text.c_str());
+        const float breite = glutStrokeLength(GLUT_STROKE_MONO_ROMAN, text) * hinweisGroesse;
+        glColor3f(z->r, z->g, z->b);
+        output(600.0f - hinweisRand - breite, y, hinweisGroesse, 0.0f, std::max(linie, 1.0f),
+               z->text.c_str());
+        y += hinweisZeilenAbstand;
+    }
+
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+}
 
 void insetCamera() {
     const float t = static_cast<float>(pipFrameCount) / static_cast<float>(pipFrameCountMax);
@@ -75,10 +183,9 @@ void drawInsetMask() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 0.0f);  // invisible: the quad only claims the depth buffer
     glPushMatrix();
-    gluLookAt(0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0);
-    glTranslatef(-1.5f - (1.0f - asp()) * pipMapping, pipAugenAbstand, -1.5f);
+    maskenKamera();
     if (b.getAngleBoardState() == 2 && !helpMenu) {
-        const float size = approxPipBildGroesse[pipFrameCount] + 1.0f;
+        const float size = maskenSeite();
         glBegin(GL_QUADS);
         glVertex3f(0.0f, 1.0f, 0.0f);
         glVertex3f(size, 1.0f, 0.0f);
@@ -88,6 +195,37 @@ void drawInsetMask() {
     }
     glPopMatrix();
     glPopAttrib();
+}
+
+InsetRechteck insetRechteck() {
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    maskenKamera();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glPopMatrix();
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLdouble size = maskenSeite();
+    const GLdouble ecken[4][2] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
+    GLdouble xmin = viewport[0] + viewport[2], ymin = viewport[1] + viewport[3];
+    GLdouble xmax = viewport[0], ymax = viewport[1];
+    for (const auto& e : ecken) {
+        GLdouble x = 0, y = 0, z = 0;
+        gluProject(e[0], 1.0, e[1], modelview, projection, viewport, &x, &y, &z);
+        xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+        ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    }
+    // A pixel more on every side: the rasteriser's coverage of the edges stays inside.
+    const GLint x0 = std::max<GLint>(viewport[0], static_cast<GLint>(std::floor(xmin)) - 1);
+    const GLint y0 = std::max<GLint>(viewport[1], static_cast<GLint>(std::floor(ymin)) - 1);
+    const GLint x1 =
+        std::min<GLint>(viewport[0] + viewport[2], static_cast<GLint>(std::ceil(xmax)) + 1);
+    const GLint y1 =
+        std::min<GLint>(viewport[1] + viewport[3], static_cast<GLint>(std::ceil(ymax)) + 1);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 void updateInsetStage() {

@@ -20,6 +20,15 @@ void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat an
             const char* text);
 void concat(const char* a, const char* b, char* c);
 
+// The window rectangle (GL pixels, origin bottom left) that the inset mask covers at the
+// current stage. Only there does the main pass keep the inset pass's picture, so the
+// inset pass need not fill any other pixel.
+struct InsetRechteck {
+    GLint x = 0, y = 0;
+    GLsizei breite = 0, hoehe = 0;
+};
+InsetRechteck insetRechteck();
+
 // Size of the ranking list's letters; grows once per run and is kept between calls.
 extern float scale_o;
 
@@ -33,3 +42,16 @@ struct RanglistenZeile {
     float groesse = 0.0f;
 };
 std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float groesse);
+
+// A line of the hint in the corner opposite the inset: its text and colour.
+struct Hinweis {
+    std::string text;
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+};
+// What the corner says this frame, top line first: the way on after the intro, whose
+// turn it is while a game runs, and that a piece must be chosen.
+std::vector<Hinweis> hinweisZeilen();
+// The line naming the colour whose turn it is.
+std::string amZugText(logic::Farbe farbe);
+// Draws the hint lines flat over the finished main pass.
+void drawHinweise();

@@ -201,6 +201,7 @@ void Timer(int /*extra*/) {
 
 void display() {
     try {
+        glDisable(GL_SCISSOR_TEST);  // a failed frame may have left it on
         if (schnellSpiel) {  // the frames fast play does not show
             for (int i = 1; i < schnellSpielFrames; ++i) advanceFrame();
         }
@@ -209,11 +210,16 @@ void display() {
         glLoadIdentity();
         beginFrame();
         glPushMatrix();
+        const InsetRechteck inset = insetRechteck();
+        glScissor(inset.x, inset.y, inset.breite, inset.hoehe);
+        glEnable(GL_SCISSOR_TEST);
         drawShapes(1);
+        glDisable(GL_SCISSOR_TEST);
         glPopMatrix();
         glClear(GL_DEPTH_BUFFER_BIT);
         drawInsetMask();
         drawShapes(0);
+        drawHinweise();
         updateInsetStage();
         glutSwapBuffers();
         glDisable(GL_TEXTURE_2D);

@@ -1,12 +1,14 @@
-// The cost of one frame of the shell at 600 x 600, per scene, against an empty frame
-// (clear and swap only) measured side by side in the same iterations. Run from the build
-// directory (the frame reads Texturen/) with a display.
-#include <GL/glut.h>
+// The cost of one frame of the shell at 600 x 600 and at 1000 x 1000 (a maximised window),
+// per scene, against an empty frame (clear and swap only) measured side by side in the same
+// iterations. Run from the build directory (the frame reads Texturen/) with a display whose
+// screen holds 1000 x 1000; LP_NUM_THREADS and taskset choose the renderer's threads.
+#include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/shell.h"
@@ -20,6 +22,17 @@ using logic::BLAU;
 using logic::GRUEN;
 using logic::ORANGE;
 using logic::SCHWARZ;
+
+// Resizes the test window and lets the shell adopt the size, as GLUT would deliver it.
+void windowSide(int side) {
+    glutReshapeFunc(reshape);
+    glutDisplayFunc([] {});  // the benchmark draws its frames itself
+    glutReshapeWindow(side, side);
+    for (int i = 0; i < 400 && width != side; ++i) {
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 void emptyFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -76,8 +89,10 @@ void choicePending() {
     testsupport::untilInsetOpen();
 }
 
-void BM_Frame(benchmark::State& state, const std::function<void()>& scene) {
+void BM_Frame(benchmark::State& state, const std::function<void()>& scene, int side) {
     scene();
+    windowSide(side);
+    if (width != side) state.SkipWithError("the window did not take the size");
     Samples samples;
     for (auto _ : state) samples.take();
     samples.report(state);
@@ -85,8 +100,10 @@ void BM_Frame(benchmark::State& state, const std::function<void()>& scene) {
 
 // Frames in which a piece walks: each turn a six brings a piece out and it walks from
 // its home field to the start field; only the frames of the walk are sampled.
-void BM_PieceWalks(benchmark::State& state) {
+void BM_PieceWalks(benchmark::State& state, int side) {
     openBoard({GRUEN, BLAU, ORANGE, SCHWARZ});
+    windowSide(side);
+    if (width != side) state.SkipWithError("the window did not take the size");
     Samples samples;
     for (auto _ : state) {
         while (
@@ -104,24 +121,26 @@ void BM_PieceWalks(benchmark::State& state) {
     samples.report(state);
 }
 
+const auto menu = &menuView;
+const auto twoPlayers = [] { openBoard({GRUEN, ORANGE}); };
+const auto sixteenPieces = [] { openBoard({GRUEN, BLAU, ORANGE, SCHWARZ}); };
+const auto choice = &choicePending;
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Frame, menu_view, &menuView)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, board_open_two_players,
-                  [] {
-                      openBoard({GRUEN, ORANGE});
-                  })
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, board_open_sixteen_pieces,
-                  [] {
-                      openBoard({GRUEN, BLAU, ORANGE, SCHWARZ});
-                  })
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, inset_open_choice, &choicePending)
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PieceWalks)->Iterations(300)->Unit(benchmark::kMillisecond);
+#define FRAME_AT_BOTH_SIDES(name, scene)                  \
+    BENCHMARK_CAPTURE(BM_Frame, name##_600, scene, 600)   \
+        ->Iterations(300)                                 \
+        ->Unit(benchmark::kMillisecond);                  \
+    BENCHMARK_CAPTURE(BM_Frame, name##_1000, scene, 1000) \
+        ->Iterations(300)                                 \
+        ->Unit(benchmark::kMillisecond)
+
+FRAME_AT_BOTH_SIDES(menu_view, menu);
+FRAME_AT_BOTH_SIDES(board_open_two_players, twoPlayers);
+FRAME_AT_BOTH_SIDES(board_open_sixteen_pieces, sixteenPieces);
+FRAME_AT_BOTH_SIDES(inset_open_choice, choice);
+BENCHMARK_CAPTURE(BM_PieceWalks, 600, 600)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PieceWalks, 1000, 1000)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

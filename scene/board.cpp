@@ -375,11 +375,14 @@ void Board::init(bool restart) {
 
 void Board::draw(int mode) {
     if (mode == 1) advance();
-    createSkyBox();
+    // The opaque pieces before the skybox behind them, so that the depth test spares the
+    // sky's pixels they cover (at large windows the frame is bound by filling pixels);
+    // the see-through legs and table last, over the sky they let through.
     createBoard();
     createBox();
-    createTableLegs();
     createAnleitung();
+    createSkyBox();
+    createTableLegs();
     createTable();
 }
 

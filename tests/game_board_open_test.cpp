@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/overlay.h"
 #include "app/shell.h"
 #include "tests/support/game_driver.h"
+#include "tests/support/gl_window.h"
 
 namespace {
 
@@ -119,6 +121,28 @@ TEST_F(BoardOpen, RollsAreRefusedWhileTheDieRollsAndWhileAChoiceIsPending) {
     EXPECT_EQ(b.getGameState(), figurChoice);
     EXPECT_TRUE(clickPiece(kandidat));
     EXPECT_EQ(kandidat->getRelativePosition(), 4);
+}
+
+// Kept last: it moves a piece of the shared game.
+TEST_F(BoardOpen, TheCornerNamesTheActiveColourAndAsksForAPieceWhenOneMustBeChosen) {
+    auto texte = [] {
+        std::vector<std::string> t;
+        for (const Hinweis& h : hinweisZeilen()) t.push_back(h.text);
+        return t;
+    };
+    ASSERT_EQ(spiel->getAktiveFarbe(), GRUEN);
+    EXPECT_EQ(texte(), std::vector<std::string>{"Gruen ist am Zug"});
+    display();
+    // The lower-right corner, below the fully open inset, shows the line in GRUEN's colour.
+    const Rgb gruen{0, 140, 26};
+    EXPECT_GT(pixelsNear(gruen, 30, 300, 560, 600, 600), 40);
+    EXPECT_EQ(pixelsNear(gruen, 30, 0, 560, 300, 600), 0);
+
+    ASSERT_TRUE(roll(6));
+    ASSERT_EQ(b.getGameState(), figurChoice);
+    EXPECT_EQ(texte(), (std::vector<std::string>{"Gruen ist am Zug", "Figur im Ausschnitt waehlen"}));
+    ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
+    EXPECT_EQ(texte(), std::vector<std::string>{"Gruen ist am Zug"});
 }
 
 }  // namespace

@@ -258,6 +258,9 @@ TEST_F(ComputerGame, APersonsKeysAndClicksDuringTheComputersTurnChangeNothing) {
             logic::Figur* wahl = computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl);
             const int augen = letzteWuerfelAugen;
             const int von = wahl->getRelativePosition();
+            std::vector<std::string> hinweise;  // no call to choose: the computer does that
+            for (const Hinweis& h : hinweisZeilen()) hinweise.push_back(h.text);
+            EXPECT_EQ(hinweise, std::vector<std::string>{"Blau ist am Zug (Computer)"});
             // It lets the candidates blink in the open inset for two cycles, then picks.
             int offen = 0;
             while (b.getGameState() == figurChoice && offen < 100) {

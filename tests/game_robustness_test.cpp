@@ -207,15 +207,18 @@ private:
 // Keys and clicks at random moments, one frame after each, from a fixed seed of the input.
 struct Zufallslauf {
     bool brettOffen = false, wahlOffen = false, menueWieder = false;
+    int frames = 0;
     int wuerfe = 0;  // frames in which the die started a throw
     Fingerabdruck abdruck;
+    bool allesErreicht() const { return brettOffen && wahlOffen && menueWieder; }
 };
-Zufallslauf spieleZufallsEingabe(int anzahlFrames) {
-    const std::string tasten = "mhb# 123456wsadgtrzMHBxq0";
+// Plays frames as long as weiter says so.
+Zufallslauf spieleZufallsEingabe(const std::function<bool(const Zufallslauf&)>& weiter) {
+    const std::string tasten = "mhb# 123456wsadgtrzWDZxq0";  // upper case acts as lower case
     std::mt19937 zufall(20261218);
     auto wahl = [&zufall](int n) { return std::uniform_int_distribution<int>(0, n - 1)(zufall); };
     Zufallslauf lauf;
-    for (int frame = 0; frame < anzahlFrames; ++frame) {
+    for (; weiter(lauf); ++lauf.frames) {
         if (wahl(4) == 0) press(static_cast<unsigned char>(tasten[wahl(tasten.size())]));
         if (wahl(3) == 0) {
             Pixel p{wahl(width), wahl(height)};
@@ -237,12 +240,18 @@ Zufallslauf spieleZufallsEingabe(int anzahlFrames) {
     return lauf;
 }
 
-// Thousands of frames of random input, then a scripted game.
+// Thousands of frames of random input, then a scripted game. The input runs on past its
+// first 4000 frames until it has opened the board, offered a choice and come back to the
+// menu, so that a change of the game's reactions does not leave those moments untried.
 TEST_F(Robustness, RandomInputLeavesTheProgramPlayable) {
     Ausgabe ausgabe;
-    const Zufallslauf lauf = spieleZufallsEingabe(4000);
-    EXPECT_TRUE(lauf.brettOffen && lauf.wahlOffen && lauf.menueWieder)
-        << "the input reached too little";
+    const Zufallslauf lauf = spieleZufallsEingabe([](const Zufallslauf& l) {
+        return l.frames < 4000 || (!l.allesErreicht() && l.frames < 12000);
+    });
+    EXPECT_TRUE(lauf.allesErreicht())
+        << "the input reached too little: board open " << lauf.brettOffen << ", choice "
+        << lauf.wahlOffen << ", menu again " << lauf.menueWieder << ", throws " << lauf.wuerfe
+        << " in " << lauf.frames << " frames";
     ASSERT_TRUE(backToMenu());
     pruefeSpielbar();
     ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
@@ -255,7 +264,8 @@ TEST_F(Robustness, RandomInputLeavesTheProgramPlayable) {
 // fingerprint of its frames. Shorter than the test above, long enough for several throws.
 TEST_F(Robustness, DISABLED_RandomInputPrintsItsFingerprint) {
     Ausgabe ausgabe;
-    const Zufallslauf lauf = spieleZufallsEingabe(1500);
+    const Zufallslauf lauf =
+        spieleZufallsEingabe([](const Zufallslauf& l) { return l.frames < 1500; });
     ausgabe.beenden();
     ASSERT_GE(lauf.wuerfe, 3) << "too few throws for the fingerprint to show the die";
     std::printf("%s%016llx\n", fingerabdruckZeile,

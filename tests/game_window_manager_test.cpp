@@ -1,9 +1,14 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
+#include "app/fenster.h"
 #include "app/overlay.h"
 #include "app/shell.h"
 #include "tests/support/game_driver.h"
@@ -99,6 +104,43 @@ TEST_F(WindowManager, F11TogglesFullscreenWhereTheGamePlaysAlike) {
 
     special(GLUT_KEY_F11, 0, 0);
     EXPECT_TRUE(eventsUntil([] { return height < 1024; })) << width << "x" << height;
+}
+
+// Whichever way it is started, the program's window is titled Brettspiel and carries the
+// class desktops match to its menu entry, and our icon.
+TEST_F(WindowManager, TheProgramsWindowHasItsTitleClassAndIcon) {
+    const pid_t spiel = fork();
+    if (spiel == 0) {
+        execl("./brettspiel", "./brettspiel", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(spiel, 0);
+    std::string fenster;
+    for (int i = 0; i < 300 && fenster.empty(); ++i) {
+        usleep(100000);
+        fenster = commandOutput("xdotool search --classname '^brettspiel$' 2>/dev/null | head -n1");
+        while (!fenster.empty() && fenster.back() == '\n') fenster.pop_back();
+    }
+    const std::string props = commandOutput("xprop -id " + fenster + " WM_NAME WM_CLASS _NET_WM_ICON");
+    kill(spiel, SIGTERM);
+    waitpid(spiel, nullptr, 0);
+    ASSERT_FALSE(fenster.empty()) << "no window of class brettspiel";
+    EXPECT_NE(props.find("WM_NAME(STRING) = \"Brettspiel\"\n"), std::string::npos) << props;
+    EXPECT_NE(props.find("WM_CLASS(STRING) = \"brettspiel\", \"brettspiel\"\n"), std::string::npos)
+        << props;
+    EXPECT_NE(props.find("Icon (64 x 64):"), std::string::npos) << props;
+}
+
+// Without its icon file the window keeps GLUT's icon; the file is reported like any picture.
+TEST_F(WindowManager, AMissingIconIsReportedAndTheClassIsSetAnyway) {
+    const std::filesystem::path vorher = std::filesystem::current_path();
+    std::filesystem::current_path(testing::TempDir());
+    testing::internal::CaptureStderr();
+    kennzeichneFenster();
+    const std::string fehler = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(vorher);
+    EXPECT_EQ(fehler, "Bild Texturen/icon.tga nicht geladen: Datei fehlt\n");
+    EXPECT_EQ(classOfCurrentWindow(), "brettspiel brettspiel");
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ wait_for() {
     done
 }
 
-# The pictures the game loads, below Texturen/.
+# The pictures the game loads and the window's icon, below Texturen/.
 pictures=(
+    icon.tga
     board/{top_l,top_r,bottom_l,bottom_r,side}.tga
     box/top{,_all,_g,_b,_g_b,_o,_g_o,_b_o,_g_b_o,_s,_g_s,_b_s,_g_b_s,_o_s,_g_o_s,_b_o_s}.tga
     box/{down,side,computer}.tga
@@ -162,7 +163,7 @@ game_alive() {
 
 find_window() {
     game_alive
-    window=$(xdotool search --onlyvisible --name '^brettspiel$' 2>/dev/null | head -n1)
+    window=$(xdotool search --onlyvisible --name '^Brettspiel$' 2>/dev/null | head -n1)
     [[ -n "$window" ]]
 }
 
@@ -205,7 +206,7 @@ test_launch() {
     (cd "$work/elsewhere" && ASAN_OPTIONS=$asan_options exec "$prefix/bin/brettspiel") \
         >"$work/game.out" 2>"$work/game.err" &
     game=$!
-    wait_for 120 find_window || fail "no window titled brettspiel"
+    wait_for 120 find_window || fail "no window titled Brettspiel"
     shot="none"
     wait_for 120 scene_drawn || fail "the window shows no drawn scene ($shot)"
     echo "scene: $shot"

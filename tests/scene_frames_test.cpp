@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/overlay.h"
 #include "app/shell.h"
 #include "pieces/figurAnimation.h"
 #include "pieces/gamefigur.h"
@@ -175,6 +176,28 @@ TEST(SceneFrames, MenuFlightFromTheRulesSheetSnapsOntoTheMenuView) {
     EXPECT_EQ(Board::make, NONE);
     EXPECT_EQ(b.getGameState(), mainMenu);
     expectCamera(Camera::now(), {4, 3.5f, 0, 4, 0, 0, 0, 0, 0}, 0.0f);
+}
+
+std::vector<std::string> hinweisTexte() {
+    std::vector<std::string> texte;
+    for (const Hinweis& h : hinweisZeilen()) texte.push_back(h.text);
+    return texte;
+}
+
+TEST(SceneFrames, AfterTheIntroTheCornerSaysThatMLeadsOnUntilTheLidIsReached) {
+    startUp();
+    display();
+    EXPECT_TRUE(hinweisTexte().empty()) << "during the intro";
+    framesWhile(ZOOMTOBOX);
+    EXPECT_EQ(hinweisTexte(), std::vector<std::string>{"Weiter mit m"});
+    const testsupport::Rgb tinte{26, 20, 15};
+    EXPECT_GT(testsupport::pixelsNear(tinte, 30, 400, 560, 600, 600), 40);
+
+    Board::make = MENUE;
+    framesWhile(MENUE);
+    EXPECT_TRUE(hinweisTexte().empty()) << "on the way to the lid";
+    framesWhile(INTOBOX);
+    EXPECT_TRUE(hinweisTexte().empty()) << "at the lid";
 }
 
 TEST(SceneFrames, OpeningSequenceFromTheLidToTheFirstPlayer) {

@@ -3,10 +3,16 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dice/dice.h"
+#include "scene/board.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/tga_files.h"
 
@@ -117,22 +123,40 @@ TEST_F(LoadTextureTest, OddWidthUploadsWithUnpaddedRows) {
     EXPECT_EQ(texels(GL_RGB, 45), expected);
 }
 
-TEST_F(LoadTextureTest, FailuresGiveAllOnesAndLeaveNoTexture) {
+// Each failure also prints one line on standard error that names the file and why.
+TEST_F(LoadTextureTest, FailuresGiveAllOnesLeaveNoTextureAndSayWhy) {
     Bytes mapped(768 + 4, 0);
+    const std::string directory = writeTemp("ein-verzeichnis.tga", {});
+    std::filesystem::remove(directory);
+    std::filesystem::create_directory(directory);
     const struct {
         const char* name;
         std::string path;
         bool readable;  // the reader accepts it, so a name is generated and given back
+        const char* grund;
     } failures[] = {
-        {"missing file", "Texturen/gibt-es-nicht.tga", false},
-        {"8-bit colour-mapped", writeTemp("mapped.tga", tga(1, 2, 2, 8, 0, mapped)), true},
-        {"16-bit true-colour", writeTemp("16.tga", tga(2, 1, 1, 16, 0, {1, 2})), true},
+        {"missing file", "Texturen/gibt-es-nicht.tga", false, "Datei fehlt"},
+        {"a directory", directory, false, "Datei nicht lesbar"},
+        {"empty file", writeTemp("leer.tga", {}), false, "Datei ist leer"},
+        {"cut short", writeTemp("kurz.tga", tga(2, 4, 4, 24, 0, {1, 2, 3})), false,
+         "kein gueltiges TGA-Bild"},
+        {"8-bit colour-mapped", writeTemp("mapped.tga", tga(1, 2, 2, 8, 0, mapped)), true,
+         "kein TGA-Bild einer unterstuetzten Art"},
+        {"16-bit true-colour", writeTemp("16.tga", tga(2, 1, 1, 16, 0, {1, 2})), true,
+         "kein TGA-Bild einer unterstuetzten Art"},
+        {"image type 3", writeTemp("grau.tga", tga(3, 1, 1, 8, 0, {1})), false,
+         "kein TGA-Bild einer unterstuetzten Art"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);
         GLuint before = 0, after = 0;
         glGenTextures(1, &before);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(texture::LoadTexture(f.path.c_str()), texture::TEXTURE_FAILED);
+        const std::string zeile = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(zeile.rfind("Bild " + f.path + " nicht geladen: " + f.grund, 0), 0u) << zeile;
+        EXPECT_EQ(std::count(zeile.begin(), zeile.end(), '\n'), 1) << zeile;
+        EXPECT_EQ(zeile.back(), '\n');
         glGenTextures(1, &after);
         for (GLuint n = before + 1; n < after; ++n) EXPECT_FALSE(glIsTexture(n)) << n;
         if (!f.readable) {
@@ -143,10 +167,48 @@ TEST_F(LoadTextureTest, FailuresGiveAllOnesAndLeaveNoTexture) {
     }
 }
 
-TEST_F(LoadTextureTest, GeneratedPictureUploadsAtItsSize) {
+TEST_F(LoadTextureTest, GeneratedPictureUploadsAtItsSizeWithoutAWord) {
+    testing::internal::CaptureStderr();
     ASSERT_NE(texture::LoadTexture("Texturen/board/top_l.tga"), texture::TEXTURE_FAILED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(level0(GL_TEXTURE_WIDTH), 512);
     EXPECT_EQ(level0(GL_TEXTURE_HEIGHT), 1024);
+}
+
+// A broken installation explains itself: started where there is no Texturen directory,
+// the scene and the die name each of their 41 pictures once, and the die still says "Fehler".
+TEST_F(LoadTextureTest, WithoutThePicturesEveryFileIsNamedOnce) {
+    const std::filesystem::path vorher = std::filesystem::current_path();
+    const std::filesystem::path leer =
+        std::filesystem::path(writeTemp("platzhalter", {})).parent_path() / "ohne-bilder";
+    std::filesystem::create_directories(leer);
+    std::filesystem::current_path(leer);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Board brett;
+    brett.init(false);
+    dice::Dice wuerfel;
+    wuerfel.init();
+    const std::string fehler = testing::internal::GetCapturedStderr();
+    const std::string ausgabe = testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(vorher);
+    Board::make = NONE;
+
+    std::istringstream zeilen(fehler);
+    std::set<std::string> dateien;
+    int anzahl = 0;
+    for (std::string zeile; std::getline(zeilen, zeile); ++anzahl) {
+        const std::string anfang = "Bild Texturen/", ende = ".tga nicht geladen: Datei fehlt";
+        ASSERT_EQ(zeile.rfind(anfang, 0), 0u) << zeile;
+        ASSERT_GT(zeile.size(), anfang.size() + ende.size()) << zeile;
+        EXPECT_EQ(zeile.substr(zeile.size() - ende.size()), ende) << zeile;
+        dateien.insert(zeile.substr(5, zeile.size() - 5 - ende.size() + 4));
+    }
+    EXPECT_EQ(anzahl, 41);
+    EXPECT_EQ(dateien.size(), 41u);
+    EXPECT_EQ(dateien.count("Texturen/box/top.tga"), 1u);
+    EXPECT_EQ(dateien.count("Texturen/dice/6.tga"), 1u);
+    EXPECT_NE(ausgabe.find("Fehler"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "texture/texture.h"
 
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
 #include "texture/tga.h"
 
 namespace texture {
@@ -20,11 +24,49 @@ const UploadFormat* formatFor(int bpp) {
     return nullptr;
 }
 
+// TGAImg::Load's results.
+constexpr int kGeladen = 1;
+constexpr int kKeineDaten = 2;
+constexpr int kKeinSpeicher = 4;
+constexpr int kKaputt = 8;
+
+// The reader gives "no data" for a file that is missing, cannot be opened or is empty.
+std::string keineDaten(const char* TexName) {
+    std::error_code fehler;
+    const std::filesystem::path pfad(TexName);
+    if (!std::filesystem::exists(pfad, fehler)) return "Datei fehlt";
+    if (std::filesystem::is_regular_file(pfad, fehler) && std::filesystem::file_size(pfad, fehler) == 0)
+        return "Datei ist leer";
+    return "Datei nicht lesbar";
+}
+
 }  // namespace
+
+std::string bildFehler(const char* TexName, int ladeErgebnis) {
+    switch (ladeErgebnis) {
+        case kKeineDaten:
+            return keineDaten(TexName);
+        case kKeinSpeicher:
+            return "Datei nicht lesbar (zu gross)";
+        case kKaputt:
+            return "kein gueltiges TGA-Bild";
+        default:
+            return "kein TGA-Bild einer unterstuetzten Art (24 oder 32 Bit Farbe, roh oder RLE)";
+    }
+}
+
+void meldeBildFehler(const char* TexName, int ladeErgebnis) {
+    std::cerr << "Bild " << TexName << " nicht geladen: " << bildFehler(TexName, ladeErgebnis)
+              << std::endl;
+}
 
 GLuint LoadTexture(const char* TexName) {
     TGAImg img;
-    if (img.Load(TexName) != 1) return TEXTURE_FAILED;
+    const int ergebnis = img.Load(TexName);
+    if (ergebnis != kGeladen) {
+        meldeBildFehler(TexName, ergebnis);
+        return TEXTURE_FAILED;
+    }
 
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -33,6 +75,7 @@ GLuint LoadTexture(const char* TexName) {
     if (f == nullptr) {
         // Nothing was specified for this name: give it back rather than leak it.
         glDeleteTextures(1, &name);
+        meldeBildFehler(TexName, ergebnis);
         return TEXTURE_FAILED;
     }
     glTexImage2D(GL_TEXTURE_2D, 0, f->components, img.GetWidth(), img.GetHeight(), 0, f->format,

@@ -2,12 +2,21 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 namespace texture {
 
 // The name that LoadTexture returns on any failure.
 constexpr GLuint TEXTURE_FAILED = 0xFFFFFFFFu;
 
-// Turns one TGA file of 24 or 32 bits into a GL_TEXTURE_2D and returns its name.
+// Turns one TGA file of 24 or 32 bits into a GL_TEXTURE_2D and returns its name. A file
+// that cannot be used is reported on standard error (see meldeBildFehler).
 GLuint LoadTexture(const char* TexName);
+
+// Why a picture could not be used, from the reader's result (TGAImg::Load); 1 stands for
+// an image that was read but has a depth the upload does not take.
+std::string bildFehler(const char* TexName, int ladeErgebnis);
+// Prints the one line that names the picture and why it could not be loaded.
+void meldeBildFehler(const char* TexName, int ladeErgebnis);
 
 }  // namespace texture

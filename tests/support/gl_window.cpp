@@ -1,10 +1,12 @@
 #include "tests/support/gl_window.h"
 
 #include <GL/glut.h>
-#include <dlfcn.h>
 
-#include <fstream>
-#include <string>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "app/shell.h"
 
@@ -12,20 +14,16 @@ namespace testsupport {
 
 namespace {
 
-// Mesa unloads its driver before the leak check runs at exit; its allocations
-// then have no module to be suppressed by. Keeping the driver loaded lets the
-// suppressions name it.
-void keepGlDriverLoaded() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        const auto slash = line.find('/');
-        if (slash == std::string::npos) continue;
-        const std::string path = line.substr(slash);
-        if (path.find("_dri.so") == std::string::npos && path.find("libgallium") == std::string::npos)
-            continue;
-        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
+// Mesa unloads its driver during exit, before the sanitizer's own leak check runs; the
+// driver's allocations would then have no module left to be suppressed by. So the sanitizer
+// build checks for leaks at exit while the driver is still loaded: atexit handlers run in
+// reverse order, and this one is registered after the window (and the driver) came up.
+// (Pinning the driver with RTLD_NODELETE instead crashed the leak check's thread tracer with
+// newer glibc updates.) Later checks are no-ops, so the usual one at exit does nothing more.
+void checkLeaksWhileTheDriverIsLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
 }
 
 }  // namespace
@@ -42,7 +40,7 @@ void ensureGlWindow() {
     glutInitWindowSize(600, 600);
     glutInitWindowPosition(100, 100);
     glutCreateWindow(name);
-    keepGlDriverLoaded();
+    std::atexit(checkLeaksWhileTheDriverIsLoaded);
 }
 
 Rgb readPixel(int x, int y) {
@@ -51,6 +49,18 @@ Rgb readPixel(int x, int y) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, height - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px);
     return {px[0], px[1], px[2]};
+}
+
+int pixelsNear(Rgb colour, int tolerance, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = readPixel(x, y);
+            count += std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
+                     std::abs(c.b - colour.b) <= tolerance;
+        }
+    }
+    return count;
 }
 
 }  // namespace testsupport

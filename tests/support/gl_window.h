@@ -14,5 +14,8 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 Rgb readPixel(int x, int y);
+// How many pixels of the rectangle [x0, x1) x [y0, y1) lie within tolerance of the colour
+// in each channel.
+int pixelsNear(Rgb colour, int tolerance, int x0, int y0, int x1, int y1);
 
 }  // namespace testsupport

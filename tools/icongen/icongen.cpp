@@ -1,7 +1,8 @@
 // Draws the program's icon: the cross-shaped board seen from above, with one
-// piece of each colour on the track. Usage: icongen DIRECTORY NAME
+// piece of each colour on the track. Usage: icongen DIRECTORY NAME [WINDOWICON.tga]
 // writes the hicolor theme's sizes as DIRECTORY/<size>x<size>/apps/NAME.png
-// and the vector form as DIRECTORY/scalable/apps/NAME.svg.
+// and the vector form as DIRECTORY/scalable/apps/NAME.svg; the third, 64 x 64, is
+// the one the game reads and puts on its window.
 #include <cairo-svg.h>
 #include <cairo.h>
 
@@ -9,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -252,17 +254,55 @@ bool writeSvg(const std::string& dir, const std::string& name) {
     return ok;
 }
 
+constexpr int kWindowIconSize = 64;
+
+// The window's icon for the game to read: 32-bit uncompressed TGA, top row first,
+// alpha not premultiplied.
+bool writeTga(const std::string& file) {
+    const int size = kWindowIconSize;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, size / double(kSize), size / double(kSize));
+    drawIcon(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, size, 0, size, 0, 32, 0x28};
+    for (int y = 0; y < size; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < size; ++x) {
+            const uint32_t p = row[x];
+            const unsigned a = p >> 24;
+            auto channel = [&](int shift) {
+                const unsigned c = (p >> shift) & 0xff;
+                return static_cast<unsigned char>(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
+            };
+            out.insert(out.end(), {channel(0), channel(8), channel(16), static_cast<unsigned char>(a)});
+        }
+    }
+    cairo_surface_destroy(surface);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    const bool written = f != nullptr && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (f == nullptr || std::fclose(f) != 0 || !written) {
+        std::perror(file.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "Aufruf: icongen VERZEICHNIS NAME\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "Aufruf: icongen VERZEICHNIS NAME [FENSTERSYMBOL.tga]\n");
         return 2;
     }
     const std::string dir = argv[1], name = argv[2];
     bool ok = true;
     for (int pixels : kPixelSizes) ok = writePng(dir, name, pixels) && ok;
     ok = writeSvg(dir, name) && ok;
+    if (argc == 4) ok = writeTga(argv[3]) && ok;
     cairo_debug_reset_static_data();  // so that a leak-checking build sees nothing left over
     return ok ? 0 : 1;
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+// What the game's window says about itself beyond its title: the class hint by which
+// desktops match it to its menu entry, and its icon.
+constexpr const char* fensterTitel = "Brettspiel";
+constexpr const char* fensterKlasse = "brettspiel";
+constexpr const char* fensterSymbolDatei = "Texturen/icon.tga";
+
+// Sets both on the current GL window. A missing icon file leaves GLUT's icon and is
+// reported like every other picture.
+void kennzeichneFenster();

@@ -1,0 +1,193 @@
+// The frame draws the skybox behind the opaque pieces and fills only the inset's rectangle
+// in the inset pass; both save pixels and must leave the picture as it was. The reference
+// here is the frame's steps with nothing saved: each pass starts with the whole skybox, and
+// the inset pass fills the whole window.
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/overlay.h"
+#include "app/shell.h"
+#include "scene/board.h"
+#include "tests/support/game_driver.h"
+
+namespace {
+
+using logic::BLAU;
+using logic::GRUEN;
+using logic::ORANGE;
+using logic::SCHWARZ;
+
+std::vector<unsigned char> bild() {
+    std::vector<unsigned char> pixel(static_cast<std::size_t>(width) * height * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixel.data());
+    return pixel;
+}
+
+// The skybox as the scene has it: its faces drawn once more later fail the depth test.
+struct Ecke {
+    GLfloat x, y, z, s, t;
+};
+struct Seite {
+    const GLuint* textur;
+    Ecke ecken[4];
+};
+const Seite himmel[] = {
+    {&skyBox_bottom,
+     {{-25.01f, -5, -25.01f, 1, 1},
+      {-25.01f, -5, 25.01f, 1, 0},
+      {25.01f, -5, 25.01f, 0, 0},
+      {25.01f, -5, -25.01f, 0, 1}}},
+    {&skyBox_west,
+     {{-25, -5.01f, -25.01f, 1, 1},
+      {-25, 20.01f, -25.01f, 1, 0},
+      {-25, 20.01f, 25.01f, 0, 0},
+      {-25, -5.01f, 25.01f, 0, 1}}},
+    {&skyBox_north,
+     {{25.01f, -5.01f, -25, 1, 1},
+      {25.01f, 20.01f, -25, 1, 0},
+      {-25.01f, 20.01f, -25, 0, 0},
+      {-25.01f, -5.01f, -25, 0, 1}}},
+    {&skyBox_top,
+     {{-25.01f, 20, 25.01f, 1, 1},
+      {-25.01f, 20, -25.01f, 1, 0},
+      {25.01f, 20, -25.01f, 0, 0},
+      {25.01f, 20, 25.01f, 0, 1}}},
+    {&skyBox_east,
+     {{25, -5.01f, 25.01f, 1, 1},
+      {25, 20.01f, 25.01f, 1, 0},
+      {25, 20.01f, -25.01f, 0, 0},
+      {25, -5.01f, -25.01f, 0, 1}}},
+    {&skyBox_south,
+     {{-25.01f, -5.01f, 25, 1, 1},
+      {-25.01f, 20.01f, 25, 1, 0},
+      {25.01f, 20.01f, 25, 0, 0},
+      {25.01f, -5.01f, 25, 0, 1}}},
+};
+
+void zeichneHimmel(const std::function<void()>& kamera) {
+    glPushMatrix();
+    kamera();
+    glEnable(GL_TEXTURE_2D);
+    for (const Seite& seite : himmel) {
+        glBindTexture(GL_TEXTURE_2D, *seite.textur);
+        glBegin(GL_QUADS);
+        for (const Ecke& e : seite.ecken) {
+            glTexCoord2f(e.s, e.t);
+            glVertex3f(e.x, e.y, e.z);
+        }
+        glEnd();
+    }
+    glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+}
+
+void hauptKamera() {
+    gluLookAt(xview, yview, zview, xat, yat, zat, 0.0, 0.0, -1.0);
+    glRotatef(xang, 1.0f, 0.0f, 0.0f);
+    glRotatef(yang, 0.0f, 1.0f, 0.0f);
+    glRotatef(zang, 0.0f, 0.0f, 1.0f);
+}
+
+// One frame as display() draws it, with the sky first in each pass and no scissor.
+void referenzFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glLoadIdentity();
+    resolveRoll();
+    wuerfelWuerfelt = diceObject.getThrowState();
+    zeichneHimmel(insetCamera);
+    glPushMatrix();
+    drawShapes(1);
+    glPopMatrix();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawInsetMask();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    zeichneHimmel(hauptKamera);
+    drawShapes(0);
+    updateInsetStage();
+}
+
+int verschiedene(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// Frames until two in a row show the same picture: the scene is at rest, and the last
+// frame's picture is returned. Empty if it does not come to rest.
+std::vector<unsigned char> bildInRuhe() {
+    display();
+    std::vector<unsigned char> vorher = bild();
+    for (int i = 0; i < 200; ++i) {
+        display();
+        std::vector<unsigned char> jetzt = bild();
+        if (verschiedene(vorher, jetzt) == 0) return jetzt;
+        vorher = std::move(jetzt);
+    }
+    return {};
+}
+
+void erwarteGleichesBild(const std::string& szene) {
+    SCOPED_TRACE(szene + " at " + std::to_string(width));
+    const std::vector<unsigned char> spiel = bildInRuhe();
+    ASSERT_FALSE(spiel.empty()) << "the scene did not come to rest";
+    referenzFrame();
+    const std::vector<unsigned char> referenz = bild();
+    EXPECT_EQ(verschiedene(spiel, referenz), 0);
+    int weiss = 0;  // the clear colour: what a pixel left unfilled would show
+    for (std::size_t i = 0; i + 2 < spiel.size(); i += 3)
+        weiss += spiel[i] == 255 && spiel[i + 1] == 255 && spiel[i + 2] == 255;
+    EXPECT_LT(weiss, width * height / 100);
+}
+
+void fensterSeite(int seite) {
+    glutReshapeFunc(reshape);
+    glutDisplayFunc([] {});  // the test draws its frames itself
+    glutReshapeWindow(seite, seite);
+    for (int i = 0; i < 400 && width != seite; ++i) {
+        glutMainLoopEvent();
+        usleep(5000);  // the X server answers the resize request asynchronously
+    }
+    ASSERT_EQ(width, seite);
+}
+
+TEST(SceneBild, SavedPixelsLeaveThePictureAsItWas) {
+    testsupport::startProgram();
+    ASSERT_TRUE(testsupport::backToMenu());
+    erwarteGleichesBild("menu");
+
+    ASSERT_TRUE(testsupport::chooseAndStart({GRUEN, BLAU, ORANGE, SCHWARZ}));
+    ASSERT_TRUE(testsupport::framesUntil([] { return Board::make == OPENBOARD; }, 400));
+    testsupport::frames(40);
+    ASSERT_EQ(b.getAngleBoardState(), 0);
+    Board::make = NONE;  // held half open
+    erwarteGleichesBild("board unfolding");
+    Board::make = OPENBOARD;
+
+    ASSERT_TRUE(testsupport::untilReadyToRoll());
+    erwarteGleichesBild("board open, small inset");
+
+    // All pieces at home: a five lets the player roll again and keeps the inset open.
+    ASSERT_TRUE(testsupport::roll(5));
+    ASSERT_EQ(ergebnis->getErgebnis(), logic::NEUERVERSUCH);
+    ASSERT_TRUE(testsupport::untilInsetOpen());
+    erwarteGleichesBild("inset open");
+    fensterSeite(1000);
+    erwarteGleichesBild("inset open");
+    fensterSeite(600);
+
+    testsupport::press('h');
+    ASSERT_TRUE(testsupport::framesUntil([] { return Board::make == NONE; }, 400));
+    erwarteGleichesBild("help, no inset");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/aufruf.h"
+
+namespace {
+
+struct Fall {
+    std::vector<const char*> argumente;  // after the program's name
+    Aufruf erwartet;
+    std::string fehlerText;
+};
+
+TEST(Arguments, HelpAndGlutsOwnOptionsPassAndAnythingElseIsRefused) {
+    const std::vector<Fall> faelle = {
+        {{}, Aufruf::spielen, ""},
+        {{"--help"}, Aufruf::hilfe, ""},
+        {{"-geometry", "800x600+10+20", "-display", ":3"}, Aufruf::spielen, ""},
+        {{"-direct", "-indirect", "-iconic", "-gldebug", "-sync"}, Aufruf::spielen, ""},
+        {{"-display", ":0", "--help"}, Aufruf::hilfe, ""},
+        {{"-geometry", "--help"}, Aufruf::spielen, ""},  // the value of -geometry, for GLUT
+        {{"--hilfe"}, Aufruf::fehler, "Unbekanntes Argument: --hilfe"},
+        {{"--help", "x"}, Aufruf::fehler, "Unbekanntes Argument: x"},
+        {{"-h"}, Aufruf::fehler, "Unbekanntes Argument: -h"},
+        {{"-display"}, Aufruf::fehler, "-display braucht einen Wert"},
+        {{"-iconic", "-geometry"}, Aufruf::fehler, "-geometry braucht einen Wert"},
+    };
+    for (const Fall& f : faelle) {
+        std::vector<const char*> argv = {"brettspiel"};
+        argv.insert(argv.end(), f.argumente.begin(), f.argumente.end());
+        std::string fehlerText;
+        const Aufruf a = pruefeAufruf(static_cast<int>(argv.size()), argv.data(), fehlerText);
+        std::string zeile;
+        for (const char* w : f.argumente) zeile += std::string(w) + " ";
+        EXPECT_EQ(a, f.erwartet) << zeile;
+        EXPECT_EQ(fehlerText, f.fehlerText) << zeile;
+    }
+}
+
+std::string inhalt(const std::string& pfad) {
+    std::ifstream datei(pfad);
+    std::stringstream s;
+    s << datei.rdbuf();
+    return s.str();
+}
+
+struct Lauf {
+    int status = -1;
+    std::string ausgabe, fehler;
+};
+
+// The built program, run from the tests' working directory (the build directory).
+Lauf starte(const std::string& argumente) {
+    const std::string aus = testing::TempDir() + "brettspiel_aufruf.out";
+    const std::string err = testing::TempDir() + "brettspiel_aufruf.err";
+    const int r = std::system(("./brettspiel " + argumente + " >" + aus + " 2>" + err).c_str());
+    Lauf l;
+    if (WIFEXITED(r)) l.status = WEXITSTATUS(r);
+    l.ausgabe = inhalt(aus);
+    l.fehler = inhalt(err);
+    return l;
+}
+
+TEST(Arguments, TheProgramShowsItsHelpRefusesUnknownArgumentsAndHandsGlutItsOptions) {
+    const Lauf hilfe = starte("--help");
+    EXPECT_EQ(hilfe.status, 0);
+    EXPECT_EQ(hilfe.ausgabe, hilfeText);
+    EXPECT_EQ(hilfe.fehler, "");
+    EXPECT_NE(hilfe.ausgabe.find("F11"), std::string::npos);
+
+    const Lauf mitGlut = starte("-geometry 500x500+0+0 -iconic --help");
+    EXPECT_EQ(mitGlut.status, 0);
+    EXPECT_EQ(mitGlut.ausgabe, hilfeText);
+
+    const Lauf falsch = starte("--gibt-es-nicht");
+    EXPECT_EQ(falsch.status, 2);
+    EXPECT_EQ(falsch.ausgabe, "");
+    EXPECT_EQ(falsch.fehler, std::string("Unbekanntes Argument: --gibt-es-nicht\n\n") + hilfeText);
+
+    // GLUT takes -display and its value: it cannot open that display and says so.
+    const Lauf anzeige = starte("-display :gibt-es-nicht");
+    EXPECT_NE(anzeige.status, 0);
+    EXPECT_NE(anzeige.fehler.find("failed to open display ':gibt-es-nicht'"), std::string::npos)
+        << anzeige.fehler;
+}
+
+}  // namespace
