@@ -12,15 +12,14 @@
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 
-// Menu rectangles in pixels of a 600-pixel-high window, measured from its centre:
-// xmin, ymin, xmax, ymax. Rows 0 to 3 are the colour fields in colour order.
-const int klickbareFlaechen[6][4] = {
-    {-95, -72, -51, -29},   // GRUEN
-    {-44, -72, 0, -29},     // BLAU
-    {7, -72, 51, -29},      // ORANGE
-    {56, -72, 100, -29},    // SCHWARZ
-    {54, 25, 125, 72},      // start
-    {110, -281, 134, -257}  // help
+const int klickbareFlaechen[7][4] = {
+    {-95, -72, -51, -29},    // GRUEN
+    {-44, -72, 0, -29},      // BLAU
+    {7, -72, 51, -29},       // ORANGE
+    {56, -72, 100, -29},     // SCHWARZ
+    {54, 25, 125, 72},       // start
+    {110, -281, 134, -257},  // help
+    {-100, -137, 100, -101}  // continue the saved game, between the title and the colours
 };
 
 namespace {
@@ -87,6 +86,29 @@ bool nurComputer() {
         if (!computerFarben[spiel->getFigurFromPlayer(p, 0)->getFarbe()]) return false;
     }
     return spiel->getPlayerCount() > 0;
+}
+
+// Written whenever the rules engine has changed the game: after a move, a further try or
+// the turn passing. The engine makes a move at once when the piece is chosen, so the save
+// holds the state after the last completed move even while its animation is still shown.
+// A game whose ranking is complete leaves no save behind.
+void sichereSpiel() {
+    if (spiel->getSiegerCount() >= spiel->getPlayerCount()) {
+        spielstand::entferne();
+        gespeicherterStand.reset();
+        return;
+    }
+    spielstand::Stand stand{spiel->getSpielStand(), {false, false, false, false}};
+    for (const logic::SpielerStand& s : stand.spiel.spieler)
+        stand.computerFarben[s.farbe] = computerFarben[s.farbe];
+    spielstand::speichere(stand);
+    gespeicherterStand = stand;  // offered after m even where the disk refuses it
+}
+
+// A question changes nothing in the game; every other answer may have.
+void zieheUndSichere(logic::Figur* figur) {
+    ersetzeErgebnis(spiel->ziehe(letzteWuerfelAugen, figur));
+    if (!istFrage(ergebnis)) sichereSpiel();
 }
 
 // Rolling needs a running game whose ranking is still open, no move being chosen
@@ -178,7 +200,7 @@ void bearbeiteTaste(unsigned char key) {
 }
 
 int trefferFlaeche(float realX, float realY) {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const int* f = klickbareFlaechen[i];
         if (f[0] < realX && realX < f[2] && f[1] < realY && realY < f[3]) return i;
     }
@@ -235,7 +257,9 @@ void erzeugeFiguren() {
     }
 }
 
-void starteSpiel() {
+// The pieces of spiel, flat on their fields, and the board coming out of the box; the
+// pieces grow in once it has unfolded, and the camera then flies to the active player.
+void holeBrettHeraus() {
     delete fA;  // with the piece views of the previous game
     fA = new Figuranimation();
     vergissLaufendenZug();
@@ -244,7 +268,20 @@ void starteSpiel() {
     erzeugeFiguren();
     b.setGameState(none);
     Board::make = ROLLTOSIDE;
+}
+
+void starteSpiel() {
+    holeBrettHeraus();
     spiel->start(spiel->getFigurFromPlayer(0, 0)->getFarbe());
+    sichereSpiel();  // a new game replaces the save
+}
+
+void spieleWeiter() {
+    auto fortgesetzt = std::make_unique<logic::Spiel>(gespeicherterStand->spiel);
+    delete spiel;
+    spiel = fortgesetzt.release();
+    computerFarben = gespeicherterStand->computerFarben;
+    holeBrettHeraus();
 }
 
 // The menu field under window pixel (x, y), or keineFlaeche.
@@ -274,6 +311,8 @@ void menueKlick(int x, int y) {
         starteSpiel();
     } else if (flaeche == hilfeFlaeche) {
         Board::make = HELP;
+    } else if (flaeche == weiterspielenFlaeche && weiterspielenAngeboten()) {
+        spieleWeiter();
     }
     b.getNewBoxTexture();
 }
@@ -287,7 +326,7 @@ bool istKandidat(const logic::Figur* figur) {
 // The one way a choice is made, by a person's click and by the computer alike.
 void waehleFigur(logic::Figur* figur) {
     if (figur == nullptr || !istKandidat(figur)) return;
-    ersetzeErgebnis(spiel->ziehe(letzteWuerfelAugen, figur));
+    zieheUndSichere(figur);
     fA->animateZugErgebnis(ergebnis);
     b.setGameState(none);
 }
@@ -332,6 +371,10 @@ bool zeigtComputerRangliste() {
 }
 
 }  // namespace
+
+bool weiterspielenAngeboten() {
+    return gespeicherterStand.has_value() && !spiel->istGestartet();
+}
 
 void keyboard(unsigned char key, int /*x*/, int /*y*/) {
     helpMenu = false;
@@ -399,7 +442,7 @@ void resolveRoll() {
     wurfOffen = false;
     try {
         if (spiel->istGestartet()) {
-            ersetzeErgebnis(spiel->ziehe(letzteWuerfelAugen, nullptr));
+            zieheUndSichere(nullptr);
             fA->animateZugErgebnis(ergebnis);
         }
     } catch (const gameException& e) {

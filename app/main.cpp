@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     }
     try {
         spiel = new logic::Spiel();
+        gespeicherterStand = spielstand::lade();
         try {
             b.getNewBoxTexture();
         } catch (const gameException& e) {

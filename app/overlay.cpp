@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/shell.h"
 
@@ -278,6 +279,64 @@ void growHighscores() {
 
 void drawHighscoreLines() {
     for (const RanglistenZeile& zeile : ranglistenZeilen(*spiel, scale_o)) zeichneZeile(zeile);
+}
+
+namespace {
+
+// The menu view looks straight down from 3.5 on the lid at height 0.44, centred on x = 4,
+// with the window's 67.6 degrees: so many pixels of a 600-pixel-high window per unit.
+constexpr float deckelMitteX = 4.0f;
+constexpr float deckelHoehe = 0.44f;
+const float deckelPixelProEinheit =
+    300.0f / ((3.5f - deckelHoehe) * std::tan(67.6f / 2.0f * 3.14159265f / 180.0f));
+constexpr float strichSchriftHoehe = 119.05f;   // the stroke font's full height
+constexpr float strichZeichenBreite = 104.76f;  // the monospaced stroke font's advance
+
+void deckelPunkt(float menuX, float menuY, float ueberDeckel) {
+    glVertex3f(deckelMitteX + menuX / deckelPixelProEinheit, deckelHoehe + ueberDeckel,
+               menuY / deckelPixelProEinheit);
+}
+
+void deckelRechteck(const int f[4], float ueberDeckel) {
+    glBegin(GL_QUADS);
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    deckelPunkt(f[0], f[3], ueberDeckel);
+    deckelPunkt(f[2], f[3], ueberDeckel);
+    deckelPunkt(f[2], f[1], ueberDeckel);
+    deckelPunkt(f[0], f[1], ueberDeckel);
+    glEnd();
+}
+
+}  // namespace
+
+// Gold with a cream rim and dark letters, like the fields printed on the lid.
+void drawLidField(const int flaeche[4], const char* text) {
+    const int rand[4] = {flaeche[0] - 2, flaeche[1] - 2, flaeche[2] + 2, flaeche[3] + 2};
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);  // seen from straight above, the light's shine would wash it white
+    glColor3f(0.98f, 0.94f, 0.84f);
+    deckelRechteck(rand, 0.002f);
+    glColor3f(0.93f, 0.76f, 0.33f);
+    deckelRechteck(flaeche, 0.004f);
+
+    const float breite = static_cast<float>(flaeche[2] - flaeche[0]) / deckelPixelProEinheit;
+    const float hoehe = static_cast<float>(flaeche[3] - flaeche[1]) / deckelPixelProEinheit;
+    const float textBreite = strichZeichenBreite * static_cast<float>(std::strlen(text));
+    const float skala = std::min(0.85f * breite / textBreite, 0.6f * hoehe / strichSchriftHoehe);
+    glColor3f(0.12f, 0.03f, 0.03f);
+    glPushMatrix();
+    // The font's baseline, a little below the middle; its up is the lid's far side (-z).
+    glTranslatef(deckelMitteX + (flaeche[0] + flaeche[2]) / 2.0f / deckelPixelProEinheit -
+                     textBreite * skala / 2.0f,
+                 deckelHoehe + 0.006f,
+                 (flaeche[1] + flaeche[3]) / 2.0f / deckelPixelProEinheit + 0.3f * hoehe * 0.6f);
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    glDisable(GL_DEPTH_TEST);  // the letters lie on the field; let no depth rounding cut them
+    glLineWidth(2.0f);
+    output(0.0f, 0.0f, skala, 0.0f, 0.0f, text);
+    glPopMatrix();
+    glPopAttrib();
 }
 
 void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat antialias,

@@ -35,6 +35,7 @@ bool spielEnde = false;
 int spielEndeDelay = 0;
 std::array<bool, 4> computerFarben = {false, false, false, false};
 bool schnellSpiel = false;
+std::optional<spielstand::Stand> gespeicherterStand;
 
 const float pipMapping = -1.2f;
 const float pipViewMapping = -1.5f;
@@ -246,6 +247,8 @@ void drawShapes(int mode) {
     glPushMatrix();
     b.draw(0);
     glPopMatrix();
+    if (weiterspielenAngeboten())
+        drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
 
     glPushMatrix();
     glTranslatef(0.0f, 0.4f, 0.0f);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
+#include "app/spielstand.h"
 #include "dice/dice.h"
 #include "logic/logic.h"
 #include "pieces/figurAnimation.h"
@@ -52,6 +54,15 @@ extern int spielEndeDelay;
 extern std::array<bool, 4> computerFarben;
 // Fast play (key f): the scene advances several frames for every frame it draws.
 extern bool schnellSpiel;
+// The game the lid offers to continue: the last save written or found at start-up.
+extern std::optional<spielstand::Stand> gespeicherterStand;
+
+// Menu rectangles in pixels of a 600-pixel-high window, measured from its centre:
+// xmin, ymin, xmax, ymax. Rows 0 to 3 are the colour fields in colour order.
+extern const int klickbareFlaechen[7][4];
+constexpr int weiterspielenFlaeche = 6;
+// A save exists and no game runs: the lid offers "Weiterspielen".
+bool weiterspielenAngeboten();
 
 // GLUT callbacks and the frame's steps.
 void init();

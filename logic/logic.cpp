@@ -153,6 +153,156 @@ void Spiel::start(Farbe farbe) {
     gestartet = true;
 }
 
+// ---------------------------------------------------------------- Spiel: saved state
+
+namespace {
+
+// Only the order within each pool counts: the indices grouped home, track, goal.
+std::array<int, 4> nachPools(const SpielerStand& s) {
+    std::array<int, 4> geordnet{};
+    std::size_t naechster = 0;
+    for (FigurPool pool : {HOME, AKTIV, ZIEL})
+        for (int index : s.reihenfolge) {
+            const bool bekannt = index >= 0 && index < 4;
+            if (bekannt && poolFuerPosition(s.positionen[index]) == pool && naechster < 4)
+                geordnet[naechster++] = index;
+        }
+    return geordnet;
+}
+
+}  // namespace
+
+bool operator==(const SpielerStand& a, const SpielerStand& b) {
+    return a.farbe == b.farbe && a.positionen == b.positionen && nachPools(a) == nachPools(b);
+}
+
+bool operator==(const SpielStand& a, const SpielStand& b) {
+    return a.spieler == b.spieler && a.aktiverSpieler == b.aktiverSpieler &&
+           a.wuerfelVersuch == b.wuerfelVersuch && a.sieger == b.sieger;
+}
+
+namespace {
+
+const int hoechsterWuerfelVersuch = 2;  // two extra rolls at most, then the turn passes
+
+bool istFertig(const SpielerStand& s) {
+    return std::all_of(s.positionen.begin(), s.positionen.end(),
+                       [](int p) { return p >= erstesZielFeld; });
+}
+
+void pruefeSpielerFolge(const std::vector<SpielerStand>& spieler) {
+    if (spieler.size() < 2 || spieler.size() > 4)
+        throw gameException("Ein Spielstand braucht zwei bis vier Spieler.");
+    for (std::size_t i = 1; i < spieler.size(); ++i)
+        if (spieler[i - 1].farbe >= spieler[i].farbe)
+            throw gameException(
+                "Die Spieler eines Spielstands brauchen verschiedene Farben in Zugreihenfolge.");
+}
+
+void pruefeFiguren(const SpielerStand& s) {
+    std::array<bool, 4> genannt = {false, false, false, false};
+    for (int index : s.reihenfolge) {
+        if (index < 0 || index >= figurenProSpieler || genannt[index])
+            throw gameException("Die Reihenfolge der Figuren nennt nicht jede Figur genau einmal.");
+        genannt[index] = true;
+    }
+    for (int i = 0; i < figurenProSpieler; ++i) {
+        const int p = s.positionen[i];
+        if (p < 0 || p > letztesZielFeld)
+            throw gameException("Eine Figur des Spielstands steht auf keinem Feld.");
+        for (int j = 0; j < i; ++j)
+            if (s.positionen[j] == p)
+                throw gameException("Zwei Figuren eines Spielers stehen auf demselben Feld.");
+    }
+}
+
+void pruefeBahn(const std::vector<SpielerStand>& spieler) {
+    std::array<bool, bahnLaenge> besetzt{};
+    for (const SpielerStand& s : spieler)
+        for (int p : s.positionen) {
+            if (poolFuerPosition(p) != AKTIV) continue;
+            const int feld = Spiel::getAbsolutePositionFromField(s.farbe, p);
+            if (besetzt[feld])
+                throw gameException("Zwei Figuren stehen auf demselben Feld der Bahn.");
+            besetzt[feld] = true;
+        }
+}
+
+// Every finished player is ranked in the move that finishes it, and a game with one player
+// left unfinished is over: a running game ranks exactly its finished players, at most all
+// but two.
+void pruefeRangliste(const SpielStand& stand) {
+    const auto& spieler = stand.spieler;
+    const std::size_t fertige = std::count_if(spieler.begin(), spieler.end(),
+                                              [](const SpielerStand& s) { return istFertig(s); });
+    bool gueltig = stand.sieger.size() == fertige && fertige + 2 <= spieler.size();
+    for (std::size_t i = 0; gueltig && i < stand.sieger.size(); ++i) {
+        const Farbe farbe = stand.sieger[i];
+        const auto gleich = [farbe](const SpielerStand& s) { return s.farbe == farbe; };
+        const auto s = std::find_if(spieler.begin(), spieler.end(), gleich);
+        const bool doppelt = std::find(stand.sieger.begin(), stand.sieger.begin() + i, farbe) !=
+                             stand.sieger.begin() + i;
+        gueltig = s != spieler.end() && istFertig(*s) && !doppelt;
+    }
+    if (!gueltig) throw gameException("Die Rangliste des Spielstands ist nicht moeglich.");
+}
+
+void pruefeStand(const SpielStand& stand) {
+    pruefeSpielerFolge(stand.spieler);
+    for (const SpielerStand& s : stand.spieler) pruefeFiguren(s);
+    pruefeBahn(stand.spieler);
+    pruefeRangliste(stand);
+    if (stand.aktiverSpieler < 0 || stand.aktiverSpieler >= static_cast<int>(stand.spieler.size()))
+        throw gameException("Den aktiven Spieler des Spielstands gibt es nicht.");
+    // A finished player may still be active: one who finishes with a six rolls once more.
+    if (stand.wuerfelVersuch < 0 || stand.wuerfelVersuch > hoechsterWuerfelVersuch)
+        throw gameException("Der Wuerfelversuch des Spielstands ist nicht moeglich.");
+}
+
+}  // namespace
+
+void Spiel::pruefe(const SpielStand& stand) {
+    pruefeStand(stand);
+}
+
+Spiel::Spiel(const SpielStand& stand) {
+    pruefeStand(stand);
+    for (const SpielerStand& s : stand.spieler) {
+        Spieler neu(s.farbe);
+        for (auto& pool : neu.figurPool) pool.clear();
+        for (int index : s.reihenfolge) {
+            Figur* f = neu.figur[index];
+            f->position = s.positionen[index];
+            neu.figurPool[poolFuerPosition(f->position)].push_back(f);
+        }
+        spieler.push_back(neu);
+    }
+    sieger = stand.sieger;
+    aktiverSpieler = stand.aktiverSpieler;
+    wuerfelVersuch = stand.wuerfelVersuch;
+    gestartet = true;
+}
+
+SpielStand Spiel::getSpielStand() const {
+    SpielStand stand;
+    for (const Spieler& s : spieler) {
+        SpielerStand st;
+        st.farbe = s.farbe;
+        int naechster = 0;
+        for (const auto& pool : s.figurPool)
+            for (const Figur* f : pool) {
+                const int index = static_cast<int>(std::find(s.figur, s.figur + 4, f) - s.figur);
+                st.positionen[index] = f->position;
+                st.reihenfolge[naechster++] = index;
+            }
+        stand.spieler.push_back(st);
+    }
+    stand.aktiverSpieler = aktiverSpieler;
+    stand.wuerfelVersuch = wuerfelVersuch;
+    stand.sieger = sieger;
+    return stand;
+}
+
 // ---------------------------------------------------------------- Spiel: turn and ranking
 
 void Spiel::wechselZumNaechstenSpieler() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 namespace logic {
@@ -80,9 +81,34 @@ public:
     const std::vector<Figur*>* auswahlMoeglichkeiten = nullptr;
 };
 
+// A running game as a save holds it. The pool a piece is in follows from its position, so
+// only the order within each pool list is kept: reihenfolge names the four piece indices
+// in the order of the home list, then the track list, then the goal list.
+struct SpielerStand {
+    Farbe farbe = GRUEN;
+    std::array<int, 4> positionen = {0, 1, 2, 3};  // relative position by piece index
+    std::array<int, 4> reihenfolge = {0, 1, 2, 3};
+};
+
+struct SpielStand {
+    std::vector<SpielerStand> spieler;  // in turn order
+    int aktiverSpieler = 0;
+    int wuerfelVersuch = 0;
+    std::vector<Farbe> sieger;
+};
+
+// The same game: equal positions and equal order within each pool.
+bool operator==(const SpielerStand& a, const SpielerStand& b);
+bool operator==(const SpielStand& a, const SpielStand& b);
+
 class Spiel {
 public:
     Spiel();
+    // A started game in the given state; a state the rules cannot reach is refused with a
+    // gameException before anything is made.
+    explicit Spiel(const SpielStand& stand);
+    // The same checks alone: throws the gameException the constructor would throw.
+    static void pruefe(const SpielStand& stand);
     ~Spiel();
 
     void addSpieler(Farbe farbe);
@@ -105,6 +131,9 @@ public:
 
     // Resolves a roll (figur null) or makes the chosen move; the caller owns the result.
     ZugErgebnis* ziehe(int wuerfel, Figur* figur);
+
+    // The state a save keeps; a game built from it plays on exactly like this one.
+    SpielStand getSpielStand() const;
 
 private:
     void checkRunning() const;

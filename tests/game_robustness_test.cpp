@@ -230,6 +230,9 @@ Zufallslauf spieleZufallsEingabe(const std::function<bool(const Zufallslauf&)>& 
             mouse(button, wahl(5) == 0 ? GLUT_UP : GLUT_DOWN, p.x, p.y);
         }
         const bool rollteSchon = diceObject.getThrowState();
+        // The input plays new games: one click on "Weiterspielen" would bring the board out
+        // again after every m. Continuing a saved game has tests of its own.
+        gespeicherterStand.reset();
         display();
         lauf.abdruck.frame();
         lauf.wuerfe += !rollteSchon && diceObject.getThrowState();

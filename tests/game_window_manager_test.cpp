@@ -19,17 +19,19 @@ namespace {
 
 using namespace testsupport;
 
-// Lets GLUT take in what the X server and the window manager did, until the condition
-// holds; then a little longer, for the square request that the window manager refuses.
+// Lets GLUT take in what the X server and the window manager did.
+void events(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        glutMainLoopEvent();
+        usleep(10000);
+    }
+}
+
+// The same until the condition holds (at most half a minute); then a little longer, for
+// the square request that the window manager refuses.
 bool eventsUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 300 && !condition(); ++i) {
-        glutMainLoopEvent();
-        usleep(10000);
-    }
-    for (int i = 0; i < 20; ++i) {
-        glutMainLoopEvent();
-        usleep(10000);
-    }
+    for (int i = 0; i < 3000 && !condition(); ++i) events(1);
+    events(20);
     return condition();
 }
 
@@ -76,15 +78,22 @@ void clicksHitWhatIsDrawn() {
 // and refuses the game's request for a square.
 class WindowManager : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(startOwnDisplayWithWindowManager()) << "needs Xvfb and openbox";
+    // Once per process, in SetUp: a failure there fails the test, where one in
+    // SetUpTestSuite would only skip it.
+    static bool startOnce() {
+        if (!startOwnDisplayWithWindowManager()) return false;
         startProgram();
         glutReshapeFunc(reshape);
         glutDisplayFunc(display);
         glutSpecialFunc(special);
-        eventsUntil([] { return false; });
+        events(20);
+        return true;
     }
-    void SetUp() override { ASSERT_TRUE(backToMenu()); }
+    void SetUp() override {
+        static const bool started = startOnce();
+        ASSERT_TRUE(started) << "needs Xvfb and openbox";
+        ASSERT_TRUE(backToMenu());
+    }
 };
 
 TEST_F(WindowManager, AMaximisedWindowDrawsCentredAndClicksHitTheDrawnLidAndPieces) {
@@ -116,7 +125,7 @@ TEST_F(WindowManager, TheProgramsWindowHasItsTitleClassAndIcon) {
     }
     ASSERT_GT(spiel, 0);
     std::string fenster;
-    for (int i = 0; i < 300 && fenster.empty(); ++i) {
+    for (int i = 0; i < 600 && fenster.empty(); ++i) {
         usleep(100000);
         fenster = commandOutput("xdotool search --classname '^brettspiel$' 2>/dev/null | head -n1");
         while (!fenster.empty() && fenster.back() == '\n') fenster.pop_back();

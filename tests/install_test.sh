@@ -148,17 +148,32 @@ test_tree() {
 
 # A private X server: other tests open windows of the same title on the shared
 # display, and the program's window carries nothing else to tell it apart.
+# Xvfb picks a free display itself; it counts as started once it is still running and
+# answers on the display it named. A server that went away at once is started again.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xserver=$!
-    wait_for 60 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-    DISPLAY=":$(head -n1 "$work/display")"
-    export DISPLAY
+    local attempt
+    for attempt in 1 2 3; do
+        rm -f "$work/display"
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+        xserver=$!
+        if wait_for 60 test -s "$work/display"; then
+            DISPLAY=":$(head -n1 "$work/display")"
+            export DISPLAY
+            sleep 0.5
+            kill -0 "$xserver" 2>/dev/null && xdpyinfo >/dev/null 2>&1 && return 0
+        fi
+        echo "Xvfb, attempt $attempt, did not stay up:" >&2
+        cat "$work/xvfb.log" >&2
+        kill "$xserver" 2>/dev/null || true
+        wait "$xserver" 2>/dev/null || true
+        xserver=""
+    done
+    fail "Xvfb did not start"
 }
 
 game_alive() {
     kill -0 "$game" 2>/dev/null ||
-        { cat "$work/game.out" "$work/game.err" >&2; fail "the game ended on its own"; }
+        { cat "$work/game.out" "$work/game.err" "$work/xvfb.log" >&2; fail "the game ended on its own"; }
 }
 
 find_window() {

@@ -113,6 +113,7 @@ void referenzFrame() {
     glColor3f(1.0f, 1.0f, 1.0f);
     zeichneHimmel(hauptKamera);
     drawShapes(0);
+    drawHinweise();
     updateInsetStage();
 }
 

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/shell.h"
 #include "tests/support/gl_window.h"
@@ -16,13 +19,23 @@ namespace {
 
 // The menu fields as the lid shows them, in pixels of a 600-pixel-high window from
 // its centre: xmin, ymin, xmax, ymax.
-const int menuFelder[6][4] = {{-95, -72, -51, -29}, {-44, -72, 0, -29}, {7, -72, 51, -29},
-                              {56, -72, 100, -29},  {54, 25, 125, 72},  {110, -281, 134, -257}};
+const int menuFelder[7][4] = {{-95, -72, -51, -29},   {-44, -72, 0, -29}, {7, -72, 51, -29},
+                              {56, -72, 100, -29},    {54, 25, 125, 72},  {110, -281, 134, -257},
+                              {-100, -137, 100, -101}};
 
 constexpr int introFrames = 400;
 constexpr int sceneFrames = 1500;
 constexpr int rollFrames = 300;
 constexpr std::uint32_t festeSaat = 20261218;
+
+std::string& ownStateFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void removeOwnStateFolder() {
+    if (!ownStateFolder().empty()) std::filesystem::remove_all(ownStateFolder());
+}
 
 float scaleOfWindow() {
     return static_cast<float>(zeichenflaeche().seite) / 600.0f;
@@ -42,10 +55,21 @@ void startProgram() {
     ensureGlWindow();
     if (started) return;
     started = true;
+    useOwnStateFolder();
     spiel = new logic::Spiel();
+    gespeicherterStand = spielstand::lade();
     b.getNewBoxTexture();
     init();
     reshape(600, 600);
+}
+
+void useOwnStateFolder() {
+    if (!ownStateFolder().empty()) return;
+    std::string pattern = std::filesystem::temp_directory_path() / "brettspiel-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();  // never fall back to the real home
+    ownStateFolder() = pattern;
+    setenv("XDG_STATE_HOME", pattern.c_str(), 1);
+    std::atexit(removeOwnStateFolder);
 }
 
 void frames(int n) {

@@ -12,8 +12,11 @@ namespace testsupport {
 
 // Opens the window, makes the first game and runs init() once per process. Every call seeds
 // the program's random source with the same value, so a test plays the same game every
-// time; a test may reseed it (dice::setzeSaat) after this.
+// time; a test may reseed it (dice::setzeSaat) after this. The game saves into a temporary
+// folder of the process, never into the real home.
 void startProgram();
+// Points XDG_STATE_HOME at that folder (made on first use, removed at exit).
+void useOwnStateFolder();
 
 void frames(int n);
 // Steps frames until the condition holds; false if it still fails after maxFrames.
@@ -23,7 +26,8 @@ void press(unsigned char key);
 void clickPixel(int x, int y);
 void rightClickPixel(int x, int y);
 
-// Window pixel of the centre of a menu field (0 to 3 colours, 4 start, 5 help).
+// Window pixel of the centre of a menu field (0 to 3 colours, 4 start, 5 help,
+// 6 continue the saved game).
 struct Pixel {
     int x = 0, y = 0;
 };

@@ -75,7 +75,7 @@ bool startOwnDisplayWithWindowManager() {
     setenv("DISPLAY", display.c_str(), 1);
     char* const argv[] = {const_cast<char*>("openbox"), nullptr};
     if (startChild("openbox", argv, -1) < 0) return false;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2400; ++i) {  // up to a minute on a busy machine
         if (windowManagerRuns(display)) return true;
         usleep(25000);
     }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "logic/logic.h"
+
+// The save file: the running game after its last completed move, so that a game survives
+// the end of the program. No GL here.
+namespace spielstand {
+
+struct Stand {
+    logic::SpielStand spiel;
+    // Who plays each colour, indexed by logic::Farbe; only the colours that play are kept.
+    std::array<bool, 4> computerFarben = {false, false, false, false};
+};
+
+bool operator==(const Stand& a, const Stand& b);
+
+// The largest save that is read; anything bigger is not one of ours.
+constexpr std::size_t groessteDatei = 64 * 1024;
+
+// The text of a save (the format is described next to the code that reads it).
+std::string alsJson(const Stand& stand);
+// Reads a save's text and checks it against the rules; a bad one throws a gameException
+// whose message names the reason.
+Stand ausJson(const std::string& text);
+
+// $XDG_STATE_HOME/brettspiel/spielstand.json, with ~/.local/state for an unset, empty or
+// relative XDG_STATE_HOME; empty when there is no home either.
+std::string pfad();
+
+// Replaces the save atomically: either the old or the new one survives a crash at any
+// instant. False on failure, which is reported on standard error once per run.
+bool speichere(const Stand& stand);
+// The save left by an earlier run. None when there is none; a bad one is moved aside to
+// spielstand.defekt.json and reported in one line on standard error.
+std::optional<Stand> lade();
+// Removes the save of a game that is over.
+void entferne();
+
+}  // namespace spielstand

@@ -1,0 +1,263 @@
+#include "app/spielstand.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "logic/exceptions.h"
+#include "logic/logic.h"
+
+using namespace logic;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+spielstand::Stand beispiel() {
+    spielstand::Stand stand;
+    stand.spiel.spieler = {SpielerStand{GRUEN, {0, 2, 17, 45}, {0, 1, 2, 3}},
+                           SpielerStand{ORANGE, {24, 1, 2, 3}, {1, 2, 3, 0}}};
+    stand.spiel.aktiverSpieler = 1;
+    stand.computerFarben = {false, false, true, false};
+    return stand;
+}
+
+std::string liesText(const fs::path& datei) {
+    std::ifstream in(datei, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void schreibeText(const fs::path& datei, const std::string& text) {
+    std::ofstream(datei, std::ios::binary) << text;
+}
+
+// Every test saves into a folder of its own, never into the real home.
+class SpielstandDatei : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char vorlage[] = "/tmp/spielstand-test-XXXXXX";
+        ASSERT_NE(mkdtemp(vorlage), nullptr);
+        wurzel = vorlage;
+        setenv("XDG_STATE_HOME", (wurzel / "state").c_str(), 1);
+        setenv("HOME", (wurzel / "home").c_str(), 1);
+    }
+    void TearDown() override {
+        fs::permissions(wurzel, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(wurzel);
+    }
+
+    fs::path ordner() const { return wurzel / "state" / "brettspiel"; }
+    fs::path datei() const { return ordner() / "spielstand.json"; }
+    fs::path defekt() const { return ordner() / "spielstand.defekt.json"; }
+
+    fs::path wurzel;
+};
+
+TEST_F(SpielstandDatei, ASavedGameComesBackAsItWas) {
+    EXPECT_FALSE(spielstand::lade().has_value());
+    ASSERT_TRUE(spielstand::speichere(beispiel()));
+    EXPECT_EQ(spielstand::pfad(), datei().string());
+    const auto gelesen = spielstand::lade();
+    ASSERT_TRUE(gelesen.has_value());
+    EXPECT_EQ(*gelesen, beispiel());
+    // The folder holds the save alone: the temporary file has been renamed.
+    EXPECT_EQ(std::distance(fs::directory_iterator(ordner()), fs::directory_iterator()), 1);
+    EXPECT_EQ(fs::status(datei()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    spielstand::entferne();
+    EXPECT_FALSE(fs::exists(datei()));
+    EXPECT_FALSE(spielstand::lade().has_value());
+}
+
+TEST_F(SpielstandDatei, TheFileReadsAsDescribed) {
+    const json dok = json::parse(spielstand::alsJson(beispiel()));
+    EXPECT_EQ(dok["version"], 1);
+    EXPECT_EQ(dok["amZug"], "ORANGE");
+    EXPECT_EQ(dok["spieler"][1]["farbe"], "ORANGE");
+    EXPECT_EQ(dok["spieler"][1]["computer"], true);
+    EXPECT_EQ(dok["spieler"][0]["felder"], json({0, 2, 17, 45}));
+    EXPECT_EQ(dok["spieler"][1]["reihenfolge"], json({1, 2, 3, 0}));
+    EXPECT_EQ(dok["rangliste"], json::array());
+}
+
+TEST_F(SpielstandDatei, AnUnsetEmptyOrRelativeStateHomeMeansTheOneInHome) {
+    const std::string imHome = (wurzel / "home/.local/state/brettspiel/spielstand.json").string();
+    for (const char* wert : {"", "relativ/state"}) {
+        setenv("XDG_STATE_HOME", wert, 1);
+        EXPECT_EQ(spielstand::pfad(), imHome) << '"' << wert << '"';
+    }
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(spielstand::pfad(), imHome);
+    ASSERT_TRUE(spielstand::speichere(beispiel()));
+    EXPECT_TRUE(fs::is_regular_file(imHome));
+}
+
+// A valid save as a document, for the cases below to spoil.
+json gueltig() {
+    return json::parse(spielstand::alsJson(beispiel()));
+}
+
+std::string verdorben(const std::function<void(json&)>& aendere) {
+    json dok = gueltig();
+    aendere(dok);
+    return dok.dump();
+}
+
+struct Kaputt {
+    const char* fall;
+    std::string text;
+    const char* meldung;
+};
+
+const char* const fehlendesFeld = "Im Spielstand fehlt ein Feld oder hat die falsche Art.";
+
+std::vector<Kaputt> kaputteTexte() {
+    const std::string ganz = gueltig().dump();
+    return {
+        {"empty", "", "Der Spielstand ist leer."},
+        {"blank", " \n\t", "Der Spielstand ist leer."},
+        {"cut off", ganz.substr(0, ganz.size() / 2), "Der Spielstand ist unvollstaendig."},
+        {"not JSON", "Spielstand: Gruen am Zug", "Der Spielstand ist kein JSON."},
+        {"trailing garbage", ganz + "}", "Der Spielstand ist kein JSON."},
+        {"a number beyond any range", "{\"version\": 1E400}", "Der Spielstand ist kein JSON."},
+        {"an array", "[1, 2, 3]", "Der Spielstand ist kein JSON-Objekt."},
+        {"too large", std::string(64 * 1024 + 1, ' '), "Der Spielstand ist groesser als 64 KiB."},
+        {"another version", verdorben([](json& d) { d["version"] = 2; }),
+         "Der Spielstand hat eine andere Version."},
+        {"version as text", verdorben([](json& d) { d["version"] = "1"; }), fehlendesFeld},
+        {"no players", verdorben([](json& d) { d.erase("spieler"); }), fehlendesFeld},
+        {"a player not an object", verdorben([](json& d) { d["spieler"][0] = 7; }), fehlendesFeld},
+        {"a field as a fraction", verdorben([](json& d) { d["spieler"][0]["felder"][2] = 17.5; }),
+         fehlendesFeld},
+        {"a huge field", verdorben([](json& d) { d["spieler"][0]["felder"][2] = 1e300; }),
+         fehlendesFeld},
+        {"a field beyond int",
+         verdorben([](json& d) { d["spieler"][0]["felder"][2] = 4294967300u; }), fehlendesFeld},
+        {"computer as a number", verdorben([](json& d) { d["spieler"][0]["computer"] = 1; }),
+         fehlendesFeld},
+        {"unknown colour", verdorben([](json& d) { d["spieler"][0]["farbe"] = "ROT"; }),
+         "Der Spielstand nennt eine unbekannte Farbe."},
+        {"three pieces", verdorben([](json& d) {
+             d["spieler"][0]["felder"] = {0, 1, 2};
+         }),
+         "Ein Spieler des Spielstands hat nicht vier Figuren."},
+        {"five players", verdorben([](json& d) {
+             for (int i = 0; i < 3; ++i) d["spieler"].push_back(d["spieler"][0]);
+         }),
+         "Ein Spielstand braucht zwei bis vier Spieler."},
+        {"colour to move not playing", verdorben([](json& d) { d["amZug"] = "BLAU"; }),
+         "Die Farbe am Zug spielt im Spielstand nicht mit."},
+        {"two pieces on one field", verdorben([](json& d) {
+             d["spieler"][1]["felder"] = {13 + 24, 1, 2, 3};
+         }),
+         "Zwei Figuren stehen auf demselben Feld der Bahn."},
+        {"a winner who has not finished", verdorben([](json& d) { d["rangliste"] = {"GRUEN"}; }),
+         "Die Rangliste des Spielstands ist nicht moeglich."},
+    };
+}
+
+TEST_F(SpielstandDatei, EveryBrokenTextIsRefusedWithItsReason) {
+    for (const Kaputt& k : kaputteTexte()) {
+        SCOPED_TRACE(k.fall);
+        try {
+            spielstand::ausJson(k.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const gameException& e) {
+            EXPECT_STREQ(e.getMessage(), k.meldung);
+        }
+    }
+}
+
+// What the player sees: no save offered, one line naming file and reason, the file kept
+// aside, and a new game saved and offered again.
+void erwarteBeiseitegelegt(const fs::path& datei, const fs::path& defekt, const char* meldung) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(spielstand::lade().has_value());
+    const std::string ausgabe = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(ausgabe.find(datei.string()), std::string::npos) << ausgabe;
+    EXPECT_NE(ausgabe.find(meldung), std::string::npos) << ausgabe;
+    EXPECT_NE(ausgabe.find(defekt.string()), std::string::npos) << ausgabe;
+    EXPECT_EQ(std::count(ausgabe.begin(), ausgabe.end(), '\n'), 1) << ausgabe;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(datei)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(defekt)));
+
+    ASSERT_TRUE(spielstand::speichere(beispiel()));
+    const auto neu = spielstand::lade();
+    ASSERT_TRUE(neu.has_value());
+    EXPECT_EQ(*neu, beispiel());
+}
+
+TEST_F(SpielstandDatei, ABrokenSaveIsMovedAsideAndANewGameSavesAgain) {
+    for (const Kaputt& k : kaputteTexte()) {
+        SCOPED_TRACE(k.fall);
+        fs::create_directories(ordner());
+        fs::remove(defekt());
+        schreibeText(datei(), k.text);
+        erwarteBeiseitegelegt(datei(), defekt(), k.meldung);
+        EXPECT_EQ(liesText(defekt()), k.text);
+    }
+}
+
+TEST_F(SpielstandDatei, WhatIsNoRegularFileIsMovedAsideUnopened) {
+    const char* const keineDatei = "Der Spielstand ist keine gewoehnliche Datei.";
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> faelle = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"link to a good save",
+         [this](const fs::path& p) {
+             schreibeText(wurzel / "ziel.json", spielstand::alsJson(beispiel()));
+             fs::create_symlink(wurzel / "ziel.json", p);
+         }},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& [fall, lege] : faelle) {
+        SCOPED_TRACE(fall);
+        fs::create_directories(ordner());
+        fs::remove_all(datei());
+        fs::remove_all(defekt());
+        lege(datei());
+        erwarteBeiseitegelegt(datei(), defekt(), keineDatei);
+    }
+    EXPECT_TRUE(fs::is_regular_file(wurzel / "ziel.json"));  // a link's target is left alone
+}
+
+TEST_F(SpielstandDatei, AnEarlierBrokenSaveIsNeverReplaced) {
+    fs::create_directories(ordner());
+    schreibeText(defekt(), "erster");
+    schreibeText(datei(), "zweiter");
+    erwarteBeiseitegelegt(datei(), ordner() / "spielstand.defekt.2.json", "kein JSON");
+    EXPECT_EQ(liesText(defekt()), "erster");
+    EXPECT_EQ(liesText(ordner() / "spielstand.defekt.2.json"), "zweiter");
+}
+
+TEST_F(SpielstandDatei, AnUnreadableSaveIsMovedAside) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    fs::create_directories(ordner());
+    schreibeText(datei(), spielstand::alsJson(beispiel()));
+    fs::permissions(datei(), fs::perms::none);
+    erwarteBeiseitegelegt(datei(), defekt(), "Der Spielstand ist nicht lesbar.");
+}
+
+// A folder that cannot be made (here a file stands where it should be): one line, once,
+// and every later save fails quietly.
+TEST_F(SpielstandDatei, AnUnwritableFolderIsReportedOnce) {
+    schreibeText(wurzel / "state", "kein Ordner");
+    ::testing::internal::CaptureStderr();
+    for (int zug = 0; zug < 3; ++zug) EXPECT_FALSE(spielstand::speichere(beispiel()));
+    const std::string ausgabe = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(ausgabe.begin(), ausgabe.end(), '\n'), 1) << ausgabe;
+    EXPECT_NE(ausgabe.find(ordner().string()), std::string::npos) << ausgabe;
+    EXPECT_EQ(liesText(wurzel / "state"), "kein Ordner");
+}
+
+}  // namespace
