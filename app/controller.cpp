@@ -8,6 +8,7 @@
 
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "computer/computer.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 
@@ -26,6 +27,15 @@ namespace {
 constexpr int startFlaeche = 4;
 constexpr int hilfeFlaeche = 5;
 constexpr int keineFlaeche = -1;
+
+// The computer's pace, in frames: it rolls about 0.6 s after the scene has come to rest,
+// lets the candidates blink two 12-frame cycles before it picks, and, when it plays alone,
+// goes back to the menu 6 s after the ranking list has appeared.
+constexpr int computerWuerfeltNach = 15;
+constexpr int computerWaehltNach = 24;
+constexpr int computerRanglisteFrames = 150;
+// Frames the computer has waited for its next step.
+int computerWartet = 0;
 
 // A roll has been started and not yet resolved. The die is at rest for one frame
 // before its resolution, so its throw state alone would let a second roll in.
@@ -61,6 +71,23 @@ void ersetzeErgebnis(logic::ZugErgebnis* neu) {
     ergebnis = neu;
 }
 
+bool rangListeVoll() {
+    return spiel->getSiegerCount() >= spiel->getPlayerCount();
+}
+
+bool computerAmZug() {
+    if (!spiel->istGestartet() || rangListeVoll()) return false;
+    const int farbe = spiel->getAktiveFarbe();
+    return farbe >= 0 && farbe < 4 && computerFarben[farbe];
+}
+
+bool nurComputer() {
+    for (int p = 0; p < spiel->getPlayerCount(); ++p) {
+        if (!computerFarben[spiel->getFigurFromPlayer(p, 0)->getFarbe()]) return false;
+    }
+    return spiel->getPlayerCount() > 0;
+}
+
 // Written whenever the rules engine has changed the game: after a move, a further try or
 // the turn passing. The engine makes a move at once when the piece is chosen, so the save
 // holds the state after the last completed move even while its animation is still shown.
@@ -87,8 +114,7 @@ void zieheUndSichere(logic::Figur* figur) {
 // Rolling needs a running game whose ranking is still open, no move being chosen
 // or shown, and the previous roll resolved.
 bool wurfErlaubt() {
-    const bool rangListeVoll = spiel->getSiegerCount() >= spiel->getPlayerCount();
-    return spiel->istGestartet() && !rangListeVoll && !Figuranimation::zeichnet &&
+    return spiel->istGestartet() && !rangListeVoll() && !Figuranimation::zeichnet &&
            b.getGameState() != figurChoice && !diceObject.getThrowState() && !wurfOffen;
 }
 
@@ -109,6 +135,7 @@ void vergissLaufendenZug() {
 
 void neuesSpiel() {
     vergissLaufendenZug();
+    computerFarben.fill(false);  // a fresh game has no colours, so none of them is the computer's
     delete spiel;
     spiel = new logic::Spiel();
     b.getNewBoxTexture();  // the lid shows that no colour plays any more
@@ -162,9 +189,9 @@ void bearbeiteTaste(unsigned char key) {
     if (!boardOffen()) return;
     if (key == ' ') {
         glutIgnoreKeyRepeat(1);
-        if (wurfErlaubt()) starteWurf(-1);
+        if (wurfErlaubt() && !computerAmZug()) starteWurf(-1);
     } else if (key >= '1' && key <= '6') {
-        if (wurfErlaubt()) starteWurf(key - '0');
+        if (wurfErlaubt() && !computerAmZug()) starteWurf(key - '0');
     } else if (key == 'b') {
         if (szeneFrei) Board::make = BOARD;
     } else {
@@ -180,16 +207,38 @@ int trefferFlaeche(float realX, float realY) {
     return keineFlaeche;
 }
 
+bool spieltFarbe(logic::Farbe farbe) {
+    for (int p = 0; p < spiel->getPlayerCount(); ++p) {
+        if (spiel->getFigurFromPlayer(p, 0)->getFarbe() == farbe) return true;
+    }
+    return false;
+}
+
+// A left click adds a person's colour or removes the colour, a person's or the computer's.
 void toggleFarbe(logic::Farbe farbe) {
     try {
         spiel->addSpieler(farbe);
+        computerFarben[farbe] = false;
     } catch (const eInvalidParameter&) {
         spiel->removeSpieler(farbe);
+        computerFarben[farbe] = false;
     } catch (const gameException& e) {
         std::cerr << std::endl;
         e.print();
         std::cerr << std::endl;
     }
+}
+
+// A right click hands the colour to the computer, adding it if it does not play yet;
+// on a computer's colour it hands the colour back to a person, who stays in the game.
+void toggleComputer(logic::Farbe farbe) {
+    if (!spieltFarbe(farbe)) {
+        toggleFarbe(farbe);
+        if (!spieltFarbe(farbe)) return;  // the game did not take it
+        computerFarben[farbe] = true;
+        return;
+    }
+    computerFarben[farbe] = !computerFarben[farbe];
 }
 
 void erzeugeFiguren() {
@@ -235,13 +284,28 @@ void spieleWeiter() {
     holeBrettHeraus();
 }
 
-void menueKlick(int x, int y) {
+// The menu field under window pixel (x, y), or keineFlaeche.
+int menueFlaeche(int x, int y) {
     const QuadratPunkt p = imQuadrat(x, y);
     const int halbeSeite = zeichenflaeche().seite / 2;
     const int mittelPunktX = p.x - halbeSeite;
     const int mittelPunktY = p.y - halbeSeite;
-    const int flaeche = trefferFlaeche(mittelPunktX / p.massstab, mittelPunktY / p.massstab);
-    if (flaeche >= 0 && flaeche < startFlaeche) {
+    return trefferFlaeche(mittelPunktX / p.massstab, mittelPunktY / p.massstab);
+}
+
+bool istFarbFlaeche(int flaeche) {
+    return flaeche >= 0 && flaeche < startFlaeche;
+}
+
+void menueRechtsKlick(int x, int y) {
+    const int flaeche = menueFlaeche(x, y);
+    if (istFarbFlaeche(flaeche)) toggleComputer(static_cast<logic::Farbe>(flaeche));
+    b.getNewBoxTexture();
+}
+
+void menueKlick(int x, int y) {
+    const int flaeche = menueFlaeche(x, y);
+    if (istFarbFlaeche(flaeche)) {
         toggleFarbe(static_cast<logic::Farbe>(flaeche));
     } else if (flaeche == startFlaeche && spiel->getPlayerCount() > 1) {
         starteSpiel();
@@ -259,12 +323,51 @@ bool istKandidat(const logic::Figur* figur) {
     return std::find(liste.begin(), liste.end(), figur) != liste.end();
 }
 
-void waehleFigur(int x, int y) {
-    logic::Figur* clickedFigur = gamefigur::GameFigur::getFigurByCoords(insetGridPunkt(x, y), 0);
-    if (clickedFigur == nullptr || !istKandidat(clickedFigur)) return;
-    zieheUndSichere(clickedFigur);
+// The one way a choice is made, by a person's click and by the computer alike.
+void waehleFigur(logic::Figur* figur) {
+    if (figur == nullptr || !istKandidat(figur)) return;
+    zieheUndSichere(figur);
     fA->animateZugErgebnis(ergebnis);
     b.setGameState(none);
+}
+
+void klickeFigur(int x, int y) {
+    waehleFigur(gamefigur::GameFigur::getFigurByCoords(insetGridPunkt(x, y), 0));
+}
+
+// Waits until the candidates have blinked in the open inset, then picks as a click does.
+void computerWaehlt() {
+    if (pipFrameCount != pipFrameCountMax || !istFrage(ergebnis) ||
+        ergebnis->auswahlMoeglichkeiten == nullptr || ergebnis->auswahlMoeglichkeiten->empty()) {
+        computerWartet = 0;
+        return;
+    }
+    if (++computerWartet < computerWaehltNach) return;
+    computerWartet = 0;
+    const std::vector<logic::Figur*>& auswahl = *ergebnis->auswahlMoeglichkeiten;
+    logic::Figur* wahl = computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl);
+    // A choice that is no candidate would leave the game waiting for ever.
+    if (!istKandidat(wahl)) wahl = auswahl.front();
+    waehleFigur(wahl);
+}
+
+// Once the camera and the pieces are at rest, waits a moment and rolls as the space bar does.
+void computerWuerfelt() {
+    const bool inRuhe = Board::make == NONE && boardOffen() && !Figuranimation::grow &&
+                        !Figuranimation::shrink && wurfErlaubt();
+    if (!inRuhe) {
+        computerWartet = 0;
+        return;
+    }
+    if (++computerWartet < computerWuerfeltNach) return;
+    computerWartet = 0;
+    starteWurf(-1);
+}
+
+// Nobody may be at the keyboard to press m when the computer plays alone.
+bool zeigtComputerRangliste() {
+    return spiel->istGestartet() && rangListeVoll() && nurComputer() && boardZu() &&
+           Board::make == NONE && !Figuranimation::shrink;
 }
 
 }  // namespace
@@ -281,6 +384,8 @@ void keyboard(unsigned char key, int /*x*/, int /*y*/) {
         spiel = nullptr;
         std::exit(0);
     }
+    // Like ESC at any time: it is meant for the flights and walks already under way.
+    if (kleinbuchstabe(key) == 'f') schnellSpiel = !schnellSpiel;
     if (Board::make == NONE) bearbeiteTaste(kleinbuchstabe(key));
     glutPostRedisplay();
 }
@@ -291,11 +396,17 @@ void special(int key, int /*x*/, int /*y*/) {
 }
 
 void mouse(int button, int state, int x, int y) {
-    if (button != GLUT_LEFT_BUTTON || state != GLUT_DOWN) return;
+    if (state != GLUT_DOWN) return;
     try {
+        if (button == GLUT_RIGHT_BUTTON) {
+            if (b.getGameState() == mainMenu) menueRechtsKlick(x, y);
+            return;
+        }
+        if (button != GLUT_LEFT_BUTTON) return;
         // With the help view shown the inset is hidden: nothing there can be picked.
+        // The computer's pieces are its own to pick.
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
-            waehleFigur(x, y);
+            if (!computerAmZug()) klickeFigur(x, y);
         } else if (b.getGameState() == mainMenu) {
             menueKlick(x, y);
         }
@@ -305,6 +416,24 @@ void mouse(int button, int state, int x, int y) {
         std::cout << std::endl;
     } catch (const std::exception& e) {
         std::cerr << "Uncaught Exception in MouseFunc!! ( " << e.what() << " )" << std::endl;
+    }
+}
+
+void computerSchritt() {
+    // While the help view is shown (until the next key) the computer waits for the reader.
+    if (helpMenu) return;
+    if (zeigtComputerRangliste()) {
+        if (++computerWartet < computerRanglisteFrames) return;
+        computerWartet = 0;
+        zurueckZumMenue();
+        return;
+    }
+    if (!computerAmZug()) {
+        computerWartet = 0;
+    } else if (b.getGameState() == figurChoice) {
+        computerWaehlt();
+    } else {
+        computerWuerfelt();
     }
 }
 

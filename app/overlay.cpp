@@ -115,8 +115,11 @@ std::vector<Hinweis> hinweisZeilen() {
     if (spielLaeuft()) {
         const logic::Farbe farbe = spiel->getAktiveFarbe();
         const int f = static_cast<int>(farbe);
-        zeilen.push_back(hinweis(amZugText(farbe), f >= 0 && f < 4 ? hinweisFarben[f] : hinweisTinte));
-        if (b.getGameState() == figurChoice) {
+        // The computer's turn is watched, not played: it chooses for itself.
+        const bool computer = f >= 0 && f < 4 && computerFarben[f];
+        zeilen.push_back(hinweis(amZugText(farbe) + (computer ? " (Computer)" : ""),
+                                 f >= 0 && f < 4 ? hinweisFarben[f] : hinweisTinte));
+        if (b.getGameState() == figurChoice && !computer) {
             zeilen.push_back(hinweis("Figur im Ausschnitt waehlen", hinweisTinte));
         }
     }
@@ -266,7 +269,15 @@ std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float g
 }
 
 void drawHighscores() {
+    growHighscores();
+    drawHighscoreLines();
+}
+
+void growHighscores() {
     if (scale_o < scale_o_max) scale_o += scale_o_schritt;
+}
+
+void drawHighscoreLines() {
     for (const RanglistenZeile& zeile : ranglistenZeilen(*spiel, scale_o)) zeichneZeile(zeile);
 }
 

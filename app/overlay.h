@@ -12,7 +12,10 @@
 void insetCamera();
 void drawInsetMask();
 void updateInsetStage();
+// Grows the ranking list's letters one step, then draws the list.
 void drawHighscores();
+void growHighscores();
+void drawHighscoreLines();
 // A field of its own on the box lid, given as a menu rectangle (xmin, ymin, xmax, ymax in
 // pixels of a 600-pixel-high window from its centre, as the menu view shows the lid).
 void drawLidField(const int flaeche[4], const char* text);

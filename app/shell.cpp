@@ -34,6 +34,7 @@ const int pixelMappingKonstante = 41;
 bool spielEnde = false;
 int spielEndeDelay = 0;
 std::array<bool, 4> computerFarben = {false, false, false, false};
+bool schnellSpiel = false;
 std::optional<spielstand::Stand> gespeicherterStand;
 
 const float pipMapping = -1.2f;
@@ -80,6 +81,33 @@ void dropSavedMatrices() {
     for (; depth > 1; --depth) glPopMatrix();
 }
 
+// Frames per drawn frame in fast play. The frames not shown cost no drawing, so the
+// game runs this much faster even where drawing alone takes longer than the clock.
+constexpr int schnellSpielFrames = 5;
+
+bool ranglisteSichtbar() {
+    return b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0;
+}
+
+// What one scene pass advances: in the inset pass the scene action, the die and the
+// pieces; in both passes the ranking list's letters and the end-of-game countdown.
+void advanceShapes(int mode) {
+    if (mode == 1) {
+        b.advance();
+        diceObject.advance();
+    }
+    if (b.getAngleBoardState() == 2 && pieceMode(mode) == 1) fA->advance();
+    if (ranglisteSichtbar()) growHighscores();
+    countDownToEnd();
+}
+
+// The frame's first steps: the computer acts as input would, then a finished roll resolves.
+void beginFrame() {
+    computerSchritt();
+    resolveRoll();
+    wuerfelWuerfelt = diceObject.getThrowState();
+}
+
 void mainCamera() {
     gluLookAt(xview, yview, zview, xat, yat, zat, 0.0, 0.0, -1.0);
     glRotatef(xang, 1.0f, 0.0f, 0.0f);
@@ -103,6 +131,13 @@ void loescheFenster() {
 }
 
 }  // namespace
+
+void advanceFrame() {
+    beginFrame();
+    advanceShapes(1);
+    advanceShapes(0);
+    updateInsetStage();
+}
 
 Zeichenflaeche zeichenflaeche() {
     Zeichenflaeche q;
@@ -168,11 +203,13 @@ void Timer(int /*extra*/) {
 void display() {
     try {
         glDisable(GL_SCISSOR_TEST);  // a failed frame may have left it on
+        if (schnellSpiel) {  // the frames fast play does not show
+            for (int i = 1; i < schnellSpielFrames; ++i) advanceFrame();
+        }
         loescheFenster();
         glColor3f(1.0f, 1.0f, 1.0f);
         glLoadIdentity();
-        resolveRoll();
-        wuerfelWuerfelt = diceObject.getThrowState();
+        beginFrame();
         glPushMatrix();
         const InsetRechteck inset = insetRechteck();
         glScissor(inset.x, inset.y, inset.breite, inset.hoehe);
@@ -205,9 +242,10 @@ void drawShapes(int mode) {
     } else {
         mainCamera();
     }
+    advanceShapes(mode);
 
     glPushMatrix();
-    b.draw(mode);
+    b.draw(0);
     glPopMatrix();
     if (weiterspielenAngeboten())
         drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
@@ -215,16 +253,14 @@ void drawShapes(int mode) {
     glPushMatrix();
     glTranslatef(0.0f, 0.4f, 0.0f);
     glScalef(0.1f, 0.1f, 0.1f);
-    if (mode == 1) diceObject.rollTheDice();
+    if (mode == 1) diceObject.drawDice();
     glPopMatrix();
 
     if (b.getAngleBoardState() == 2) {
         glPushMatrix();
-        fA->draw(pieceMode(mode));
+        fA->draw(0);
         glPopMatrix();
     }
 
-    if (b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0) drawHighscores();
-
-    countDownToEnd();
+    if (ranglisteSichtbar()) drawHighscoreLines();
 }

@@ -52,6 +52,8 @@ extern bool spielEnde;
 extern int spielEndeDelay;
 // The colours the computer plays, indexed by logic::Farbe; chosen on the lid.
 extern std::array<bool, 4> computerFarben;
+// Fast play (key f): the scene advances several frames for every frame it draws.
+extern bool schnellSpiel;
 // The game the lid offers to continue: the last save written or found at start-up.
 extern std::optional<spielstand::Stand> gespeicherterStand;
 
@@ -68,9 +70,14 @@ void reshape(int w, int h);
 void Timer(int extra);
 void display();
 void drawShapes(int mode);
+// One frame that advances all that display() advances, in its order, and draws nothing.
+void advanceFrame();
 void keyboard(unsigned char key, int x, int y);
 // F11 toggles fullscreen.
 void special(int key, int x, int y);
 void mouse(int button, int state, int x, int y);
 // Turns a roll whose die has just come to rest into a move result.
 void resolveRoll();
+// One frame of the computer's turn, given like input before the frame: waiting, rolling,
+// choosing; and leaving a ranking that only computers played for.
+void computerSchritt();

@@ -62,10 +62,14 @@ void Dice::init() {
 }
 
 void Dice::rollTheDice() {
+    advance();
+    drawDice();
+}
+
+void Dice::advance() {
     // Before the first throw no values are drawn: the cube rests, showing face 1.
     if (globalesX < 1 || globalesX > letzteStufe) {
         throwState = false;
-        drawDice();
         return;
     }
     throwState = true;
@@ -86,7 +90,6 @@ void Dice::rollTheDice() {
             throwState = false;
         }
     }
-    drawDice();
 }
 
 // The intermediate stages turn at a constant speed, the final one eases in; each snaps

@@ -22,6 +22,8 @@ public:
     void init();
     // One frame of the roll animation, then drawDice().
     void rollTheDice();
+    // One frame of the roll animation, without drawing.
+    void advance();
     void drawDice();
     bool getThrowState() const;
     void setThrowState(bool state);

@@ -115,7 +115,7 @@ void Figuranimation::entferneFiguren() {
 }
 
 void Figuranimation::draw(int mode) {
-    if (mode == 1) naechsterSchritt();
+    if (mode == 1) advance();
     for (const auto& g : vGF) {
         glPushMatrix();
         g->draw(mode);
@@ -124,7 +124,7 @@ void Figuranimation::draw(int mode) {
 }
 
 // One activity per frame, the first that applies; a move waits until no piece blinks.
-void Figuranimation::naechsterSchritt() {
+void Figuranimation::advance() {
     if (grow) {
         growFiguren();
     } else if (shrink) {

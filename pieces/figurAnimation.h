@@ -27,9 +27,10 @@ public:
     void shrinkFiguren();
     // Mode 1 advances the animations by one step, then draws; other modes only draw.
     void draw(int mode);
+    // One step of the animations, without drawing.
+    void advance();
 
 private:
-    void naechsterSchritt();
     gamefigur::GameFigur* findeFigur(const logic::Figur* f) const;
     bool istFrei(logic::Farbe farbe, int position) const;
     void blinkeWeiter();

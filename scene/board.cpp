@@ -76,6 +76,20 @@ const Quad boxQuads[] = {
       {-1.02f, -0.26f, -2.01f, 0, 0}}},
 };
 
+// The box lid's top face in the box's frame, with the lid picture's s along x and t along z.
+constexpr float lidX0 = -1.02f, lidX1 = 1.01f, lidZ0 = -2.01f, lidZ1 = 2.01f, lidY = 0.18f;
+// Pictures on the lid lie just above it, near enough to look printed, far enough not to flicker.
+constexpr float aufDemDeckel = 0.003f;
+
+// The computer badges, by logic::Farbe: the lower left of each colour field on the lid
+// picture, below the field's middle and away from the tick of a chosen colour.
+const LidArea computerBadges[4] = {
+    {0.192f, 0.409f, 0.272f, 0.449f},
+    {0.363f, 0.409f, 0.443f, 0.449f},
+    {0.535f, 0.409f, 0.615f, 0.449f},
+    {0.700f, 0.409f, 0.780f, 0.449f},
+};
+
 // One board half is a slab 2 x 0.22 x 4 around its own centre: two faces, then four edges.
 const Quad fixedHalfFaces[] = {
     {&b_top_r,
@@ -273,6 +287,28 @@ void easeStep(float& v, float target, float d, float s, float speed, bool& finis
 
 }  // namespace
 
+void drawOnLid(GLuint textur, const LidArea& area) {
+    auto x = [](float s) { return lidX0 + (lidX1 - lidX0) * s; };
+    auto z = [](float t) { return lidZ0 + (lidZ1 - lidZ0) * t; };
+    glPushMatrix();
+    glTranslatef(4.0f, 0.26f + lidY + aufDemDeckel, 0.0f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, textur);
+    glBegin(GL_QUADS);
+    glTexCoord2f(1, 1);
+    glVertex3f(x(area.s1), 0.0f, z(area.t1));
+    glTexCoord2f(1, 0);
+    glVertex3f(x(area.s1), 0.0f, z(area.t0));
+    glTexCoord2f(0, 0);
+    glVertex3f(x(area.s0), 0.0f, z(area.t0));
+    glTexCoord2f(0, 1);
+    glVertex3f(x(area.s0), 0.0f, z(area.t1));
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+}
+
 Board::Board() = default;
 
 // ---------------------------------------------------------------------------
@@ -321,6 +357,7 @@ void Board::init(bool restart) {
         {&skyBox_north, "Texturen/skybox/arctic_north.tga"},
         {&skyBox_south, "Texturen/skybox/arctic_south.tga"},
         {&skyBox_top, "Texturen/skybox/arctic_up.tga"},
+        {&TexComputer, "Texturen/box/computer.tga"},
     };
     if (!restart) {
         for (const TextureFile& f : lidAndBoard) *f.name = texture::LoadTexture(f.file);
@@ -439,6 +476,15 @@ void Board::createBox() {
     drawQuads(boxQuads);
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();
+    drawComputerBadges();
+}
+
+// Only on the colours that play: a flag alone says nothing about the lid.
+void Board::drawComputerBadges() {
+    for (int i = 0; i < spiel->getPlayerCount(); ++i) {
+        const int farbe = spiel->getFigurFromPlayer(i, 0)->getFarbe();
+        if (isColour(farbe) && computerFarben[farbe]) drawOnLid(TexComputer, computerBadges[farbe]);
+    }
 }
 
 void Board::createBoard() {

@@ -33,6 +33,14 @@ extern GLuint box_top, box_side, box_down;
 extern GLuint table_top_bottom, table_front_back, table_side, table_leg;
 extern GLuint skyBox_bottom, skyBox_west, skyBox_east, skyBox_north, skyBox_south, skyBox_top;
 
+// An area of the lid picture in its texture coordinates: s across the box, t along it.
+struct LidArea {
+    float s0, t0, s1, t1;
+};
+// Lays a picture of its own on the box lid over that area of the lid picture; draws
+// in the scene's frame, like the box.
+void drawOnLid(GLuint textur, const LidArea& area);
+
 // The scene controller: static scene, box and folding board, camera flights.
 class Board {
 public:
@@ -44,6 +52,8 @@ public:
     void init(bool restart);
     // Mode 1 advances the current scene action by one step, then draws; other modes only draw.
     void draw(int mode);
+    // One step of the current scene action, without drawing.
+    void advance();
     // 1 folded, 2 unfolded, 0 moving, -1 otherwise.
     int getAngleBoardState() const;
     void setGameState(gameStates gs);
@@ -55,13 +65,11 @@ public:
     static void zoomAround(gamefigur::GameFigur* g);
 
 private:
-    // One step of the current scene action.
-    void advance();
-
     void createTableLegs();
     void createTable();
     void createBoard();
     void createBox();
+    void drawComputerBadges();
     void createAnleitung();
     void createSkyBox();
 
@@ -90,5 +98,6 @@ private:
     GLuint TexTop_top = 0;
     GLuint TexRulesFront = 0;
     GLuint TexRulesBack = 0;
+    GLuint TexComputer = 0;  // the badge on a colour field that the computer plays
     gameStates gameState = none;
 };

@@ -67,7 +67,7 @@ TEST_F(InputTest, MenuClicksHitTheLidFieldsStrictlyInsideTheirRectangles) {
         {600, L, D, 390, 348, {GRUEN, BLAU}, {GRUEN, BLAU}, ROLLTOSIDE},
         {600, L, D, 390, 348, {GRUEN}, {GRUEN}, NONE},  // one player cannot start
         {600, L, D, 422, 31, {}, {}, HELP},
-        {600, GLUT_RIGHT_BUTTON, D, 227, 250, {}, {}, NONE},
+        {600, GLUT_RIGHT_BUTTON, D, 227, 250, {}, {GRUEN}, NONE},  // joins as the computer's
         {600, GLUT_MIDDLE_BUTTON, D, 227, 250, {}, {}, NONE},
         {600, L, GLUT_UP, 227, 250, {}, {}, NONE},
         {300, L, D, 113, 125, {}, {GRUEN}, NONE},

@@ -93,6 +93,11 @@ void clickPixel(int x, int y) {
     mouse(GLUT_LEFT_BUTTON, GLUT_UP, x, y);
 }
 
+void rightClickPixel(int x, int y) {
+    mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, x, y);
+    mouse(GLUT_RIGHT_BUTTON, GLUT_UP, x, y);
+}
+
 Pixel menuFieldPixel(int index) {
     const int* f = menuFelder[index];
     const float mx = (f[0] + f[2]) / 2.0f * scaleOfWindow();

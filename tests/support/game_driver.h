@@ -24,6 +24,7 @@ bool framesUntil(const std::function<bool()>& condition, int maxFrames);
 
 void press(unsigned char key);
 void clickPixel(int x, int y);
+void rightClickPixel(int x, int y);
 
 // Window pixel of the centre of a menu field (0 to 3 colours, 4 start, 5 help,
 // 6 continue the saved game).

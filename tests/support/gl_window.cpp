@@ -9,6 +9,7 @@
 #endif
 
 #include "app/shell.h"
+#include "tests/support/game_driver.h"
 
 namespace testsupport {
 
@@ -32,6 +33,8 @@ void ensureGlWindow() {
     static bool opened = false;
     if (opened) return;
     opened = true;
+    // Every test that opens the window may start a game, and a started game is saved.
+    useOwnStateFolder();
     int argc = 1;
     char name[] = "brettspiel";
     char* argv[] = {name, nullptr};

@@ -280,6 +280,10 @@ void paintLid(Canvas& c, unsigned colourSet) {
     drawCentred(cr, "Farben wählen:", w / 2, 0.36 * h);
     for (int f = 0; f < kFarben; ++f) drawColourField(c, f, (colourSet >> f & 1u) != 0);
 
+    selectFont(cr, 15, false);
+    setColour(cr, kCream);
+    drawCentred(cr, "Rechtsklick: Computer spielt diese Farbe", w / 2, 0.50 * h);
+
     drawButton(c, kStartArea, 6, "Start", 32);
     selectFont(cr, 15, false);
     setColour(cr, kCream);
@@ -295,6 +299,25 @@ void paintLid(Canvas& c, unsigned colourSet) {
     cairo_show_text(cr, "Hilfe");
 
     drawMiniBoard(c, w / 2, 0.81 * h, 0.62 * w);
+}
+
+void paintComputerBadge(Canvas& c) {
+    const double w = c.width(), h = c.height();
+    cairo_t* cr = c.cr();
+    c.fillPixels([](double, double) { return kGold; });
+    roundedRect(cr, 0.08 * w, 0.08 * h, 0.84 * w, 0.84 * h, 0.12 * w);
+    setColour(cr, {0.10, 0.08, 0.08});
+    cairo_fill(cr);
+    // A screen on its stand, in the lid's cream: reads as a computer at any size.
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColour(cr, kCream);
+    cairo_set_line_width(cr, 0.08 * w);
+    cairo_rectangle(cr, 0.24 * w, 0.24 * h, 0.52 * w, 0.36 * h);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 0.44 * w, 0.60 * h, 0.12 * w, 0.10 * h);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0.30 * w, 0.70 * h, 0.40 * w, 0.07 * h);
+    cairo_fill(cr);
 }
 
 }  // namespace texgen

@@ -68,6 +68,7 @@ std::vector<PictureFile> pictureFiles() {
     for (int value = 1; value <= 6; ++value)
         add("dice/" + std::to_string(value) + ".tga", 128, 128,
             [value](Canvas& c) { paintDie(c, value); });
+    add("box/computer.tga", 64, 64, paintComputerBadge);
     return files;
 }
 

@@ -17,7 +17,8 @@ struct PictureFile {
     std::function<void(Canvas&)> paint;
 };
 
-// All 41 files, scene files in the game's loading order, then the die faces.
+// All files: the scene's in the game's loading order, then the die faces, then the
+// computer badge (the scene's last file, listed last so the others keep their storage).
 std::vector<PictureFile> pictureFiles();
 
 // Writes contact.png (every picture), board.png (the halves joined as on the table),

@@ -30,6 +30,8 @@ void paintBoardEdge(Canvas& c);
 // Box lid with the colours of the set (bit i for colour i) marked as chosen.
 void paintLid(Canvas& c, unsigned colourSet);
 void paintCardboard(Canvas& c, unsigned seed);
+// The badge the game lays on the lid over each colour field that the computer plays.
+void paintComputerBadge(Canvas& c);
 
 void paintRulesFront(Canvas& c);
 void paintRulesBack(Canvas& c);

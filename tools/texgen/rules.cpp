@@ -43,6 +43,7 @@ const Control kSteuerung[] = {
     {"b:", "Blick auf das Brett"},
     {"#:", "Rundflug der Kamera"},
     {"m:", "zurück ins Menü"},
+    {"f:", "schnell spielen, ein und aus"},
     {"ESC:", "Spiel beenden"},
     {"F11:", "Vollbild ein und aus"},
     {"w, s:", "Kamera kippen"},
