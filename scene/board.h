@@ -59,6 +59,8 @@ public:
     void setGameState(gameStates gs);
     gameStates getGameState() const;
     void getNewBoxTexture();
+    // Draws the skybox alone; the picture tests draw it to compare frames against.
+    void createSkyBox();
 
     // One eased step of the camera toward a target view; true when nothing had to step.
     static bool zoomTo(float toAng[3], float toView[3], float toAt[3], float speed);
@@ -71,7 +73,6 @@ private:
     void createBox();
     void drawComputerBadges();
     void createAnleitung();
-    void createSkyBox();
 
     void zoomToBox();
     void rollToSide();

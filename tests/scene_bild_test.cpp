@@ -33,60 +33,10 @@ std::vector<unsigned char> bild() {
 }
 
 // The skybox as the scene has it: its faces drawn once more later fail the depth test.
-struct Ecke {
-    GLfloat x, y, z, s, t;
-};
-struct Seite {
-    const GLuint* textur;
-    Ecke ecken[4];
-};
-const Seite himmel[] = {
-    {&skyBox_bottom,
-     {{-25.01f, -5, -25.01f, 1, 1},
-      {-25.01f, -5, 25.01f, 1, 0},
-      {25.01f, -5, 25.01f, 0, 0},
-      {25.01f, -5, -25.01f, 0, 1}}},
-    {&skyBox_west,
-     {{-25, -5.01f, -25.01f, 1, 1},
-      {-25, 20.01f, -25.01f, 1, 0},
-      {-25, 20.01f, 25.01f, 0, 0},
-      {-25, -5.01f, 25.01f, 0, 1}}},
-    {&skyBox_north,
-     {{25.01f, -5.01f, -25, 1, 1},
-      {25.01f, 20.01f, -25, 1, 0},
-      {-25.01f, 20.01f, -25, 0, 0},
-      {-25.01f, -5.01f, -25, 0, 1}}},
-    {&skyBox_top,
-     {{-25.01f, 20, 25.01f, 1, 1},
-      {-25.01f, 20, -25.01f, 1, 0},
-      {25.01f, 20, -25.01f, 0, 0},
-      {25.01f, 20, 25.01f, 0, 1}}},
-    {&skyBox_east,
-     {{25, -5.01f, 25.01f, 1, 1},
-      {25, 20.01f, 25.01f, 1, 0},
-      {25, 20.01f, -25.01f, 0, 0},
-      {25, -5.01f, -25.01f, 0, 1}}},
-    {&skyBox_south,
-     {{-25.01f, -5.01f, 25, 1, 1},
-      {-25.01f, 20.01f, 25, 1, 0},
-      {25.01f, 20.01f, 25, 0, 0},
-      {25.01f, -5.01f, 25, 0, 1}}},
-};
-
 void zeichneHimmel(const std::function<void()>& kamera) {
     glPushMatrix();
     kamera();
-    glEnable(GL_TEXTURE_2D);
-    for (const Seite& seite : himmel) {
-        glBindTexture(GL_TEXTURE_2D, *seite.textur);
-        glBegin(GL_QUADS);
-        for (const Ecke& e : seite.ecken) {
-            glTexCoord2f(e.s, e.t);
-            glVertex3f(e.x, e.y, e.z);
-        }
-        glEnd();
-    }
-    glDisable(GL_TEXTURE_2D);
+    b.createSkyBox();
     glPopMatrix();
 }
 
