@@ -124,30 +124,28 @@ struct Messung {
     }
 };
 
-// The computer in the seat that rotates with the game number, the others by gegner.
-Messung vierSpieler(long spiele, const Waehler& gegner) {
-    const std::vector<Farbe> farben = {GRUEN, BLAU, ORANGE, SCHWARZ};
+// The computer in the seat that rotates with the game number (so with two colours it takes the
+// first seat, and the first roll, every other game), the others played by gegner.
+Messung reihe(const std::vector<Farbe>& farben, unsigned saatBasis, long spiele,
+              const Waehler& gegner) {
+    const int n = static_cast<int>(farben.size());
     Messung m;
     for (long g = 0; g < spiele; ++g) {
-        const int sitz = static_cast<int>(g % 4);
-        std::vector<Waehler> waehler(4, gegner);
+        const int sitz = static_cast<int>(g % n);
+        std::vector<Waehler> waehler(n, gegner);
         waehler[sitz] = computerZug;
-        m.zaehle(spielePartie(farben, waehler, 1000u + static_cast<unsigned>(g))[sitz]);
+        m.zaehle(spielePartie(farben, waehler, saatBasis + static_cast<unsigned>(g))[sitz]);
     }
     return m;
 }
 
-// Two opposite colours; the computer takes the first seat (and the first roll) every other game.
+Messung vierSpieler(long spiele, const Waehler& gegner) {
+    return reihe({GRUEN, BLAU, ORANGE, SCHWARZ}, 1000u, spiele, gegner);
+}
+
+// Two opposite colours.
 Messung zweiSpieler(long spiele, const Waehler& gegner) {
-    const std::vector<Farbe> farben = {GRUEN, ORANGE};
-    Messung m;
-    for (long g = 0; g < spiele; ++g) {
-        const int sitz = static_cast<int>(g % 2);
-        std::vector<Waehler> waehler(2, gegner);
-        waehler[sitz] = computerZug;
-        m.zaehle(spielePartie(farben, waehler, 500000u + static_cast<unsigned>(g))[sitz]);
-    }
-    return m;
+    return reihe({GRUEN, ORANGE}, 500000u, spiele, gegner);
 }
 
 double quantil(std::vector<double> werte, double q) {

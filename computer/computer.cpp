@@ -10,9 +10,9 @@ namespace computer {
 namespace {
 
 const int sechs = 6;
-const int startFeld = 4;
-const int erstesZielFeld = 44;
-const int letztesZielFeld = 47;
+using logic::erstesZielFeld;
+using logic::letztesZielFeld;
+using logic::startFeld;
 const double keinWert = -std::numeric_limits<double>::infinity();
 
 // What a piece is worth to its owner, in track fields: the fields it has run,

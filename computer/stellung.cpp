@@ -6,12 +6,12 @@ namespace computer {
 
 namespace {
 
-const int letztesHausFeld = 3;
-const int startFeld = 4;
-const int letztesBahnFeld = 43;
-const int erstesZielFeld = 44;
-const int letztesZielFeld = 47;
-const int bahnLaenge = 40;
+using logic::bahnLaenge;
+using logic::erstesZielFeld;
+using logic::letztesBahnFeld;
+using logic::letztesHausFeld;
+using logic::letztesZielFeld;
+using logic::startFeld;
 const int sechs = 6;
 const int keiner = -1;
 

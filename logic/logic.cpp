@@ -11,12 +11,6 @@ namespace logic {
 
 namespace {
 
-const int letztesHausFeld = 3;
-const int startFeld = 4;
-const int letztesBahnFeld = 43;
-const int erstesZielFeld = 44;
-const int letztesZielFeld = 47;
-const int bahnLaenge = 40;
 const int figurenProSpieler = 4;
 const int sechs = 6;
 

@@ -20,6 +20,14 @@ enum ZugErgebnisFall {
     NICHTSMOEGLICH = 7
 };
 
+// A piece's field by its relative position: home 0 to 3, track 4 to 43, goal 44 to 47.
+constexpr int letztesHausFeld = 3;
+constexpr int startFeld = 4;
+constexpr int letztesBahnFeld = 43;
+constexpr int erstesZielFeld = 44;
+constexpr int letztesZielFeld = 47;
+constexpr int bahnLaenge = 40;
+
 class Spiel;
 class Spieler;
 
