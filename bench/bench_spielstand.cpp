@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/spielstand.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -24,15 +25,8 @@ spielstand::Stand vierSpieler() {
 }
 
 struct TempState {
-    TempState() {
-        std::string vorlage =
-            (std::filesystem::temp_directory_path() / "brettspiel-bench-XXXXXX").string();
-        if (mkdtemp(vorlage.data()) == nullptr) std::abort();
-        pfad = vorlage;
-        setenv("XDG_STATE_HOME", pfad.c_str(), 1);
-    }
-    ~TempState() { std::filesystem::remove_all(pfad); }
-    std::string pfad;
+    TempState() { setenv("XDG_STATE_HOME", ordner.path().c_str(), 1); }
+    testsupport::TempFolder ordner{"brettspiel-bench"};
 };
 
 void BM_SpielstandText(benchmark::State& state) {

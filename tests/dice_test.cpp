@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/gl_window.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -48,8 +49,6 @@ void schreibeTga(const fs::path& datei, int wert) {
 class Bilder {
 public:
     explicit Bilder(std::set<int> fehlend = {}) {
-        char vorlage[] = "/tmp/dice_test_XXXXXX";
-        ordner = mkdtemp(vorlage);
         fs::create_directories(ordner / "Texturen" / "dice");
         for (int augen = 1; augen <= 6; ++augen) {
             if (fehlend.count(augen)) continue;
@@ -57,7 +56,6 @@ public:
                         grau(augen));
         }
     }
-    ~Bilder() { fs::remove_all(ordner); }
 
     // Runs the die's loading inside the directory; returns what it printed.
     std::string lade(dice::Dice& d) const {
@@ -71,7 +69,8 @@ public:
     }
 
 private:
-    fs::path ordner;
+    testsupport::TempFolder temp{"dice-test"};
+    const fs::path& ordner = temp.path();
 };
 
 class DiceTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/own_display.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ TEST_F(WindowManager, TheProgramsWindowHasItsTitleClassAndIcon) {
         fenster = commandOutput("xdotool search --classname '^brettspiel$' 2>/dev/null | head -n1");
         while (!fenster.empty() && fenster.back() == '\n') fenster.pop_back();
     }
-    const std::string props = commandOutput("xprop -id " + fenster + " WM_NAME WM_CLASS _NET_WM_ICON");
+    const std::string props =
+        commandOutput("xprop -id " + fenster + " WM_NAME WM_CLASS _NET_WM_ICON");
     kill(spiel, SIGTERM);
     waitpid(spiel, nullptr, 0);
     ASSERT_FALSE(fenster.empty()) << "no window of class brettspiel";
@@ -143,7 +145,8 @@ TEST_F(WindowManager, TheProgramsWindowHasItsTitleClassAndIcon) {
 // Without its icon file the window keeps GLUT's icon; the file is reported like any picture.
 TEST_F(WindowManager, AMissingIconIsReportedAndTheClassIsSetAnyway) {
     const std::filesystem::path vorher = std::filesystem::current_path();
-    std::filesystem::current_path(testing::TempDir());
+    const TempFolder ohneBilder("brettspiel-ohne-bilder");  // surely without Texturen/icon.tga
+    std::filesystem::current_path(ohneBilder.path());
     testing::internal::CaptureStderr();
     kennzeichneFenster();
     const std::string fehler = testing::internal::GetCapturedStderr();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/aufruf.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -55,11 +56,17 @@ struct Lauf {
     std::string ausgabe, fehler;
 };
 
-// The built program, run from the tests' working directory (the build directory).
+// The built program, run from the tests' working directory (the build directory). Its
+// output and its save folder are this run's own, so that builds and runs side by side never
+// read each other's files, nor the home's save.
 Lauf starte(const std::string& argumente) {
-    const std::string aus = testing::TempDir() + "brettspiel_aufruf.out";
-    const std::string err = testing::TempDir() + "brettspiel_aufruf.err";
-    const int r = std::system(("./brettspiel " + argumente + " >" + aus + " 2>" + err).c_str());
+    const testsupport::TempFolder ordner("brettspiel-aufruf");
+    const std::string aus = (ordner.path() / "aus").string();
+    const std::string err = (ordner.path() / "err").string();
+    const std::string state = (ordner.path() / "state").string();
+    const int r = std::system(("XDG_STATE_HOME='" + state + "' ./brettspiel " + argumente + " >'" +
+                               aus + "' 2>'" + err + "'")
+                                  .c_str());
     Lauf l;
     if (WIFEXITED(r)) l.status = WEXITSTATUS(r);
     l.ausgabe = inhalt(aus);

@@ -14,6 +14,7 @@
 #include "gtest/gtest.h"
 #include "logic/exceptions.h"
 #include "logic/logic.h"
+#include "tests/support/temp_folder.h"
 
 using namespace logic;
 using nlohmann::json;
@@ -45,22 +46,16 @@ void schreibeText(const fs::path& datei, const std::string& text) {
 class SpielstandDatei : public ::testing::Test {
 protected:
     void SetUp() override {
-        char vorlage[] = "/tmp/spielstand-test-XXXXXX";
-        ASSERT_NE(mkdtemp(vorlage), nullptr);
-        wurzel = vorlage;
         setenv("XDG_STATE_HOME", (wurzel / "state").c_str(), 1);
         setenv("HOME", (wurzel / "home").c_str(), 1);
-    }
-    void TearDown() override {
-        fs::permissions(wurzel, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(wurzel);
     }
 
     fs::path ordner() const { return wurzel / "state" / "brettspiel"; }
     fs::path datei() const { return ordner() / "spielstand.json"; }
     fs::path defekt() const { return ordner() / "spielstand.defekt.json"; }
 
-    fs::path wurzel;
+    testsupport::TempFolder temp{"spielstand-test"};
+    const fs::path& wurzel = temp.path();
 };
 
 TEST_F(SpielstandDatei, ASavedGameComesBackAsItWas) {

@@ -1,9 +1,9 @@
 #include "tests/support/tga_files.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/temp_folder.h"
 
 namespace testsupport {
 
@@ -52,23 +52,10 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-// The directory of this process's files, removed again when the process ends.
-const std::filesystem::path& tempDir() {
-    struct Dir {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("tga_files_" + std::to_string(getpid()));
-        Dir() { std::filesystem::create_directories(path); }
-        ~Dir() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Dir dir;
-    return dir.path;
-}
-
 std::string writeTemp(const std::string& name, const Bytes& bytes) {
-    const std::string path = (tempDir() / name).string();
+    // The directory of this process's files, removed again when the process ends.
+    static const TempFolder dir("tga-files");
+    const std::string path = (dir.path() / name).string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
