@@ -1,6 +1,6 @@
 // The save survives SIGKILL: the writing code in a tight loop killed at random instants,
-// and the real program under the test's X display killed at random moments of play and
-// started again. Runs from the build directory, where the program and its pictures are.
+// and the real program on an X server of the test's own killed at random moments of play
+// and started again. Runs from the build directory, where the program and its pictures are.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,22 +22,14 @@
 #include "app/spielstand.h"
 #include "gtest/gtest.h"
 #include "logic/exceptions.h"
+#include "tests/support/own_display.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Uhr = std::chrono::steady_clock;
-
-struct TempOrdner {
-    TempOrdner() {
-        std::string vorlage = (fs::temp_directory_path() / "brettspiel-kill-XXXXXX").string();
-        if (mkdtemp(vorlage.data()) == nullptr) std::abort();
-        pfad = vorlage;
-    }
-    ~TempOrdner() { fs::remove_all(pfad); }
-    fs::path pfad;
-};
 
 fs::path saveIn(const fs::path& state) {
     return state / "brettspiel" / "spielstand.json";
@@ -75,8 +67,8 @@ int schrittVon(const spielstand::Stand& s) {
 TEST(KillWhileSaving, TheSaveIsAlwaysTheOldOrTheNewOne) {
     std::mt19937 zufall(20261218);
     for (int runde = 0; runde < 60; ++runde) {
-        TempOrdner ordner;
-        setenv("XDG_STATE_HOME", ordner.pfad.c_str(), 1);
+        const testsupport::TempFolder ordner("brettspiel-kill");
+        setenv("XDG_STATE_HOME", ordner.path().c_str(), 1);
         ASSERT_TRUE(spielstand::speichere(stand(0)));
         const pid_t kind = fork();
         ASSERT_GE(kind, 0);
@@ -86,10 +78,10 @@ TEST(KillWhileSaving, TheSaveIsAlwaysTheOldOrTheNewOne) {
         std::this_thread::sleep_for(std::chrono::microseconds(zufall() % 20000));
         kill(kind, SIGKILL);
         waitpid(kind, nullptr, 0);
-        const auto gelesen = liesSave(ordner.pfad);
+        const auto gelesen = liesSave(ordner.path());
         ASSERT_TRUE(gelesen.has_value()) << "round " << runde;
         EXPECT_EQ(gelesen->spiel, stand(schrittVon(*gelesen)).spiel);
-        EXPECT_FALSE(fs::exists(saveIn(ordner.pfad).parent_path() / "spielstand.defekt.json"));
+        EXPECT_FALSE(fs::exists(saveIn(ordner.path()).parent_path() / "spielstand.defekt.json"));
     }
     unsetenv("XDG_STATE_HOME");
 }
@@ -108,10 +100,10 @@ std::string ausgabeVon(const std::string& befehl) {
 }
 
 bool hatXdotool() {
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0 && std::getenv("DISPLAY");
+    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
-// The windows of the program's class; several programs run at once share it.
+// The windows of the program's class on the test's own display: its programs' alone.
 std::set<std::string> programmFenster() {
     std::set<std::string> fenster;
     std::istringstream liste(
@@ -120,10 +112,17 @@ std::set<std::string> programmFenster() {
     return fenster;
 }
 
-// The window that was not there before, or "" after 20 seconds.
-std::string neuesFenster(const std::set<std::string>& vorher) {
-    const auto bis = Uhr::now() + 20s;
-    while (Uhr::now() < bis) {
+bool laeuft(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+}
+
+// The program's window that was not there before; "" once the program has ended, or after
+// two minutes (a machine busy with many tests starts it slowly).
+std::string neuesFenster(const std::set<std::string>& vorher, pid_t pid) {
+    const auto bis = Uhr::now() + 120s;
+    while (Uhr::now() < bis && laeuft(pid)) {
         for (const std::string& id : programmFenster())
             if (vorher.count(id) == 0) return id;
         std::this_thread::sleep_for(100ms);
@@ -156,7 +155,7 @@ struct Programm {
             execl("./brettspiel", titel.c_str(), static_cast<char*>(nullptr));
             std::_Exit(127);
         }
-        fenster = neuesFenster(vorher);
+        fenster = neuesFenster(vorher, pid);
         if (!fenster.empty())
             std::system(("xdotool windowmove " + fenster + " " + std::to_string(x) + " 0").c_str());
     }
@@ -177,7 +176,7 @@ struct Programm {
 };
 
 struct Lauf {
-    TempOrdner state;
+    testsupport::TempFolder state{"brettspiel-kill"};
     Programm programm;
     std::string titel;
     int zuBeobachten = 0;                       // changes of the save to see before the last roll
@@ -187,11 +186,17 @@ struct Lauf {
     Uhr::time_point letzteTaste{};
 };
 
+// What the program printed, for the test's report.
+std::string meldungenVon(const Lauf& l) {
+    std::ifstream log(l.state.path() / (l.titel + ".log"));
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+}
+
 // Rolls a one whenever the program may take it (keys are ignored during camera flights),
 // until the save shows the next state; false after the time limit.
 bool rolleBisAenderung(Lauf& l, Uhr::time_point bis) {
     while (Uhr::now() < bis) {
-        const auto s = liesSave(l.state.pfad);
+        const auto s = liesSave(l.state.path());
         if (s && schrittVon(*s) != l.letzterSchritt) {
             EXPECT_EQ(schrittVon(*s), (l.letzterSchritt + 1) % 6) << l.titel;
             l.letzterSchritt = schrittVon(*s);
@@ -207,7 +212,10 @@ bool rolleBisAenderung(Lauf& l, Uhr::time_point bis) {
 }
 
 TEST(KillThePlayingProgram, WeiterspielenRestoresTheLastCompletedMove) {
-    if (!hatXdotool()) GTEST_SKIP() << "needs xdotool and a display";
+    if (!hatXdotool()) GTEST_SKIP() << "needs xdotool";
+    // It moves, raises and clicks windows at screen positions and needs their frames: on the
+    // display the other tests share, their windows lie over these and come up in between.
+    ASSERT_TRUE(testsupport::startOwnDisplay()) << "needs Xvfb";
     ASSERT_TRUE(fs::exists("brettspiel")) << "run from the build directory";
     std::mt19937 zufall(7);
     std::vector<Lauf> laeufe(3);
@@ -216,10 +224,11 @@ TEST(KillThePlayingProgram, WeiterspielenRestoresTheLastCompletedMove) {
         l.titel = "brettspiel-kill-" + std::to_string(i);
         l.zuBeobachten = 1 + static_cast<int>(zufall() % 2);
         l.verzoegerung = std::chrono::milliseconds(zufall() % 2500);
-        setenv("XDG_STATE_HOME", l.state.pfad.c_str(), 1);
+        setenv("XDG_STATE_HOME", l.state.path().c_str(), 1);
         ASSERT_TRUE(spielstand::speichere(stand(0)));
-        l.programm.starte(l.state.pfad, l.titel, 340 * static_cast<int>(i));
-        ASSERT_FALSE(l.programm.fenster.empty()) << l.titel << " shows no window";
+        l.programm.starte(l.state.path(), l.titel, 340 * static_cast<int>(i));
+        ASSERT_FALSE(l.programm.fenster.empty()) << l.titel << " shows no window\n"
+                                                 << meldungenVon(l);
         l.programm.klickeWeiterspielen();
     }
     unsetenv("XDG_STATE_HOME");
@@ -229,30 +238,30 @@ TEST(KillThePlayingProgram, WeiterspielenRestoresTheLastCompletedMove) {
     const auto bis = Uhr::now() + 180s;  // generous: ./check runs many tests at once
     for (Lauf& l : laeufe) {
         while (l.beobachtet < l.zuBeobachten && rolleBisAenderung(l, bis)) ++l.beobachtet;
-        ASSERT_EQ(l.beobachtet, l.zuBeobachten) << l.titel << " did not play";
+        ASSERT_EQ(l.beobachtet, l.zuBeobachten) << l.titel << " did not play\n" << meldungenVon(l);
         l.programm.taste('1');
         std::this_thread::sleep_for(l.verzoegerung);
         l.programm.beende();
     }
 
     for (Lauf& l : laeufe) {
-        const auto s = liesSave(l.state.pfad);
+        const auto s = liesSave(l.state.path());
         ASSERT_TRUE(s.has_value()) << l.titel;
         const int schritt = schrittVon(*s);
         EXPECT_TRUE(schritt == l.letzterSchritt || schritt == (l.letzterSchritt + 1) % 6)
             << l.titel << ": saved " << schritt << " after " << l.letzterSchritt;
         l.letzterSchritt = schritt;
-        l.programm.starte(l.state.pfad, l.titel, l.programm.x);
-        ASSERT_FALSE(l.programm.fenster.empty());
+        l.programm.starte(l.state.path(), l.titel, l.programm.x);
+        ASSERT_FALSE(l.programm.fenster.empty()) << l.titel << " shows no window\n"
+                                                 << meldungenVon(l);
         l.programm.klickeWeiterspielen();
     }
     // Continued from the save, the next roll gives the state after it.
     for (Lauf& l : laeufe) {
-        EXPECT_TRUE(rolleBisAenderung(l, Uhr::now() + 120s)) << l.titel << " did not continue";
+        EXPECT_TRUE(rolleBisAenderung(l, Uhr::now() + 120s)) << l.titel << " did not continue\n"
+                                                             << meldungenVon(l);
         l.programm.beende();
-        std::ifstream log(l.state.pfad / (l.titel + ".log"));
-        const std::string meldungen((std::istreambuf_iterator<char>(log)),
-                                    std::istreambuf_iterator<char>());
+        const std::string meldungen = meldungenVon(l);
         EXPECT_EQ(meldungen.find("Spielstand"), std::string::npos) << meldungen;
     }
 }

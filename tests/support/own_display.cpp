@@ -38,10 +38,15 @@ std::string startXvfb() {
     int fds[2];
     if (pipe(fds) != 0) return "";
     std::string fd = std::to_string(fds[1]);
-    char* const argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
-                          const_cast<char*>("-screen"), const_cast<char*>("0"),
-                          const_cast<char*>("1280x1024x24"), const_cast<char*>("-nolisten"),
-                          const_cast<char*>("tcp"), nullptr};
+    char* const argv[] = {const_cast<char*>("Xvfb"),
+                          const_cast<char*>("-displayfd"),
+                          fd.data(),
+                          const_cast<char*>("-screen"),
+                          const_cast<char*>("0"),
+                          const_cast<char*>("1280x1024x24"),
+                          const_cast<char*>("-nolisten"),
+                          const_cast<char*>("tcp"),
+                          nullptr};
     const pid_t pid = startChild("Xvfb", argv, fds[1]);
     close(fds[1]);
     std::string number;
@@ -70,10 +75,16 @@ bool windowManagerRuns(const std::string& display) {
 
 }  // namespace
 
-bool startOwnDisplayWithWindowManager() {
+bool startOwnDisplay() {
     const std::string display = startXvfb();
     if (display.empty()) return false;
     setenv("DISPLAY", display.c_str(), 1);
+    return true;
+}
+
+bool startOwnDisplayWithWindowManager() {
+    if (!startOwnDisplay()) return false;
+    const std::string display = std::getenv("DISPLAY");
     char* const argv[] = {const_cast<char*>("openbox"), nullptr};
     pid_t windowManager = startChild("openbox", argv, -1);
     for (int i = 0; i < 2400 && windowManager > 0; ++i) {  // up to a minute on a busy machine

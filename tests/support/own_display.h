@@ -4,9 +4,14 @@
 
 namespace testsupport {
 
-// Starts an X server of this test process's own, with a window manager (openbox) that
-// manages its windows like a desktop's, and points DISPLAY at it; both end with the
-// process. Call before the window is opened. False if either does not come up.
+// Starts an X server of this test process's own and points DISPLAY at it; it ends with the
+// process. A test that moves, raises or clicks windows needs one: on a display that other
+// tests share, their windows appear over its own and take its clicks. Call before any
+// window is opened. False if it does not come up.
+bool startOwnDisplay();
+
+// The same, with a window manager (openbox) that manages its windows like a desktop's;
+// false if either does not come up.
 bool startOwnDisplayWithWindowManager();
 
 // Asks the window manager to maximise the current GL window, as its title bar's button does.
