@@ -5,15 +5,32 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "texture/tga.h"
 
 namespace {
 
+std::string scratch;
+
+void removeScratch() {
+    unlink(scratch.c_str());
+}
+
+// A file of this process's own, made with a unique name (in memory where it can be, for the
+// rate of executions), so that fuzzers running side by side never write into each other's.
 std::string scratchPath() {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/fuzz_tga_" + std::to_string(getpid()) + ".tga";
+    const std::string dir = access("/dev/shm", W_OK) == 0
+                                ? std::string("/dev/shm")
+                                : std::filesystem::temp_directory_path().string();
+    std::string pattern = dir + "/fuzz_tga_XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) std::abort();
+    close(fd);
+    scratch = pattern;
+    std::atexit(removeScratch);
+    return scratch;
 }
 
 }  // namespace
