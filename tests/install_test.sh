@@ -10,6 +10,8 @@ set -euo pipefail
 test_case=$1
 build=$2
 work=$(mktemp -d)
+# The games started here keep their save in the work folder, never in the home.
+export XDG_STATE_HOME="$work/state"
 game=""
 xserver=""
 
