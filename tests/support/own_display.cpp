@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace testsupport {
 
 namespace {
@@ -85,13 +87,19 @@ bool startOwnDisplay() {
 bool startOwnDisplayWithWindowManager() {
     if (!startOwnDisplay()) return false;
     const std::string display = std::getenv("DISPLAY");
-    char* const argv[] = {const_cast<char*>("openbox"), nullptr};
-    pid_t windowManager = startChild("openbox", argv, -1);
+    // Its log and session files go to a folder of this process's own, and it reads no
+    // settings of the home: window managers of tests side by side share nothing.
+    static const TempFolder home("brettspiel-openbox");
+    std::string cache = "XDG_CACHE_HOME=" + (home.path() / "cache").string();
+    std::string config = "XDG_CONFIG_HOME=" + (home.path() / "config").string();
+    char* const argv[] = {const_cast<char*>("env"), cache.data(), config.data(),
+                          const_cast<char*>("openbox"), nullptr};
+    pid_t windowManager = startChild("env", argv, -1);
     for (int i = 0; i < 2400 && windowManager > 0; ++i) {  // up to a minute on a busy machine
         if (windowManagerRuns(display)) return true;
         // One that gave up (on a slow start) is started again.
         if (waitpid(windowManager, nullptr, WNOHANG) == windowManager)
-            windowManager = startChild("openbox", argv, -1);
+            windowManager = startChild("env", argv, -1);
         usleep(25000);
     }
     return false;
