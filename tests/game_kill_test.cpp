@@ -192,6 +192,13 @@ std::string meldungenVon(const Lauf& l) {
     return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
 }
 
+// Whether the program still runs, and what it printed.
+std::string bericht(const Lauf& l) {
+    return (laeuft(l.programm.pid) ? " (still running); it printed:\n"
+                                   : " (it has ended); it printed:\n") +
+           meldungenVon(l);
+}
+
 // Rolls a one whenever the program may take it (keys are ignored during camera flights),
 // until the save shows the next state; false after the time limit.
 bool rolleBisAenderung(Lauf& l, Uhr::time_point bis) {
@@ -227,8 +234,7 @@ TEST(KillThePlayingProgram, WeiterspielenRestoresTheLastCompletedMove) {
         setenv("XDG_STATE_HOME", l.state.path().c_str(), 1);
         ASSERT_TRUE(spielstand::speichere(stand(0)));
         l.programm.starte(l.state.path(), l.titel, 340 * static_cast<int>(i));
-        ASSERT_FALSE(l.programm.fenster.empty()) << l.titel << " shows no window\n"
-                                                 << meldungenVon(l);
+        ASSERT_FALSE(l.programm.fenster.empty()) << l.titel << " shows no window" << bericht(l);
         l.programm.klickeWeiterspielen();
     }
     unsetenv("XDG_STATE_HOME");
@@ -238,7 +244,7 @@ TEST(KillThePlayingProgram, WeiterspielenRestoresTheLastCompletedMove) {
     const auto bis = Uhr::now() + 180s;  // generous: ./check runs many tests at once
     for (Lauf& l : laeufe) {
         while (l.beobachtet < l.zuBeobachten && rolleBisAenderung(l, bis)) ++l.beobachtet;
-        ASSERT_EQ(l.beobachtet, l.zuBeobachten) << l.titel << " did not play\n" << meldungenVon(l);
+        ASSERT_EQ(l.beobachtet, l.zuBeobachten) << l.titel << " did not play" << bericht(l);
         l.programm.taste('1');
         std::this_thread::sleep_for(l.verzoegerung);
         l.programm.beende();
@@ -252,14 +258,13 @@ TEST(KillThePlayingProgram, WeiterspielenRestoresTheLastCompletedMove) {
             << l.titel << ": saved " << schritt << " after " << l.letzterSchritt;
         l.letzterSchritt = schritt;
         l.programm.starte(l.state.path(), l.titel, l.programm.x);
-        ASSERT_FALSE(l.programm.fenster.empty()) << l.titel << " shows no window\n"
-                                                 << meldungenVon(l);
+        ASSERT_FALSE(l.programm.fenster.empty()) << l.titel << " shows no window" << bericht(l);
         l.programm.klickeWeiterspielen();
     }
     // Continued from the save, the next roll gives the state after it.
     for (Lauf& l : laeufe) {
-        EXPECT_TRUE(rolleBisAenderung(l, Uhr::now() + 120s)) << l.titel << " did not continue\n"
-                                                             << meldungenVon(l);
+        EXPECT_TRUE(rolleBisAenderung(l, Uhr::now() + 120s))
+            << l.titel << " did not continue" << bericht(l);
         l.programm.beende();
         const std::string meldungen = meldungenVon(l);
         EXPECT_EQ(meldungen.find("Spielstand"), std::string::npos) << meldungen;
