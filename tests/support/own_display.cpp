@@ -40,15 +40,10 @@ std::string startXvfb() {
     int fds[2];
     if (pipe(fds) != 0) return "";
     std::string fd = std::to_string(fds[1]);
-    char* const argv[] = {const_cast<char*>("Xvfb"),
-                          const_cast<char*>("-displayfd"),
-                          fd.data(),
-                          const_cast<char*>("-screen"),
-                          const_cast<char*>("0"),
-                          const_cast<char*>("1280x1024x24"),
-                          const_cast<char*>("-nolisten"),
-                          const_cast<char*>("tcp"),
-                          nullptr};
+    char* const argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
+                          const_cast<char*>("-screen"), const_cast<char*>("0"),
+                          const_cast<char*>("1280x1024x24"), const_cast<char*>("-nolisten"),
+                          const_cast<char*>("tcp"), nullptr};
     const pid_t pid = startChild("Xvfb", argv, fds[1]);
     close(fds[1]);
     std::string number;
