@@ -29,7 +29,7 @@ std::vector<Punkt> kreuz() {
 const std::vector<Punkt>& umriss(int farbe) {
     static const std::vector<Punkt> formen[4] = {
         vieleck(3, 1.0f, static_cast<float>(M_PI / 2)),
-        vieleck(24, 0.8f, 0.0f),
+        vieleck(24, 0.62f, 0.0f),
         vieleck(4, 1.0f, static_cast<float>(M_PI / 4)),
         kreuz(),
     };

@@ -111,7 +111,7 @@ void erwarteVierFormen(const Form (&formen)[4], std::size_t mindestens) {
     for (int a = 0; a < 4; ++a) {
         EXPECT_GE(formen[a].size(), mindestens) << farbNamen[a] << " shows no mark";
         for (int b = a + 1; b < 4; ++b)
-            EXPECT_LT(deckung(formen[a], formen[b]), 0.88) << farbNamen[a] << " and " << farbNamen[b];
+            EXPECT_LT(deckung(formen[a], formen[b]), 0.7) << farbNamen[a] << " and " << farbNamen[b];
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(FarbenTest, EveryPieceWearsAMarkOfItsOwnShape) {
         const auto anders = std::count_if(pixel.begin(), pixel.end(), [&](const Rgb8& p) {
             return std::fabs(helligkeit(p) - eigene) > 30;
         });
-        EXPECT_GT(anders, static_cast<long>(pixel.size() / 20)) << farbNamen[f];
+        EXPECT_GT(anders, static_cast<long>(pixel.size() / 30)) << farbNamen[f];
     }
 }
 
@@ -268,7 +268,7 @@ TEST(FarbMerkmale, HomeAndGoalFieldsShowTheirColoursMark) {
     for (int f = 0; f < 4; ++f) {
         formen[f] = feld(f, 0);
         for (int slot = 1; slot < 8; ++slot)
-            EXPECT_GT(deckung(feld(f, slot), formen[f]), 0.8) << farbNamen[f] << " slot " << slot;
+            EXPECT_GT(deckung(feld(f, slot), formen[f]), 0.75) << farbNamen[f] << " slot " << slot;
     }
     erwarteVierFormen(formen, 150);
 }

@@ -44,21 +44,6 @@ void circle(cairo_t* cr, double x, double y, double r) {
     cairo_arc(cr, x, y, r, 0, 2 * M_PI);
 }
 
-// The colour's mark, light with a dark edge, as the pieces wear it; its up is the picture's up.
-// Not pure white, which in the scene's frames stands for a pixel nothing was drawn on.
-const Rgb kMarkLight = {0.99, 0.97, 0.92};
-void drawMark(cairo_t* cr, int farbe, double x, double y, double r, double edge) {
-    cairo_new_path(cr);
-    for (const merkmal::Punkt& p : merkmal::umriss(farbe)) cairo_line_to(cr, x + p.x * r, y - p.y * r);
-    cairo_close_path(cr);
-    setColour(cr, kMarkLight);
-    cairo_fill_preserve(cr);
-    setColour(cr, kInk);
-    cairo_set_line_width(cr, edge);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-}
-
 // Draws the whole board in world units (x right, z down) into the current transform.
 void drawBoard(cairo_t* cr) {
     setColour(cr, kBoardGround);
@@ -101,12 +86,12 @@ void drawBoard(cairo_t* cr) {
         cairo_stroke(cr);
         if (f.kind == Field::Start || f.kind == Field::Goal) {
             // A white ring tells start and goal fields from home fields.
-            circle(cr, x, y, 0.105);
+            circle(cr, x, y, 0.108);
             setColour(cr, kWhite);
             cairo_set_line_width(cr, 0.02);
             cairo_stroke(cr);
         }
-        if (f.farbe >= 0) drawMark(cr, f.farbe, x, y, 0.075, 0.012);
+        if (f.farbe >= 0) drawMark(cr, f.farbe, x, y, kMarkRadius, 0.012);
     }
     // The empty centre: four quarter discs in the players' colours.
     for (int f = 0; f < kFarben; ++f) {
@@ -120,6 +105,21 @@ void drawBoard(cairo_t* cr) {
 }
 
 }  // namespace
+
+// Not pure white, which in the scene's frames stands for a pixel nothing was drawn on.
+const Rgb kMarkLight = {0.99, 0.97, 0.92};
+
+void drawMark(cairo_t* cr, int farbe, double x, double y, double r, double edge) {
+    cairo_new_path(cr);
+    for (const merkmal::Punkt& p : merkmal::umriss(farbe)) cairo_line_to(cr, x + p.x * r, y - p.y * r);
+    cairo_close_path(cr);
+    setColour(cr, kMarkLight);
+    cairo_fill_preserve(cr);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, edge);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
 
 std::vector<Field> boardFields() {
     std::vector<Field> fields;
