@@ -1,7 +1,8 @@
 // Plays the game up to the unfolded board with all four colours and writes the
 // window's picture as a PNG. Usage: boardshot OUTPUT.png [KEYS], run in the build
 // directory (the game reads Texturen/ below it) with a display. The keys, if given, are
-// pressed first, each one once the scene has come to rest (b: the view from above).
+// pressed first, each one after the scene action the one before started has ended (b: the
+// picture is taken where the flight to the view from above arrives).
 #include <GL/glut.h>
 #include <cairo.h>
 
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     }
     for (const char* taste = argc == 3 ? argv[2] : ""; *taste != '\0'; ++taste) {
         testsupport::press(static_cast<unsigned char>(*taste));
-        if (!testsupport::framesUntil([] { return Board::make == NONE; }, 1000)) {
+        const boardaction gestartet = Board::make;
+        if (!testsupport::framesUntil([gestartet] { return Board::make != gestartet; }, 1000)) {
             std::fprintf(stderr, "boardshot: the scene did not come to rest after %c\n", *taste);
             return 1;
         }
