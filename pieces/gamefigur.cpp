@@ -99,7 +99,7 @@ GLuint merkmalListe(logic::Farbe farbe) {
 }
 
 // The mark's plate: it rests on the head and stands out of it, so its top face is seen from
-// above and at a slant, and its white edge from the side.
+// above and at a slant, and its edge from the side.
 constexpr float merkmalRadius = 0.6f;
 constexpr float merkmalUnten = 2.85f;
 constexpr float merkmalOben = 3.1f;
@@ -113,6 +113,7 @@ void setzeMerkmalFarbe(logic::Farbe farbe, float alpha) {
 
 void zeichneMerkmal(logic::Farbe farbe) {
     const std::vector<merkmal::Punkt>& u = merkmal::umriss(farbe);
+    if (u.empty()) return;
     const float r = merkmalRadius;
     // Without a highlight: a flat face toward the light would shine white whatever its colour.
     glPushAttrib(GL_LIGHTING_BIT);
