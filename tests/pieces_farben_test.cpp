@@ -115,8 +115,8 @@ void erwarteVierFormen(const Form (&formen)[4], std::size_t mindestens) {
     }
 }
 
-// The colour most of the piece shows: the median of each channel, which neither the
-// highlight nor the mark on its head moves.
+// The colour most of the piece shows: the median of each channel, which the highlight and
+// the mark on its head hardly move.
 Rgb8 typischeFarbe(std::vector<Rgb8> pixel) {
     Rgb8 m{};
     if (pixel.empty()) return m;
