@@ -91,7 +91,7 @@ void frame(Zeichne zeichne) {
 
 // A resting opaque piece drawn step by step, its solids either from GLUT or from the list.
 void zeichneSchlicht(gamefigur::GameFigur& g, bool liste, bool kull) {
-    static const GLfloat farben[4][3] = {{58, 125, 0}, {0, 118, 142}, {184, 108, 0}, {30, 30, 30}};
+    static const GLfloat farben[4][3] = {{24, 94, 0}, {0, 118, 146}, {184, 112, 10}, {30, 30, 30}};
     const GLfloat* farbe = farben[g.getFigur()->getFarbe()];
     const gamefigur::coord p = g.getAbsolutePosition(g.getRelativePosition());
     glPushMatrix();

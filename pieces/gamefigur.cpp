@@ -8,6 +8,7 @@
 
 #include "app/shell.h"
 #include "logic/exceptions.h"
+#include "pieces/merkmal.h"
 #include "scene/board.h"
 
 namespace gamefigur {
@@ -42,18 +43,22 @@ constexpr int ersteZielPosition = 44;
 
 // Colour of a piece in 1/255 steps; the components marked hell brighten while it blinks.
 // The colour's passing effect: one step toward its full state or back, and whether it is there.
+// The mark on the head in the same steps.
 struct FarbRegel {
     int basis[3];
+    int zeichen[3];
     bool hell[3];
     void (GameFigur::*effekt)(bool);
     bool (GameFigur::*effektErreicht)() const;
 };
 
+// GRUEN is darker and ORANGE a little yellower than they were, so that no pair of them looks
+// alike without red or green cones; BLAU keeps apart from GRUEN without blue cones.
 constexpr FarbRegel farbRegeln[4] = {
-    {{58, 125, 0}, {true, true, false}, &GameFigur::upAndDown, &GameFigur::isUp},
-    {{0, 118, 142}, {false, true, true}, &GameFigur::scaleFigur, &GameFigur::isScale},
-    {{184, 108, 0}, {true, true, false}, &GameFigur::whoop, &GameFigur::isWhoop},
-    {{30, 30, 30}, {true, true, true}, &GameFigur::fadeFigur, &GameFigur::isFade},
+    {{24, 94, 0}, {20, 18, 16}, {true, true, false}, &GameFigur::upAndDown, &GameFigur::isUp},
+    {{0, 118, 146}, {20, 18, 16}, {false, true, true}, &GameFigur::scaleFigur, &GameFigur::isScale},
+    {{184, 112, 10}, {20, 18, 16}, {true, true, false}, &GameFigur::whoop, &GameFigur::isWhoop},
+    {{30, 30, 30}, {124, 124, 120}, {true, true, true}, &GameFigur::fadeFigur, &GameFigur::isFade},
 };
 
 const FarbRegel& regelFuer(logic::Farbe farbe, const char* fehler) {
@@ -82,7 +87,67 @@ GLuint koerperListe() {
     return liste;
 }
 
+GLuint merkmalListe(logic::Farbe farbe) {
+    static GLuint listen[4] = {0, 0, 0, 0};
+    GLuint& liste = listen[farbe];
+    if (liste != 0) return liste;
+    liste = glGenLists(1);
+    glNewList(liste, GL_COMPILE);
+    zeichneMerkmal(farbe);
+    glEndList();
+    return liste;
+}
+
+// The mark's plate: it rests on the head and stands out of it, so its top face is seen from
+// above and at a slant, and its edge from the side.
+constexpr float merkmalRadius = 0.6f;
+constexpr float merkmalUnten = 2.85f;
+constexpr float merkmalOben = 3.1f;
+
 }  // namespace
+
+void setzeMerkmalFarbe(logic::Farbe farbe, float alpha) {
+    const int* z = farbRegeln[farbe].zeichen;
+    glColor4f(z[0] / 255.0f, z[1] / 255.0f, z[2] / 255.0f, alpha);
+}
+
+void zeichneMerkmal(logic::Farbe farbe) {
+    const std::vector<merkmal::Punkt>& u = merkmal::umriss(farbe);
+    if (u.empty()) return;
+    const float r = merkmalRadius;
+    // Without a highlight: a flat face toward the light would shine white whatever its colour.
+    glPushAttrib(GL_LIGHTING_BIT);
+    const GLfloat ohneGlanz[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMaterialfv(GL_FRONT, GL_SPECULAR, ohneGlanz);
+    glBegin(GL_TRIANGLE_FAN);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glVertex3f(0.0f, 0.0f, merkmalOben);
+    for (std::size_t i = 0; i <= u.size(); ++i) {
+        const merkmal::Punkt& p = u[i % u.size()];
+        glVertex3f(p.x * r, p.y * r, merkmalOben);
+    }
+    glEnd();
+    glBegin(GL_TRIANGLE_FAN);
+    glNormal3f(0.0f, 0.0f, -1.0f);
+    glVertex3f(0.0f, 0.0f, merkmalUnten);
+    for (std::size_t i = u.size() + 1; i-- > 0;) {
+        const merkmal::Punkt& p = u[i % u.size()];
+        glVertex3f(p.x * r, p.y * r, merkmalUnten);
+    }
+    glEnd();
+    glBegin(GL_QUADS);
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        const merkmal::Punkt& a = u[i];
+        const merkmal::Punkt& b = u[(i + 1) % u.size()];
+        glNormal3f(b.y - a.y, a.x - b.x, 0.0f);  // outward of a counter-clockwise outline
+        glVertex3f(a.x * r, a.y * r, merkmalUnten);
+        glVertex3f(b.x * r, b.y * r, merkmalUnten);
+        glVertex3f(b.x * r, b.y * r, merkmalOben);
+        glVertex3f(a.x * r, a.y * r, merkmalOben);
+    }
+    glEnd();
+    glPopAttrib();
+}
 
 GameFigur::GameFigur(logic::Figur* fig)
     : logicalFigur(fig), aktuelleRelativePosition(fig->getRelativePosition()) {}
@@ -146,7 +211,6 @@ void GameFigur::draw(GLenum /*mode*/) {
     const int blink = blinkFrame * 100 / 15;
     float farbe[3];
     for (int i = 0; i < 3; ++i) farbe[i] = (regel.basis[i] + (regel.hell[i] ? blink : 0)) / 255.0f;
-    glColor4f(farbe[0], farbe[1], farbe[2], blendFrame);
 
     // A walking piece is between its field and the next, a thrown one on its way home; only
     // a walking piece consults the next field, so no field past the logical one is read.
@@ -168,6 +232,10 @@ void GameFigur::draw(GLenum /*mode*/) {
     // (which turns the winding round), their back faces are hidden anyway.
     const bool verdeckt = blendFrame >= 1.0f && scaleFrame > 0.0f && !glIsEnabled(GL_CULL_FACE);
     if (verdeckt) glEnable(GL_CULL_FACE);
+    // The mark first: the piece's own colour is the one left current.
+    setzeMerkmalFarbe(logicalFigur->getFarbe(), blendFrame);
+    glCallList(merkmalListe(logicalFigur->getFarbe()));
+    glColor4f(farbe[0], farbe[1], farbe[2], blendFrame);
     glCallList(koerperListe());
     if (verdeckt) glDisable(GL_CULL_FACE);
 

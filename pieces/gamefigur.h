@@ -16,6 +16,13 @@ struct coord {
 extern coord relativePositionen[4][8];
 extern coord absolutePositionen[40];
 
+// The mark of a colour as a thin plate on a piece's head, in the piece's own frame (z up,
+// unit radius, head's top at z = 3), drawn anew in the current colour. The pieces replay it
+// from a display list.
+void zeichneMerkmal(logic::Farbe farbe);
+// Makes the mark's colour current: dark on the light colours, light on the dark one.
+void setzeMerkmalFarbe(logic::Farbe farbe, float alpha);
+
 // The visible counterpart of one logical piece.
 class GameFigur {
 public:

@@ -74,6 +74,11 @@ protected:
         return {right.at(x / 2, t)};
     }
     std::vector<Rgb> field(gamefigur::coord grid) { return sample(grid.x * 0.34f, grid.y * 0.34f); }
+    // A coloured field carries its colour's mark in the middle: its own colour shows
+    // between the mark and the ring of start and goal fields.
+    std::vector<Rgb> colouredField(gamefigur::coord grid) {
+        return sample(grid.x * 0.34f, grid.y * 0.34f + 0.087f);
+    }
 
     Picture left{"Texturen/board/top_l.tga"};
     Picture right{"Texturen/board/top_r.tga"};
@@ -83,7 +88,8 @@ protected:
 TEST_F(BoardFaces, EveryTrackFieldCentreShowsAField) {
     for (int k = 0; k < 40; ++k) {
         SCOPED_TRACE("track field " + std::to_string(k));
-        for (Rgb c : field(gamefigur::absolutePositionen[k])) {
+        const gamefigur::coord grid = gamefigur::absolutePositionen[k];
+        for (Rgb c : k % 10 == 0 ? colouredField(grid) : field(grid)) {
             EXPECT_GT(distance(c, background), 60);
             if (k % 10 == 0) {
                 EXPECT_TRUE(shows(kFarben[k / 10], c)) << "start field in its colour";
@@ -98,7 +104,7 @@ TEST_F(BoardFaces, HomeAndGoalFieldsCarryTheirColour) {
     for (logic::Farbe f : kFarben)
         for (int slot = 0; slot < 8; ++slot) {
             SCOPED_TRACE("colour " + std::to_string(f) + " slot " + std::to_string(slot));
-            for (Rgb c : field(gamefigur::relativePositionen[f][slot])) {
+            for (Rgb c : colouredField(gamefigur::relativePositionen[f][slot])) {
                 EXPECT_GT(distance(c, background), 60);
                 EXPECT_TRUE(shows(f, c));
             }

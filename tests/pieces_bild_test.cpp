@@ -29,7 +29,8 @@ std::vector<unsigned char> bild() {
     return pixel;
 }
 
-// The piece drawn step by step as its state says, with GLUT's solids called directly.
+// The piece drawn step by step as its state says, with GLUT's solids and the mark on its
+// head drawn directly.
 // `frame` and `hub` are the walk and lift steps the test has made.
 void zeichneMitGlut(GameFigur& g, int frame, int hub, const GLfloat* farbe) {
     const int a = g.getRelativePosition(), l = g.getFigur()->getRelativePosition();
@@ -41,7 +42,6 @@ void zeichneMitGlut(GameFigur& g, int frame, int hub, const GLfloat* farbe) {
     glPushMatrix();
     glScalef(1.0f, g.getGrow(), 1.0f);
     glEnable(GL_BLEND);
-    glColor4fv(farbe);
     glTranslatef(von.x + (nach.x - von.x) * f, 0.21f, von.y + (nach.y - von.y) * f);
     if (a <= l) {
         const int grad = hub * 90 / 15;
@@ -49,6 +49,9 @@ void zeichneMitGlut(GameFigur& g, int frame, int hub, const GLfloat* farbe) {
     }
     glScalef(0.1f, 0.1f, 0.1f);
     glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    gamefigur::setzeMerkmalFarbe(g.getFigur()->getFarbe(), farbe[3]);
+    gamefigur::zeichneMerkmal(g.getFigur()->getFarbe());
+    glColor4fv(farbe);
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, 2.0f);
     glutSolidSphere(1.0, 25, 25);

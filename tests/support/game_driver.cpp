@@ -136,14 +136,16 @@ int farbeAmPixel(const Rgb& c) {
 
 int farbeUm(int x, int y) {
     int anzahl[4] = {0, 0, 0, 0};
-    for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) {
+    for (int dy = -7; dy <= 7; ++dy) {
+        for (int dx = -7; dx <= 7; ++dx) {
             const int f = farbeAmPixel(readPixel(x + dx, y + dy));
             if (f >= 0) ++anzahl[f];
         }
     }
-    const int* meiste = std::max_element(anzahl, anzahl + 4);
-    return *meiste >= 5 ? static_cast<int>(meiste - anzahl) : -1;
+    // The dark mark on a light piece's head reads as black: a colour seen around it wins.
+    const int* bunt = std::max_element(anzahl, anzahl + logic::SCHWARZ);
+    if (*bunt >= 5) return static_cast<int>(bunt - anzahl);
+    return anzahl[logic::SCHWARZ] >= 5 ? logic::SCHWARZ : -1;
 }
 
 bool inMenu() {

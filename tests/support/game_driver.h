@@ -37,8 +37,9 @@ Pixel gridPixel(gamefigur::coord grid);
 // Board grid point of the field a logical piece stands on.
 gamefigur::coord gridOf(const logic::Figur* figur);
 
-// The colour (logic::Farbe) of a lit piece that most pixels of the 5 x 5 block around
-// window pixel (x, y) show, or -1; a piece's shine can wash out the pixel at its centre.
+// The colour (logic::Farbe) of the lit piece seen in the 15 x 15 block around window pixel
+// (x, y), or -1: a piece's shine can wash out the pixel at its centre, and the mark on its
+// head covers the middle.
 int farbeUm(int x, int y);
 
 // Main menu reached: board folded, no scene action, menu state.

@@ -1,6 +1,8 @@
 // Plays the game up to the unfolded board with all four colours and writes the
-// window's picture as a PNG. Usage: boardshot OUTPUT.png, run in the build
-// directory (the game reads Texturen/ below it) with a display.
+// window's picture as a PNG. Usage: boardshot OUTPUT.png [KEYS], run in the build
+// directory (the game reads Texturen/ below it) with a display. The keys, if given, are
+// pressed first, each one after the scene action the one before started has ended (b: the
+// picture is taken where the flight to the view from above arrives).
 #include <GL/glut.h>
 #include <cairo.h>
 
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "logic/logic.h"
+#include "scene/board.h"
 #include "tests/support/game_driver.h"
 
 namespace {
@@ -44,14 +47,22 @@ bool writeFrame(const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Aufruf: boardshot AUSGABE.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Aufruf: boardshot AUSGABE.png [TASTEN]\n");
         return 2;
     }
     testsupport::startProgram();
     if (!testsupport::startGame({logic::GRUEN, logic::BLAU, logic::ORANGE, logic::SCHWARZ})) {
         std::fprintf(stderr, "boardshot: the board did not open\n");
         return 1;
+    }
+    for (const char* taste = argc == 3 ? argv[2] : ""; *taste != '\0'; ++taste) {
+        testsupport::press(static_cast<unsigned char>(*taste));
+        const boardaction gestartet = Board::make;
+        if (!testsupport::framesUntil([gestartet] { return Board::make != gestartet; }, 1000)) {
+            std::fprintf(stderr, "boardshot: the scene did not come to rest after %c\n", *taste);
+            return 1;
+        }
     }
     testsupport::frames(1);
     return writeFrame(argv[1]) ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "pieces/merkmal.h"
 #include "tools/texgen/noise.h"
 #include "tools/texgen/pictures.h"
 
@@ -85,11 +86,12 @@ void drawBoard(cairo_t* cr) {
         cairo_stroke(cr);
         if (f.kind == Field::Start || f.kind == Field::Goal) {
             // A white ring tells start and goal fields from home fields.
-            circle(cr, x, y, f.kind == Field::Start ? 0.095 : 0.07);
+            circle(cr, x, y, 0.108);
             setColour(cr, kWhite);
             cairo_set_line_width(cr, 0.02);
             cairo_stroke(cr);
         }
+        if (f.farbe >= 0) drawMark(cr, f.farbe, x, y, kMarkRadius, 0.012);
     }
     // The empty centre: four quarter discs in the players' colours.
     for (int f = 0; f < kFarben; ++f) {
@@ -103,6 +105,21 @@ void drawBoard(cairo_t* cr) {
 }
 
 }  // namespace
+
+// Not pure white, which in the scene's frames stands for a pixel nothing was drawn on.
+const Rgb kMarkLight = {0.99, 0.97, 0.92};
+
+void drawMark(cairo_t* cr, int farbe, double x, double y, double r, double edge) {
+    cairo_new_path(cr);
+    for (const merkmal::Punkt& p : merkmal::umriss(farbe)) cairo_line_to(cr, x + p.x * r, y - p.y * r);
+    cairo_close_path(cr);
+    setColour(cr, kMarkLight);
+    cairo_fill_preserve(cr);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, edge);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
 
 std::vector<Field> boardFields() {
     std::vector<Field> fields;
@@ -215,6 +232,8 @@ void drawColourField(Canvas& c, int farbe, bool chosen) {
     cairo_set_line_width(cr, chosen ? 4 : 2);
     cairo_stroke(cr);
     if (chosen) drawTick(cr, r);
+    // In the lower right, clear of the tick, the computer badge and the field's middle.
+    drawMark(cr, farbe, r.x + 0.80 * r.w, r.y + 0.74 * r.h, 0.17 * r.h, 1.5);
     selectFont(cr, 15, chosen);
     setColour(cr, kCream);
     drawCentred(cr, kFarbName[farbe], r.x + r.w / 2, r.y + r.h + 22);

@@ -10,6 +10,10 @@ namespace texgen {
 constexpr int kFarben = 4;
 extern const Rgb kFarbe[kFarben];
 
+// The colour's mark (the outline the pieces wear), light with a dark edge, centred on (x, y)
+// with radius r; its up is the picture's up.
+void drawMark(cairo_t* cr, int farbe, double x, double y, double r, double edge);
+
 // One field of the board at grid point (gx, gy); world x = 0.34 gx, z = 0.34 gy.
 struct Field {
     enum Kind { Home, Goal, Track, Start };
@@ -20,6 +24,10 @@ struct Field {
 // The 72 fields, the 40 track fields first in the order pieces travel.
 std::vector<Field> boardFields();
 constexpr double kFieldSpacing = 0.34;
+// A coloured field's mark lies within this radius of its centre (its edge within 0.076);
+// start and goal fields carry a white ring from 0.098 to 0.118, every field its outline
+// from 0.124 to 0.146.
+constexpr double kMarkRadius = 0.07;
 
 // Board play face: half 0 covers world x -2..0, half 1 covers 0..2 (s along x,
 // t along z from -2 at the top row to +2 at the bottom).

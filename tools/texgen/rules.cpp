@@ -54,7 +54,7 @@ const Control kSteuerung[] = {
 
 constexpr double kMargin = 26;
 constexpr double kBodySize = 17;
-constexpr double kLineHeight = 20;
+constexpr double kLineHeight = 19;
 
 // Draws wrapped text from x to the right margin; returns the next baseline.
 double paragraph(Canvas& c, const std::string& text, double x, double y) {
@@ -78,6 +78,23 @@ double heading(Canvas& c, const std::string& text, double y) {
     return y + kLineHeight + 6;
 }
 
+// One line: each colour's name with the mark its pieces and fields show.
+double drawMarks(Canvas& c, double y) {
+    static const char* const kNamen[kFarben] = {"Grün", "Blau", "Orange", "Schwarz"};
+    cairo_t* cr = c.cr();
+    cairo_move_to(cr, kMargin, y);
+    cairo_show_text(cr, "Zeichen:");
+    double x = kMargin + textWidth(cr, "Zeichen:") + 14;
+    for (int f = 0; f < kFarben; ++f) {
+        drawMark(cr, f, x + 7, y - 6, 8, 1.5);
+        setColour(cr, kText);
+        cairo_move_to(cr, x + 19, y);
+        cairo_show_text(cr, kNamen[f]);
+        x += 19 + textWidth(cr, kNamen[f]) + 18;
+    }
+    return y + kLineHeight;
+}
+
 void paintPaper(Canvas& c) {
     c.fillPixels(
         [](double x, double y) { return scale(kPaper, 0.97 + 0.03 * fbm(x / 40, y / 40, 4, 83)); });
@@ -98,6 +115,7 @@ void paintRulesFront(Canvas& c) {
                          "2 bis 4 Spieler, jeder mit vier Figuren seiner Farbe. Ziel: alle vier "
                          "Figuren einmal um das Brett in die eigenen Zielfelder bringen.",
                          kMargin, 92);
+    y = drawMarks(c, y);
     y = heading(c, "So wird gespielt", y + 8);
     int number = 1;
     for (const char* regel : kRegeln) {
