@@ -247,7 +247,8 @@ void toggleComputer(logic::Farbe farbe) {
     } else if (computerStufen[farbe] == Stufe::leicht) {
         computerFarben[farbe] = false;
     } else {
-        computerStufen[farbe] = computerStufen[farbe] == Stufe::stark ? Stufe::mittel : Stufe::leicht;
+        computerStufen[farbe] =
+            computerStufen[farbe] == Stufe::stark ? Stufe::mittel : Stufe::leicht;
     }
 }
 

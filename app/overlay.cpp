@@ -118,11 +118,11 @@ std::vector<Hinweis> hinweisZeilen() {
         // The computer's turn is watched, not played: it chooses for itself.
         const bool computer = f >= 0 && f < 4 && computerFarben[f];
         const std::string wer =
-            computer ? std::string(" (Computer ") + computer::stufenNamen[static_cast<int>(
-                                                        computerStufen[f])] + ")"
+            computer ? std::string(" (Computer ") +
+                           computer::stufenNamen[static_cast<int>(computerStufen[f])] + ")"
                      : "";
-        zeilen.push_back(hinweis(amZugText(farbe) + wer,
-                                 f >= 0 && f < 4 ? hinweisFarben[f] : hinweisTinte));
+        zeilen.push_back(
+            hinweis(amZugText(farbe) + wer, f >= 0 && f < 4 ? hinweisFarben[f] : hinweisTinte));
         if (b.getGameState() == figurChoice && !computer) {
             zeilen.push_back(hinweis("Figur im Ausschnitt waehlen", hinweisTinte));
         }

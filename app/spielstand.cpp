@@ -287,7 +287,8 @@ std::string alsJson(const Stand& stand) {
         geordnet eintrag = {{"farbe", farbNamen[s.farbe]},
                             {"computer", stand.computerFarben[s.farbe]}};
         if (stand.computerFarben[s.farbe])
-            eintrag["stufe"] = computer::stufenNamen[static_cast<int>(stand.computerStufen[s.farbe])];
+            eintrag["stufe"] =
+                computer::stufenNamen[static_cast<int>(stand.computerStufen[s.farbe])];
         eintrag["felder"] = s.positionen;
         eintrag["reihenfolge"] = s.reihenfolge;
         spieler.push_back(eintrag);

@@ -17,7 +17,8 @@ struct Stand {
     std::array<bool, 4> computerFarben = {false, false, false, false};
     // Each computer's level, by logic::Farbe; kept for the computer's colours only.
     std::array<computer::Stufe, 4> computerStufen = {computer::Stufe::stark, computer::Stufe::stark,
-                                                     computer::Stufe::stark, computer::Stufe::stark};
+                                                     computer::Stufe::stark,
+                                                     computer::Stufe::stark};
 };
 
 bool operator==(const Stand& a, const Stand& b);

@@ -113,7 +113,8 @@ double nachSechs(const Stellung& s, int ich, int tiefe, const Blick& blick) {
             continue;
         }
         double best = keinWert;
-        for (int figur : k.figuren) best = std::max(best, bewerteZug(s, wuerfel, figur, tiefe - 1, blick));
+        for (int figur : k.figuren)
+            best = std::max(best, bewerteZug(s, wuerfel, figur, tiefe - 1, blick));
         summe += best;
     }
     return summe / sechs;
@@ -162,7 +163,8 @@ int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren,
     for (std::size_t i = 0; i < figuren.size(); ++i)
         if (i != beste && werte[i] >= werte[beste] - unsinnig) andere.push_back(figuren[i]);
     if (andere.empty()) return figuren[beste];
-    return andere[static_cast<std::size_t>(zufall / blick.uebersieht * andere.size()) % andere.size()];
+    return andere[static_cast<std::size_t>(zufall / blick.uebersieht * andere.size()) %
+                  andere.size()];
 }
 
 logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
@@ -175,7 +177,8 @@ logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
         if (figur < 0) return auswahl.front();
         figuren.push_back(figur);
     }
-    return auswahl[std::find(figuren.begin(), figuren.end(), waehleFigur(s, wuerfel, figuren, stufe)) -
+    return auswahl[std::find(figuren.begin(), figuren.end(),
+                             waehleFigur(s, wuerfel, figuren, stufe)) -
                    figuren.begin()];
 }
 

@@ -1,3 +1,5 @@
+#include "computer/computer.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "app/shell.h"
-#include "computer/computer.h"
 #include "computer/stellung.h"
 #include "gtest/gtest.h"
 #include "logic/logic.h"

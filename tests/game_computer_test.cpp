@@ -104,7 +104,7 @@ TEST_F(ComputerGame, RightClickOnTheLidStepsAColourThroughTheLevelsAndBack) {
         {true, GRUEN, {GRUEN}, "----"},  // a person's, still playing
         {true, GRUEN, {GRUEN}, "s---"},
         {true, GRUEN, {GRUEN}, "m---"},
-        {false, GRUEN, {}, "----"},  // removed, and no longer the computer's
+        {false, GRUEN, {}, "----"},      // removed, and no longer the computer's
         {true, GRUEN, {GRUEN}, "s---"},  // comes back at the strongest, not where it was
         {false, GRUEN, {}, "----"},
         {false, BLAU, {BLAU}, "----"},
@@ -157,7 +157,8 @@ TEST_F(ComputerGame, RightClickOnTheLidStepsAColourThroughTheLevelsAndBack) {
     press('m');
     ASSERT_TRUE(untilMenu());
     EXPECT_EQ(computerFarben, Flags({false, false, false, false}));
-    for (Farbe f : {GRUEN, BLAU, ORANGE, SCHWARZ}) EXPECT_EQ(computerStufen[f], computer::Stufe::stark);
+    for (Farbe f : {GRUEN, BLAU, ORANGE, SCHWARZ})
+        EXPECT_EQ(computerStufen[f], computer::Stufe::stark);
 }
 
 // From the menu: the persons' colours by left click, the computer's by right click, start.

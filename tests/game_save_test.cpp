@@ -64,8 +64,8 @@ bool clickContinue() {
     return spiel->istGestartet();
 }
 
-// Three players; BLAU has finished and is played by the computer at its weakest. GRUEN's last piece stands
-// on 30: sixes carry it to 36 and 42, a third one is useless, and a two brings it home.
+// Three players; BLAU has finished and is played by the computer at its weakest. GRUEN's last piece
+// stands on 30: sixes carry it to 36 and 42, a third one is useless, and a two brings it home.
 spielstand::Stand nearTheEnd() {
     spielstand::Stand stand;
     stand.spiel.spieler = {logic::SpielerStand{GRUEN, {45, 30, 46, 47}, {0, 1, 2, 3}},
