@@ -33,6 +33,8 @@ const char* const hilfeText =
     "  Leertaste        wuerfeln\n"
     "  1 bis 6          mit dieser Zahl wuerfeln\n"
     "  Klick            auf eine blinkende Figur im Ausschnitt: diese Figur zieht\n"
+    "  Rechtsklick      auf eine Farbe des Deckels: Computer stark, mittel, leicht,\n"
+    "                   dann wieder ein Mensch\n"
     "  h                Spielregeln ansehen\n"
     "  b                Blick auf das Brett\n"
     "  #                Rundflug der Kamera\n"

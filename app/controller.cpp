@@ -99,8 +99,10 @@ void sichereSpiel() {
         return;
     }
     spielstand::Stand stand{spiel->getSpielStand(), {false, false, false, false}};
-    for (const logic::SpielerStand& s : stand.spiel.spieler)
+    for (const logic::SpielerStand& s : stand.spiel.spieler) {
         stand.computerFarben[s.farbe] = computerFarben[s.farbe];
+        stand.computerStufen[s.farbe] = computerStufen[s.farbe];
+    }
     spielstand::speichere(stand);
     gespeicherterStand = stand;  // offered after m even where the disk refuses it
 }
@@ -136,6 +138,7 @@ void vergissLaufendenZug() {
 void neuesSpiel() {
     vergissLaufendenZug();
     computerFarben.fill(false);  // a fresh game has no colours, so none of them is the computer's
+    computerStufen.fill(computer::Stufe::stark);
     delete spiel;
     spiel = new logic::Spiel();
     b.getNewBoxTexture();  // the lid shows that no colour plays any more
@@ -229,16 +232,24 @@ void toggleFarbe(logic::Farbe farbe) {
     }
 }
 
-// A right click hands the colour to the computer, adding it if it does not play yet;
-// on a computer's colour it hands the colour back to a person, who stays in the game.
+// A right click hands the colour to the computer at its strongest, adding it if it does not
+// play yet; on a computer's colour it steps down a level, and from the weakest it hands the
+// colour back to a person, who stays in the game.
 void toggleComputer(logic::Farbe farbe) {
     if (!spieltFarbe(farbe)) {
         toggleFarbe(farbe);
         if (!spieltFarbe(farbe)) return;  // the game did not take it
-        computerFarben[farbe] = true;
-        return;
     }
-    computerFarben[farbe] = !computerFarben[farbe];
+    using computer::Stufe;
+    if (!computerFarben[farbe]) {
+        computerFarben[farbe] = true;
+        computerStufen[farbe] = Stufe::stark;
+    } else if (computerStufen[farbe] == Stufe::leicht) {
+        computerFarben[farbe] = false;
+    } else {
+        computerStufen[farbe] =
+            computerStufen[farbe] == Stufe::stark ? Stufe::mittel : Stufe::leicht;
+    }
 }
 
 void erzeugeFiguren() {
@@ -281,6 +292,7 @@ void spieleWeiter() {
     delete spiel;
     spiel = fortgesetzt.release();
     computerFarben = gespeicherterStand->computerFarben;
+    computerStufen = gespeicherterStand->computerStufen;
     holeBrettHeraus();
 }
 
@@ -345,7 +357,8 @@ void computerWaehlt() {
     if (++computerWartet < computerWaehltNach) return;
     computerWartet = 0;
     const std::vector<logic::Figur*>& auswahl = *ergebnis->auswahlMoeglichkeiten;
-    logic::Figur* wahl = computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl);
+    logic::Figur* wahl = computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl,
+                                             computerStufen[spiel->getAktiveFarbe()]);
     // A choice that is no candidate would leave the game waiting for ever.
     if (!istKandidat(wahl)) wahl = auswahl.front();
     waehleFigur(wahl);

@@ -117,8 +117,12 @@ std::vector<Hinweis> hinweisZeilen() {
         const int f = static_cast<int>(farbe);
         // The computer's turn is watched, not played: it chooses for itself.
         const bool computer = f >= 0 && f < 4 && computerFarben[f];
-        zeilen.push_back(hinweis(amZugText(farbe) + (computer ? " (Computer)" : ""),
-                                 f >= 0 && f < 4 ? hinweisFarben[f] : hinweisTinte));
+        const std::string wer =
+            computer ? std::string(" (Computer ") +
+                           computer::stufenNamen[static_cast<int>(computerStufen[f])] + ")"
+                     : "";
+        zeilen.push_back(
+            hinweis(amZugText(farbe) + wer, f >= 0 && f < 4 ? hinweisFarben[f] : hinweisTinte));
         if (b.getGameState() == figurChoice && !computer) {
             zeilen.push_back(hinweis("Figur im Ausschnitt waehlen", hinweisTinte));
         }

@@ -34,6 +34,8 @@ const int pixelMappingKonstante = 41;
 bool spielEnde = false;
 int spielEndeDelay = 0;
 std::array<bool, 4> computerFarben = {false, false, false, false};
+std::array<computer::Stufe, 4> computerStufen = {computer::Stufe::stark, computer::Stufe::stark,
+                                                 computer::Stufe::stark, computer::Stufe::stark};
 bool schnellSpiel = false;
 std::optional<spielstand::Stand> gespeicherterStand;
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/spielstand.h"
+#include "computer/computer.h"
 #include "dice/dice.h"
 #include "logic/logic.h"
 #include "pieces/figurAnimation.h"
@@ -52,6 +53,8 @@ extern bool spielEnde;
 extern int spielEndeDelay;
 // The colours the computer plays, indexed by logic::Farbe; chosen on the lid.
 extern std::array<bool, 4> computerFarben;
+// Each computer's level, indexed by logic::Farbe; it counts where computerFarben is set.
+extern std::array<computer::Stufe, 4> computerStufen;
 // Fast play (key f): the scene advances several frames for every frame it draws.
 extern bool schnellSpiel;
 // The game the lid offers to continue: the last save written or found at start-up.

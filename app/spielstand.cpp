@@ -20,14 +20,14 @@ using nlohmann::json;
 
 namespace {
 
-// The file, version 1: one JSON object.
+// The file, version 2: one JSON object.
 //
 //   {
-//     "version": 1,
+//     "version": 2,
 //     "spieler": [
 //       {"farbe": "GRUEN", "computer": false, "felder": [0, 2, 17, 45],
 //        "reihenfolge": [0, 1, 2, 3]},
-//       {"farbe": "ORANGE", "computer": true, "felder": [1, 2, 3, 24],
+//       {"farbe": "ORANGE", "computer": true, "stufe": "mittel", "felder": [1, 2, 3, 24],
 //        "reihenfolge": [1, 2, 3, 0]}
 //     ],
 //     "amZug": "ORANGE",
@@ -38,11 +38,14 @@ namespace {
 // "spieler" lists the players in turn order; "felder" holds the relative position of
 // pieces 0 to 3 (home 0-3, track 4-43, goal 44-47); "reihenfolge" names the four piece
 // indices in the order of the player's home, track and goal lists, which decides the order
-// of the candidates a roll offers. "computer" says whether the computer plays the colour.
+// of the candidates a roll offers. "computer" says whether the computer plays the colour,
+// "stufe" at which level ("leicht", "mittel" or "stark"); only a computer's colour has it.
+// Version 1 had no levels: its computers play "stark".
 // "amZug" is the colour whose turn it is, "wuerfelVersuch" the extra rolls it has had in
 // this turn, "rangliste" the colours that have finished, first first. The lid shows the
 // colours of the players, so it needs no field of its own. Unknown fields are ignored.
-constexpr int version = 1;
+constexpr int version = 2;
+constexpr int ohneStufen = 1;
 
 const char* const farbNamen[4] = {"GRUEN", "BLAU", "ORANGE", "SCHWARZ"};
 
@@ -65,6 +68,14 @@ int ganzzahl(const json& wert) {
         if (zahl >= -grenze && zahl <= grenze) return static_cast<int>(zahl);
     }
     throw gameException(fehlendesFeld);
+}
+
+computer::Stufe stufe(const json& wert) {
+    if (!wert.is_string()) throw gameException(fehlendesFeld);
+    for (int i = 0; i < 3; ++i)
+        if (wert.get_ref<const std::string&>() == computer::stufenNamen[i])
+            return static_cast<computer::Stufe>(i);
+    throw gameException("Der Spielstand nennt eine unbekannte Stufe.");
 }
 
 logic::Farbe farbe(const json& wert) {
@@ -105,7 +116,8 @@ json parse(const std::string& text) {
 
 Stand ausDokument(const json& dok) {
     if (!dok.is_object()) throw gameException("Der Spielstand ist kein JSON-Objekt.");
-    if (ganzzahl(feld(dok, "version")) != version)
+    const int gelesen = ganzzahl(feld(dok, "version"));
+    if (gelesen != version && gelesen != ohneStufen)
         throw gameException("Der Spielstand hat eine andere Version.");
     Stand stand;
     const json& spieler = liste(feld(dok, "spieler"));
@@ -118,6 +130,8 @@ Stand ausDokument(const json& dok) {
         const json& computer = feld(s, "computer");
         if (!computer.is_boolean()) throw gameException(fehlendesFeld);
         stand.computerFarben[st.farbe] = computer.get<bool>();
+        if (gelesen != ohneStufen && computer.get<bool>())
+            stand.computerStufen[st.farbe] = stufe(feld(s, "stufe"));
         stand.spiel.spieler.push_back(st);
     }
     const logic::Farbe amZug = farbe(feld(dok, "amZug"));
@@ -259,7 +273,10 @@ std::string legeBeiseite(const std::string& dir, const std::string& datei) {
 }  // namespace
 
 bool operator==(const Stand& a, const Stand& b) {
-    return a.spiel == b.spiel && a.computerFarben == b.computerFarben;
+    if (!(a.spiel == b.spiel) || a.computerFarben != b.computerFarben) return false;
+    for (int f = 0; f < 4; ++f)
+        if (a.computerFarben[f] && a.computerStufen[f] != b.computerStufen[f]) return false;
+    return true;
 }
 
 std::string alsJson(const Stand& stand) {
@@ -267,10 +284,14 @@ std::string alsJson(const Stand& stand) {
     using geordnet = nlohmann::ordered_json;
     geordnet spieler = geordnet::array();
     for (const logic::SpielerStand& s : stand.spiel.spieler) {
-        spieler.push_back({{"farbe", farbNamen[s.farbe]},
-                           {"computer", stand.computerFarben[s.farbe]},
-                           {"felder", s.positionen},
-                           {"reihenfolge", s.reihenfolge}});
+        geordnet eintrag = {{"farbe", farbNamen[s.farbe]},
+                            {"computer", stand.computerFarben[s.farbe]}};
+        if (stand.computerFarben[s.farbe])
+            eintrag["stufe"] =
+                computer::stufenNamen[static_cast<int>(stand.computerStufen[s.farbe])];
+        eintrag["felder"] = s.positionen;
+        eintrag["reihenfolge"] = s.reihenfolge;
+        spieler.push_back(eintrag);
     }
     geordnet rangliste = geordnet::array();
     for (logic::Farbe f : stand.spiel.sieger) rangliste.push_back(farbNamen[f]);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "computer/computer.h"
 #include "logic/logic.h"
 
 // The save file: the running game after its last completed move, so that a game survives
@@ -14,6 +15,10 @@ struct Stand {
     logic::SpielStand spiel;
     // Who plays each colour, indexed by logic::Farbe; only the colours that play are kept.
     std::array<bool, 4> computerFarben = {false, false, false, false};
+    // Each computer's level, by logic::Farbe; kept for the computer's colours only.
+    std::array<computer::Stufe, 4> computerStufen = {computer::Stufe::stark, computer::Stufe::stark,
+                                                     computer::Stufe::stark,
+                                                     computer::Stufe::stark};
 };
 
 bool operator==(const Stand& a, const Stand& b);

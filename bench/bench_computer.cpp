@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "app/shell.h"
@@ -54,9 +55,10 @@ double rechenzeitMikro() {
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
-Figur* computerZug(const Spiel& spiel, int wuerfel, const std::vector<Figur*>& auswahl, Zufall&) {
+Figur* computerZug(const Spiel& spiel, int wuerfel, const std::vector<Figur*>& auswahl,
+                   computer::Stufe stufe) {
     const double anfang = rechenzeitMikro();
-    Figur* f = computer::waehleZug(spiel, wuerfel, auswahl);
+    Figur* f = computer::waehleZug(spiel, wuerfel, auswahl, stufe);
     // A single candidate needs no thought; only real choices are timed.
     if (auswahl.size() <= 1) return f;
     entscheidungsZeiten.push_back(rechenzeitMikro() - anfang);
@@ -65,12 +67,18 @@ Figur* computerZug(const Spiel& spiel, int wuerfel, const std::vector<Figur*>& a
         double beste = entscheidungsZeiten.back();
         for (int wiederholung = 0; wiederholung < 20; ++wiederholung) {
             const double neu = rechenzeitMikro();
-            computer::waehleZug(spiel, wuerfel, auswahl);
+            computer::waehleZug(spiel, wuerfel, auswahl, stufe);
             beste = std::min(beste, rechenzeitMikro() - neu);
         }
         langsamsteEntscheidung = std::max(langsamsteEntscheidung, beste);
     }
     return f;
+}
+
+Waehler computerMit(computer::Stufe stufe) {
+    return [stufe](const Spiel& spiel, int wuerfel, const std::vector<Figur*>& auswahl, Zufall&) {
+        return computerZug(spiel, wuerfel, auswahl, stufe);
+    };
 }
 
 // One complete game, a picker per seat (players in colour order); returns the
@@ -124,28 +132,28 @@ struct Messung {
     }
 };
 
-// The computer in the seat that rotates with the game number (so with two colours it takes the
-// first seat, and the first roll, every other game), the others played by gegner.
+// The measured picker in the seat that rotates with the game number (so with two colours it
+// takes the first seat, and the first roll, every other game), the others played by gegner.
 Messung reihe(const std::vector<Farbe>& farben, unsigned saatBasis, long spiele,
-              const Waehler& gegner) {
+              const Waehler& gemessen, const Waehler& gegner) {
     const int n = static_cast<int>(farben.size());
     Messung m;
     for (long g = 0; g < spiele; ++g) {
         const int sitz = static_cast<int>(g % n);
         std::vector<Waehler> waehler(n, gegner);
-        waehler[sitz] = computerZug;
+        waehler[sitz] = gemessen;
         m.zaehle(spielePartie(farben, waehler, saatBasis + static_cast<unsigned>(g))[sitz]);
     }
     return m;
 }
 
-Messung vierSpieler(long spiele, const Waehler& gegner) {
-    return reihe({GRUEN, BLAU, ORANGE, SCHWARZ}, 1000u, spiele, gegner);
+Messung vierSpieler(long spiele, const Waehler& gemessen, const Waehler& gegner) {
+    return reihe({GRUEN, BLAU, ORANGE, SCHWARZ}, 1000u, spiele, gemessen, gegner);
 }
 
 // Two opposite colours.
-Messung zweiSpieler(long spiele, const Waehler& gegner) {
-    return reihe({GRUEN, ORANGE}, 500000u, spiele, gegner);
+Messung zweiSpieler(long spiele, const Waehler& gemessen, const Waehler& gegner) {
+    return reihe({GRUEN, ORANGE}, 500000u, spiele, gemessen, gegner);
 }
 
 double quantil(std::vector<double> werte, double q) {
@@ -158,25 +166,37 @@ double quantil(std::vector<double> werte, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long vierer = argc > 1 ? std::atol(argv[1]) : 20000;
-    const long zweier = argc > 2 ? std::atol(argv[2]) : 10000;
-    if (vierer < 2 || zweier < 2) {
+    const long viererSpiele = argc > 1 ? std::atol(argv[1]) : 20000;
+    const long zweierSpiele = argc > 2 ? std::atol(argv[2]) : 10000;
+    if (viererSpiele < 2 || zweierSpiele < 2) {
         std::fprintf(stderr, "usage: %s [four-player games] [two-player games]\n", argv[0]);
         return 2;
     }
 
-    const Messung a = vierSpieler(vierer, zufallsZug);
+    using computer::Stufe;
+    const Waehler stark = computerMit(Stufe::stark), mittel = computerMit(Stufe::mittel),
+                  leicht = computerMit(Stufe::leicht);
     std::printf("%-44s %7s %17s %17s\n", "match", "games", "win rate", "mean rank");
-    std::printf("%-44s %7ld %8.4f +- %.4f %8.4f +- %.4f\n",
-                "(a) 4 players, vs 3 random pickers", a.spiele, a.siegQuote(), a.siegBreite(),
-                a.mittlererPlatz(), a.platzBreite());
-    const std::vector<std::pair<const char*, Waehler>> zweikaempfe = {
-        {"(b) 2 players, vs first candidate", ersterZug},
-        {"(c) 2 players, vs greedy goal rule", gierigerZug},
-        {"    2 players, vs random picker", zufallsZug},
+    const std::vector<std::pair<const char*, Waehler>> vierer = {
+        {"(a) 4 players, stark vs 3 random pickers", stark},
+        {"    4 players, mittel vs 3 random pickers", mittel},
+        {"    4 players, leicht vs 3 random pickers", leicht},
     };
-    for (const auto& [name, gegner] : zweikaempfe) {
-        const Messung m = zweiSpieler(zweier, gegner);
+    for (const auto& [name, gemessen] : vierer) {
+        const Messung m = vierSpieler(viererSpiele, gemessen, zufallsZug);
+        std::printf("%-44s %7ld %8.4f +- %.4f %8.4f +- %.4f\n", name, m.spiele, m.siegQuote(),
+                    m.siegBreite(), m.mittlererPlatz(), m.platzBreite());
+    }
+    const std::vector<std::tuple<const char*, Waehler, Waehler>> zweikaempfe = {
+        {"(b) 2 players, stark vs first candidate", stark, ersterZug},
+        {"(c) 2 players, stark vs greedy goal rule", stark, gierigerZug},
+        {"    2 players, stark vs random picker", stark, zufallsZug},
+        {"(d) 2 players, stark vs mittel", stark, mittel},
+        {"(e) 2 players, mittel vs leicht", mittel, leicht},
+        {"    2 players, leicht vs random picker", leicht, zufallsZug},
+    };
+    for (const auto& [name, gemessen, gegner] : zweikaempfe) {
+        const Messung m = zweiSpieler(zweierSpiele, gemessen, gegner);
         std::printf("%-44s %7ld %8.4f +- %.4f   margin %+.4f +- %.4f\n", name, m.spiele,
                     m.siegQuote(), m.siegBreite(), m.siegQuote() - 0.5, m.siegBreite());
     }

@@ -1,6 +1,7 @@
 #include "computer/computer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "computer/stellung.h"
@@ -27,6 +28,19 @@ const double wertAufgeschlossen = 1.5;
 const double wertVorsprung = 0.05;
 // How much an opponent's loss counts against the computer's own gain.
 const double gewichtGegner = 0.35;
+
+// What a level sees and how often it misses the best move; a move this many fields
+// worse than the best is never taken.
+struct Blick {
+    bool siehtGefahr;
+    double uebersieht;
+};
+const Blick blicke[] = {
+    {false, 0.62},  // leicht
+    {false, 0.35},  // mittel
+    {true, 0.0},    // stark
+};
+const double unsinnig = 12.0;
 
 double figurWert(int position) {
     if (imHaus(position)) return 0.0;
@@ -69,14 +83,15 @@ void trefferChancen(const Stellung& s, int o, int ich, double chance[4]) {
     }
 }
 
-// The expected worth of the position for player ich, before the opponents roll.
-double bewerte(const Stellung& s, int ich) {
+// The expected worth of the position for player ich, before the opponents roll; without
+// an eye for danger every piece counts as safe.
+double bewerte(const Stellung& s, int ich, const Blick& blick) {
     double sicher[4] = {1.0, 1.0, 1.0, 1.0};
     double gegner = 0.0;
     for (int o = 0; o < s.anzahl; ++o) {
         if (o == ich || istFertig(s, o)) continue;
         double chance[4] = {0.0, 0.0, 0.0, 0.0};
-        trefferChancen(s, o, ich, chance);
+        if (blick.siehtGefahr) trefferChancen(s, o, ich, chance);
         for (int i = 0; i < 4; ++i) sicher[i] *= 1.0 - std::min(chance[i], 1.0);
         gegner = std::max(gegner, spielerWert(s, o));
     }
@@ -85,30 +100,46 @@ double bewerte(const Stellung& s, int ich) {
     return wert - gewichtGegner * gegner;
 }
 
-double bewerteZug(const Stellung& s, int wuerfel, int figur, int tiefe);
+double bewerteZug(const Stellung& s, int wuerfel, int figur, int tiefe, const Blick& blick);
 
 // After a six the same player rolls again: the mean over the die of its best answer.
-double nachSechs(const Stellung& s, int ich, int tiefe) {
-    if (tiefe == 0 || s.beendet || s.aktiv != ich) return bewerte(s, ich);
+double nachSechs(const Stellung& s, int ich, int tiefe, const Blick& blick) {
+    if (tiefe == 0 || s.beendet || s.aktiv != ich) return bewerte(s, ich, blick);
     double summe = 0.0;
     for (int wuerfel = 1; wuerfel <= sechs; ++wuerfel) {
         const Kandidaten k = kandidaten(s, wuerfel);
         if (k.figuren.empty()) {
-            summe += bewerte(s, ich);
+            summe += bewerte(s, ich, blick);
             continue;
         }
         double best = keinWert;
-        for (int figur : k.figuren) best = std::max(best, bewerteZug(s, wuerfel, figur, tiefe - 1));
+        for (int figur : k.figuren)
+            best = std::max(best, bewerteZug(s, wuerfel, figur, tiefe - 1, blick));
         summe += best;
     }
     return summe / sechs;
 }
 
-double bewerteZug(const Stellung& s, int wuerfel, int figur, int tiefe) {
+double bewerteZug(const Stellung& s, int wuerfel, int figur, int tiefe, const Blick& blick) {
     const int ich = s.aktiv;
     Stellung danach = s;
     ziehe(danach, wuerfel, figur);
-    return wuerfel == sechs ? nachSechs(danach, ich, tiefe) : bewerte(danach, ich);
+    return wuerfel == sechs ? nachSechs(danach, ich, tiefe, blick) : bewerte(danach, ich, blick);
+}
+
+// A number in [0, 1) that depends on the state and the roll alone, so that a weaker
+// level's slips repeat exactly for the same game.
+double zufallAus(const Stellung& s, int wuerfel) {
+    std::uint32_t h = 2166136261u;
+    const auto mische = [&h](int zahl) { h = (h ^ static_cast<std::uint32_t>(zahl)) * 16777619u; };
+    for (int sp = 0; sp < s.anzahl; ++sp)
+        for (int p : s.position[sp]) mische(p);
+    mische(s.aktiv);
+    mische(wuerfel);
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    return (h & 0xffffffu) / static_cast<double>(0x1000000u);
 }
 
 int figurIndex(const logic::Spiel& spiel, int spieler, const logic::Figur* figur) {
@@ -119,22 +150,25 @@ int figurIndex(const logic::Spiel& spiel, int spieler, const logic::Figur* figur
 
 }  // namespace
 
-int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren) {
+int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren, Stufe stufe) {
     if (figuren.empty()) return -1;
-    int beste = figuren.front();
-    double besterWert = keinWert;
-    for (int figur : figuren) {
-        const double wert = bewerteZug(s, wuerfel, figur, 1);
-        if (wert > besterWert) {
-            besterWert = wert;
-            beste = figur;
-        }
-    }
-    return beste;
+    const Blick& blick = blicke[static_cast<int>(stufe)];
+    std::vector<double> werte;
+    for (int figur : figuren) werte.push_back(bewerteZug(s, wuerfel, figur, 1, blick));
+    const std::size_t beste = std::max_element(werte.begin(), werte.end()) - werte.begin();
+    const double zufall = zufallAus(s, wuerfel);
+    if (zufall >= blick.uebersieht) return figuren[beste];
+    // Missed the best: one of the other sensible moves, picked by the same number.
+    std::vector<int> andere;
+    for (std::size_t i = 0; i < figuren.size(); ++i)
+        if (i != beste && werte[i] >= werte[beste] - unsinnig) andere.push_back(figuren[i]);
+    if (andere.empty()) return figuren[beste];
+    return andere[static_cast<std::size_t>(zufall / blick.uebersieht * andere.size()) %
+                  andere.size()];
 }
 
 logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
-                        const std::vector<logic::Figur*>& auswahl) {
+                        const std::vector<logic::Figur*>& auswahl, Stufe stufe) {
     if (auswahl.size() <= 1) return auswahl.empty() ? nullptr : auswahl.front();
     const Stellung s = stellungVon(spiel);
     std::vector<int> figuren;
@@ -143,7 +177,8 @@ logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
         if (figur < 0) return auswahl.front();
         figuren.push_back(figur);
     }
-    return auswahl[std::find(figuren.begin(), figuren.end(), waehleFigur(s, wuerfel, figuren)) -
+    return auswahl[std::find(figuren.begin(), figuren.end(),
+                             waehleFigur(s, wuerfel, figuren, stufe)) -
                    figuren.begin()];
 }
 

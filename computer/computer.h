@@ -7,6 +7,13 @@
 
 namespace computer {
 
+// How well the computer plays. stark plays as well as it can; the weaker levels play the
+// way a person does: they do not see the opponents' threats, and now and then they miss
+// the best move for another sensible one, never a move that throws away what they have.
+enum class Stufe { leicht, mittel, stark };
+// The levels' names as a player reads them, by Stufe.
+inline constexpr const char* stufenNamen[] = {"leicht", "mittel", "stark"};
+
 // The computer's choice among the candidates of the question the game has just asked
 // for this roll. Returns one element of auswahl; reads the game only, never changes it.
 //
@@ -19,12 +26,14 @@ namespace computer {
 // exactly by the rules (compulsory throwing, the start field), each opponent
 // picking at random among its throws; the strongest opponent's worth counts a
 // little against. After a six the computer rolls again, so a move with a six is
-// valued by the mean over the next roll of its best answer.
+// valued by the mean over the next roll of its best answer. The same state, roll and level
+// always give the same choice.
 logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
-                        const std::vector<logic::Figur*>& auswahl);
+                        const std::vector<logic::Figur*>& auswahl, Stufe stufe = Stufe::stark);
 
 // The same decision on a state of the game: one of the active player's candidate
 // pieces (figuren) for this roll; -1 when there is none.
-int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren);
+int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren,
+                Stufe stufe = Stufe::stark);
 
 }  // namespace computer

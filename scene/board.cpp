@@ -357,7 +357,9 @@ void Board::init(bool restart) {
         {&skyBox_north, "Texturen/skybox/arctic_north.tga"},
         {&skyBox_south, "Texturen/skybox/arctic_south.tga"},
         {&skyBox_top, "Texturen/skybox/arctic_up.tga"},
-        {&TexComputer, "Texturen/box/computer.tga"},
+        {&TexComputer[0], "Texturen/box/computer_leicht.tga"},
+        {&TexComputer[1], "Texturen/box/computer_mittel.tga"},
+        {&TexComputer[2], "Texturen/box/computer_stark.tga"},
     };
     if (!restart) {
         for (const TextureFile& f : lidAndBoard) *f.name = texture::LoadTexture(f.file);
@@ -483,7 +485,8 @@ void Board::createBox() {
 void Board::drawComputerBadges() {
     for (int i = 0; i < spiel->getPlayerCount(); ++i) {
         const int farbe = spiel->getFigurFromPlayer(i, 0)->getFarbe();
-        if (isColour(farbe) && computerFarben[farbe]) drawOnLid(TexComputer, computerBadges[farbe]);
+        if (!isColour(farbe) || !computerFarben[farbe]) continue;
+        drawOnLid(TexComputer[static_cast<int>(computerStufen[farbe])], computerBadges[farbe]);
     }
 }
 

@@ -99,6 +99,6 @@ private:
     GLuint TexTop_top = 0;
     GLuint TexRulesFront = 0;
     GLuint TexRulesBack = 0;
-    GLuint TexComputer = 0;  // the badge on a colour field that the computer plays
+    GLuint TexComputer[3] = {0, 0, 0};  // the badges of the computer's levels, by computer::Stufe
     gameStates gameState = none;
 };

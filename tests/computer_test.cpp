@@ -1,11 +1,13 @@
+#include "computer/computer.h"
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
 #include <vector>
 
 #include "app/shell.h"
-#include "computer/computer.h"
 #include "computer/stellung.h"
 #include "gtest/gtest.h"
 #include "logic/logic.h"
@@ -94,9 +96,14 @@ void ComputerImSpiel::wuerfle(Spiel& spiel, Stellung& modell) {
 
     Figur* gewaehlt = auswahl[zufallsZahl(zufall, 0, static_cast<int>(auswahl.size()) - 1)];
     if (spiel.getAktiverSpieler() == 0) {
-        gewaehlt = computer::waehleZug(spiel, wuerfel, auswahl);
-        ASSERT_NE(std::find(auswahl.begin(), auswahl.end(), gewaehlt), auswahl.end());
-        ASSERT_EQ(computer::waehleZug(spiel, wuerfel, auswahl), gewaehlt) << "not deterministic";
+        using computer::Stufe;
+        for (Stufe stufe : {Stufe::leicht, Stufe::mittel, Stufe::stark}) {
+            gewaehlt = computer::waehleZug(spiel, wuerfel, auswahl, stufe);
+            ASSERT_NE(std::find(auswahl.begin(), auswahl.end(), gewaehlt), auswahl.end());
+            ASSERT_EQ(computer::waehleZug(spiel, wuerfel, auswahl, stufe), gewaehlt)
+                << "not deterministic at level " << static_cast<int>(stufe);
+        }
+        ASSERT_EQ(computer::waehleZug(spiel, wuerfel, auswahl), gewaehlt) << "stark is the default";
     }
     const computer::FigurIndex geschmissen =
         computer::ziehe(modell, wuerfel, *indizes(spiel, {gewaehlt}).begin());
@@ -154,30 +161,65 @@ TEST(ComputerLage, WaehltDenKlarBestenZug) {
     }
 }
 
-// Four players, the computer's seat rotating, the others picking at random: random
-// play wins a quarter of the games, the computer about 0.6.
-TEST(ComputerStaerke, SchlaegtZufaelligesSpielDeutlich) {
-    const int partien = 300;
-    Zufall zufall(4242u);
+using Waehler = std::function<Figur*(const Spiel&, int, const std::vector<Figur*>&, Zufall&)>;
+
+Figur* zufallsWahl(const Spiel&, int, const std::vector<Figur*>& auswahl, Zufall& zufall) {
+    return auswahl[zufallsZahl(zufall, 0, static_cast<int>(auswahl.size()) - 1)];
+}
+
+Waehler stufe(computer::Stufe s) {
+    return [s](const Spiel& spiel, int wuerfel, const std::vector<Figur*>& auswahl, Zufall&) {
+        return computer::waehleZug(spiel, wuerfel, auswahl, s);
+    };
+}
+
+// The share of seeded games that gemessen wins, its seat rotating, every other seat
+// played by gegner.
+double siegQuote(const std::vector<Farbe>& farben, const Waehler& gemessen, const Waehler& gegner,
+                 int partien, unsigned saat) {
+    Zufall zufall(saat);
     int siege = 0;
     for (int partie = 0; partie < partien; ++partie) {
-        const int sitz = partie % 4;
-        const std::unique_ptr<Spiel> spiel = neuesSpiel({GRUEN, BLAU, ORANGE, SCHWARZ}, GRUEN);
+        const int sitz = partie % static_cast<int>(farben.size());
+        const std::unique_ptr<Spiel> spiel = neuesSpiel(farben, farben.front());
         for (int wurf = 0; !vorbei(*spiel); ++wurf) {
-            ASSERT_LT(wurf, maxWuerfe) << "game does not end";
+            if (wurf >= maxWuerfe) {
+                ADD_FAILURE() << "game does not end";
+                return 0.0;
+            }
             const int wuerfel = zufallsZahl(zufall, 1, 6);
-            const bool computerAmZug = spiel->getAktiverSpieler() == sitz;
+            const Waehler& amZug = spiel->getAktiverSpieler() == sitz ? gemessen : gegner;
             const std::unique_ptr<ZugErgebnis> e(spiel->ziehe(wuerfel, nullptr));
             if (!istFrage(*e)) continue;
-            const std::vector<Figur*>& auswahl = *e->auswahlMoeglichkeiten;
-            Figur* gewaehlt =
-                computerAmZug ? computer::waehleZug(*spiel, wuerfel, auswahl)
-                              : auswahl[zufallsZahl(zufall, 0, static_cast<int>(auswahl.size()) - 1)];
-            delete spiel->ziehe(wuerfel, gewaehlt);
+            delete spiel->ziehe(wuerfel, amZug(*spiel, wuerfel, *e->auswahlMoeglichkeiten, zufall));
         }
-        siege += spiel->getSiegerByID(0) == static_cast<Farbe>(sitz) ? 1 : 0;
+        siege += spiel->getSiegerByID(0) == farben[sitz] ? 1 : 0;
     }
-    EXPECT_GT(static_cast<double>(siege) / partien, 0.40) << siege << " of " << partien;
+    return static_cast<double>(siege) / partien;
+}
+
+// Four players against three random pickers: random play wins a quarter of the games,
+// the strong computer about 0.6; in two-player games each level beats the next weaker one.
+// The thresholds lie far below the shares these games give (0.63, 0.69, 0.64), so that only
+// a level that has lost its order fails.
+TEST(ComputerStaerke, DieStufenSindGeordnet) {
+    using computer::Stufe;
+    const std::vector<Farbe> vier = {GRUEN, BLAU, ORANGE, SCHWARZ}, zwei = {GRUEN, ORANGE};
+    struct Vergleich {
+        const char* name;
+        const std::vector<Farbe>& farben;
+        Waehler gemessen, gegner;
+        double mindestens;
+    };
+    const Vergleich vergleiche[] = {
+        {"stark vs 3 random", vier, stufe(Stufe::stark), zufallsWahl, 0.45},
+        {"stark vs mittel", zwei, stufe(Stufe::stark), stufe(Stufe::mittel), 0.54},
+        {"mittel vs leicht", zwei, stufe(Stufe::mittel), stufe(Stufe::leicht), 0.54},
+    };
+    for (const Vergleich& v : vergleiche) {
+        const double quote = siegQuote(v.farben, v.gemessen, v.gegner, 400, 4242u);
+        EXPECT_GT(quote, v.mindestens) << v.name;
+    }
 }
 
 }  // namespace

@@ -36,14 +36,33 @@ Pixel lidPixel(double s, double t) {
             static_cast<int>(std::lround(height / 2 + r * z * pixelsPerUnit))};
 }
 
-// The dark screen in the middle of a colour field's computer badge.
-Pixel badgePixel(Farbe f) {
+// A point of a colour field's computer badge, (s, t) across the badge from its top left.
+Pixel badgePixel(Farbe f, double s, double t) {
     const double s0[4] = {0.192, 0.363, 0.535, 0.700};
-    return lidPixel(s0[f] + 0.5 * 0.08, 0.409 + 0.42 * 0.04);
+    return lidPixel(s0[f] + s * 0.08, 0.409 + t * 0.04);
 }
 
 bool dunkel(const Rgb& c) {
     return std::max({c.r, c.g, c.b}) < 70;
+}
+
+bool golden(const Rgb& c) {
+    return c.r > 170 && c.g > 120 && c.b < 140;
+}
+
+// What the lid shows on a colour field: no badge (0), or the lit bars of the computer's
+// level badge (1 leicht to 3 stark), read from the dark ground and each bar's foot.
+int badgeAuf(Farbe f) {
+    const Pixel grund = badgePixel(f, 0.30, 0.42);
+    if (!dunkel(readPixel(grund.x, grund.y))) return 0;
+    int lit = 0;
+    for (double mitte : {0.24, 0.50, 0.76}) {
+        const Pixel p = badgePixel(f, mitte, 0.78);
+        const Rgb c = readPixel(p.x, p.y);
+        if (!golden(c)) break;
+        ++lit;
+    }
+    return lit;
 }
 
 bool spielt(Farbe f) {
@@ -66,29 +85,39 @@ protected:
     }
 };
 
-TEST_F(ComputerGame, RightClickOnTheLidHandsAColourToTheComputerAndBack) {
+TEST_F(ComputerGame, RightClickOnTheLidStepsAColourThroughTheLevelsAndBack) {
     if (xview != 4.0f) {  // after start-up the camera looks at the rules sheet
         press('m');
         ASSERT_TRUE(untilMenu());
     }
+    // Per colour: '-' no computer, 's', 'm', 'l' the computer stark, mittel, leicht.
     struct Klick {
         bool rechts;
         Farbe farbe;
         std::vector<Farbe> spielen;
-        Flags computer;
+        const char* computer;
     };
     const Klick klicks[] = {
-        {true, GRUEN, {GRUEN}, {true, false, false, false}},   // joins as the computer's
-        {true, GRUEN, {GRUEN}, {false, false, false, false}},  // a person's, still playing
-        {true, GRUEN, {GRUEN}, {true, false, false, false}},
-        {false, GRUEN, {}, {false, false, false, false}},  // removed, and no longer the computer's
-        {false, BLAU, {BLAU}, {false, false, false, false}},
-        {true, BLAU, {BLAU}, {false, true, false, false}},
-        {true, ORANGE, {BLAU, ORANGE}, {false, true, true, false}},
-        {false, ORANGE, {BLAU}, {false, true, false, false}},
-        {false, ORANGE, {BLAU, ORANGE}, {false, true, false, false}},  // back as a person's
-        {true, SCHWARZ, {BLAU, ORANGE, SCHWARZ}, {false, true, false, true}},
+        {true, GRUEN, {GRUEN}, "s---"},  // joins as the computer's, at its strongest
+        {true, GRUEN, {GRUEN}, "m---"},
+        {true, GRUEN, {GRUEN}, "l---"},
+        {true, GRUEN, {GRUEN}, "----"},  // a person's, still playing
+        {true, GRUEN, {GRUEN}, "s---"},
+        {true, GRUEN, {GRUEN}, "m---"},
+        {false, GRUEN, {}, "----"},      // removed, and no longer the computer's
+        {true, GRUEN, {GRUEN}, "s---"},  // comes back at the strongest, not where it was
+        {false, GRUEN, {}, "----"},
+        {false, BLAU, {BLAU}, "----"},
+        {true, BLAU, {BLAU}, "-s--"},
+        {true, ORANGE, {BLAU, ORANGE}, "-ss-"},
+        {true, ORANGE, {BLAU, ORANGE}, "-sm-"},
+        {true, BLAU, {BLAU, ORANGE}, "-mm-"},
+        {true, BLAU, {BLAU, ORANGE}, "-lm-"},
+        {false, ORANGE, {BLAU}, "-l--"},
+        {false, ORANGE, {BLAU, ORANGE}, "-l--"},  // back as a person's
+        {true, SCHWARZ, {BLAU, ORANGE, SCHWARZ}, "-l-s"},
     };
+    const std::string stufenZeichen = "lms";  // by computer::Stufe
     int n = 0;
     for (const Klick& k : klicks) {
         SCOPED_TRACE("click " + std::to_string(n++));
@@ -97,24 +126,30 @@ TEST_F(ComputerGame, RightClickOnTheLidHandsAColourToTheComputerAndBack) {
         frames(1);
         EXPECT_EQ(spiel->getPlayerCount(), static_cast<int>(k.spielen.size()));
         for (Farbe f : k.spielen) EXPECT_TRUE(spielt(f)) << f;
-        EXPECT_EQ(computerFarben, k.computer);
+        for (Farbe f : {GRUEN, BLAU, ORANGE, SCHWARZ}) {
+            const char erwartet = k.computer[f];
+            EXPECT_EQ(computerFarben[f], erwartet != '-') << f;
+            if (erwartet != '-') {
+                EXPECT_EQ(stufenZeichen[static_cast<int>(computerStufen[f])], erwartet) << f;
+            }
+        }
         for (Farbe f : {GRUEN, BLAU, ORANGE}) {  // a black field hides a dark badge
-            const Pixel px = badgePixel(f);
-            const Rgb c = readPixel(px.x, px.y);
-            EXPECT_EQ(dunkel(c), k.computer[f] && spielt(f))
-                << "colour " << f << " at (" << px.x << ", " << px.y << ") = " << c.r << " "
-                << c.g << " " << c.b;
+            const std::size_t stufe = stufenZeichen.find(k.computer[f]);
+            const int balken = stufe == std::string::npos ? 0 : 1 + static_cast<int>(stufe);
+            EXPECT_EQ(badgeAuf(f), balken) << "colour " << f;
         }
     }
 
     // Beside the fields, and with any other button, a right click changes nothing.
     const Flags vorher = computerFarben;
+    const auto stufenVorher = computerStufen;
     const Pixel start = menuFieldPixel(4);
     rightClickPixel(start.x, start.y);
     rightClickPixel(5, 5);
     const Pixel gruen = menuFieldPixel(GRUEN);
     mouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, gruen.x, gruen.y);
     EXPECT_EQ(computerFarben, vorher);
+    EXPECT_EQ(computerStufen, stufenVorher);
     EXPECT_EQ(spiel->getPlayerCount(), 3);
     EXPECT_FALSE(spiel->istGestartet());
 
@@ -122,6 +157,8 @@ TEST_F(ComputerGame, RightClickOnTheLidHandsAColourToTheComputerAndBack) {
     press('m');
     ASSERT_TRUE(untilMenu());
     EXPECT_EQ(computerFarben, Flags({false, false, false, false}));
+    for (Farbe f : {GRUEN, BLAU, ORANGE, SCHWARZ})
+        EXPECT_EQ(computerStufen[f], computer::Stufe::stark);
 }
 
 // From the menu: the persons' colours by left click, the computer's by right click, start.
@@ -260,7 +297,7 @@ TEST_F(ComputerGame, APersonsKeysAndClicksDuringTheComputersTurnChangeNothing) {
             const int von = wahl->getRelativePosition();
             std::vector<std::string> hinweise;  // no call to choose: the computer does that
             for (const Hinweis& h : hinweisZeilen()) hinweise.push_back(h.text);
-            EXPECT_EQ(hinweise, std::vector<std::string>{"Blau ist am Zug (Computer)"});
+            EXPECT_EQ(hinweise, std::vector<std::string>{"Blau ist am Zug (Computer stark)"});
             // It lets the candidates blink in the open inset for two cycles, then picks.
             int offen = 0;
             while (b.getGameState() == figurChoice && offen < 100) {

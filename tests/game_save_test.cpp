@@ -44,6 +44,9 @@ std::optional<spielstand::Stand> onDisk() {
     if (!saved) return ::testing::AssertionFailure() << "no save";
     if (!(saved->spiel == spiel->getSpielStand()))
         return ::testing::AssertionFailure() << "the save is not the running game";
+    for (int f = 0; f < 4; ++f)
+        if (saved->computerFarben[f] && saved->computerStufen[f] != computerStufen[f])
+            return ::testing::AssertionFailure() << "the save has another level for " << f;
     return ::testing::AssertionSuccess();
 }
 
@@ -61,8 +64,8 @@ bool clickContinue() {
     return spiel->istGestartet();
 }
 
-// Three players; BLAU has finished and is played by the computer. GRUEN's last piece stands
-// on 30: sixes carry it to 36 and 42, a third one is useless, and a two brings it home.
+// Three players; BLAU has finished and is played by the computer at its weakest. GRUEN's last piece
+// stands on 30: sixes carry it to 36 and 42, a third one is useless, and a two brings it home.
 spielstand::Stand nearTheEnd() {
     spielstand::Stand stand;
     stand.spiel.spieler = {logic::SpielerStand{GRUEN, {45, 30, 46, 47}, {0, 1, 2, 3}},
@@ -70,6 +73,7 @@ spielstand::Stand nearTheEnd() {
                            logic::SpielerStand{SCHWARZ, {0, 1, 2, 3}, {0, 1, 2, 3}}};
     stand.spiel.sieger = {BLAU};
     stand.computerFarben = {false, true, false, false};
+    stand.computerStufen[BLAU] = computer::Stufe::leicht;
     return stand;
 }
 
@@ -82,7 +86,10 @@ protected:
         fs::remove(saveFile());
         gespeicherterStand.reset();
     }
-    void TearDown() override { computerFarben = {false, false, false, false}; }
+    void TearDown() override {
+        computerFarben = {false, false, false, false};
+        computerStufen.fill(computer::Stufe::stark);
+    }
 };
 
 // Rolls and picks the first candidate; checks the save with a choice pending and while the
@@ -108,6 +115,7 @@ TEST_F(SaveGame, FromTheLidThroughWeiterspielenToTheRanking) {
     ASSERT_TRUE(clickContinue());
     EXPECT_EQ(spiel->getSpielStand(), nearTheEnd().spiel);
     EXPECT_EQ(computerFarben, nearTheEnd().computerFarben);
+    EXPECT_EQ(computerStufen[BLAU], computer::Stufe::leicht);
     EXPECT_EQ(Board::make, ROLLTOSIDE);
     ASSERT_TRUE(untilReadyToRoll());
     EXPECT_NEAR(yang, farbWinkel[GRUEN], 0.1);  // the camera has flown to the active player

@@ -43,7 +43,7 @@ pictures=(
     icon.tga
     board/{top_l,top_r,bottom_l,bottom_r,side}.tga
     box/top{,_all,_g,_b,_g_b,_o,_g_o,_b_o,_g_b_o,_s,_g_s,_b_s,_g_b_s,_o_s,_g_o_s,_b_o_s}.tga
-    box/{down,side,computer}.tga
+    box/{down,side,computer_leicht,computer_mittel,computer_stark}.tga
     dice/{1..6}.tga
     rules/{front,back}.tga
     skybox/arctic_{down,west,east,north,south,up}.tga

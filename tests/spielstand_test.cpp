@@ -28,6 +28,7 @@ spielstand::Stand beispiel() {
                            SpielerStand{ORANGE, {24, 1, 2, 3}, {1, 2, 3, 0}}};
     stand.spiel.aktiverSpieler = 1;
     stand.computerFarben = {false, false, true, false};
+    stand.computerStufen[ORANGE] = computer::Stufe::mittel;
     return stand;
 }
 
@@ -77,13 +78,60 @@ TEST_F(SpielstandDatei, ASavedGameComesBackAsItWas) {
 
 TEST_F(SpielstandDatei, TheFileReadsAsDescribed) {
     const json dok = json::parse(spielstand::alsJson(beispiel()));
-    EXPECT_EQ(dok["version"], 1);
+    EXPECT_EQ(dok["version"], 2);
     EXPECT_EQ(dok["amZug"], "ORANGE");
     EXPECT_EQ(dok["spieler"][1]["farbe"], "ORANGE");
     EXPECT_EQ(dok["spieler"][1]["computer"], true);
+    EXPECT_EQ(dok["spieler"][1]["stufe"], "mittel");
+    EXPECT_FALSE(dok["spieler"][0].contains("stufe"));  // a person has no level
     EXPECT_EQ(dok["spieler"][0]["felder"], json({0, 2, 17, 45}));
     EXPECT_EQ(dok["spieler"][1]["reihenfolge"], json({1, 2, 3, 0}));
     EXPECT_EQ(dok["rangliste"], json::array());
+}
+
+// Each level of each computer comes back; a person's colour keeps no level.
+TEST_F(SpielstandDatei, EveryComputersLevelComesBack) {
+    using computer::Stufe;
+    spielstand::Stand stand = beispiel();
+    stand.computerFarben = {true, false, true, false};
+    for (Stufe gruen : {Stufe::leicht, Stufe::mittel, Stufe::stark})
+        for (Stufe orange : {Stufe::leicht, Stufe::stark}) {
+            stand.computerStufen[GRUEN] = gruen;
+            stand.computerStufen[ORANGE] = orange;
+            ASSERT_TRUE(spielstand::speichere(stand));
+            const auto gelesen = spielstand::lade();
+            ASSERT_TRUE(gelesen.has_value());
+            EXPECT_EQ(gelesen->computerStufen[GRUEN], gruen);
+            EXPECT_EQ(gelesen->computerStufen[ORANGE], orange);
+            EXPECT_EQ(*gelesen, stand);
+        }
+    spielstand::Stand anders = stand;
+    anders.computerStufen[ORANGE] = Stufe::mittel;
+    EXPECT_FALSE(anders == stand);
+}
+
+// A save from before the levels: its computers play at the strongest, a "stufe" in it is
+// not read, and the next save is written as version 2.
+TEST_F(SpielstandDatei, AVersion1SaveLoadsWithItsComputersStrong) {
+    const std::string alt = R"({"version": 1, "spieler": [
+  {"farbe": "GRUEN", "computer": true, "felder": [0, 2, 17, 45], "reihenfolge": [0, 1, 2, 3]},
+  {"farbe": "ORANGE", "computer": true, "stufe": "leicht", "felder": [24, 1, 2, 3],
+   "reihenfolge": [1, 2, 3, 0]},
+  {"farbe": "SCHWARZ", "computer": false, "felder": [0, 1, 30, 46], "reihenfolge": [1, 0, 2, 3]}],
+ "amZug": "ORANGE", "wuerfelVersuch": 0, "rangliste": []})";
+    fs::create_directories(ordner());
+    schreibeText(datei(), alt);
+    const auto gelesen = spielstand::lade();
+    ASSERT_TRUE(gelesen.has_value());
+    EXPECT_EQ(gelesen->computerFarben, (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_EQ(gelesen->computerStufen[GRUEN], computer::Stufe::stark);
+    EXPECT_EQ(gelesen->computerStufen[ORANGE], computer::Stufe::stark);
+    EXPECT_EQ(gelesen->spiel.spieler.size(), 3u);
+    EXPECT_EQ(gelesen->spiel.spieler[2].positionen, (std::array<int, 4>{0, 1, 30, 46}));
+    ASSERT_TRUE(spielstand::speichere(*gelesen));
+    const json neu = json::parse(liesText(datei()));
+    EXPECT_EQ(neu["version"], 2);
+    EXPECT_EQ(neu["spieler"][1]["stufe"], "stark");
 }
 
 TEST_F(SpielstandDatei, AnUnsetEmptyOrRelativeStateHomeMeansTheOneInHome) {
@@ -128,7 +176,9 @@ std::vector<Kaputt> kaputteTexte() {
         {"a number beyond any range", "{\"version\": 1E400}", "Der Spielstand ist kein JSON."},
         {"an array", "[1, 2, 3]", "Der Spielstand ist kein JSON-Objekt."},
         {"too large", std::string(64 * 1024 + 1, ' '), "Der Spielstand ist groesser als 64 KiB."},
-        {"another version", verdorben([](json& d) { d["version"] = 2; }),
+        {"a later version", verdorben([](json& d) { d["version"] = 3; }),
+         "Der Spielstand hat eine andere Version."},
+        {"version 0", verdorben([](json& d) { d["version"] = 0; }),
          "Der Spielstand hat eine andere Version."},
         {"version as text", verdorben([](json& d) { d["version"] = "1"; }), fehlendesFeld},
         {"no players", verdorben([](json& d) { d.erase("spieler"); }), fehlendesFeld},
@@ -141,6 +191,12 @@ std::vector<Kaputt> kaputteTexte() {
          verdorben([](json& d) { d["spieler"][0]["felder"][2] = 4294967300u; }), fehlendesFeld},
         {"computer as a number", verdorben([](json& d) { d["spieler"][0]["computer"] = 1; }),
          fehlendesFeld},
+        {"a computer without its level", verdorben([](json& d) { d["spieler"][1].erase("stufe"); }),
+         fehlendesFeld},
+        {"level as a number", verdorben([](json& d) { d["spieler"][1]["stufe"] = 2; }),
+         fehlendesFeld},
+        {"unknown level", verdorben([](json& d) { d["spieler"][1]["stufe"] = "schwer"; }),
+         "Der Spielstand nennt eine unbekannte Stufe."},
         {"unknown colour", verdorben([](json& d) { d["spieler"][0]["farbe"] = "ROT"; }),
          "Der Spielstand nennt eine unbekannte Farbe."},
         {"three pieces", verdorben([](json& d) {

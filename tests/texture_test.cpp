@@ -204,10 +204,11 @@ TEST_F(LoadTextureTest, WithoutThePicturesEveryFileIsNamedOnce) {
         EXPECT_EQ(zeile.substr(zeile.size() - ende.size()), ende) << zeile;
         dateien.insert(zeile.substr(5, zeile.size() - 5 - ende.size() + 4));
     }
-    EXPECT_EQ(anzahl, 42);  // the scene's 35, its computer badge and the die's 6
-    EXPECT_EQ(dateien.size(), 42u);
+    EXPECT_EQ(anzahl, 44);  // the scene's 35, its three computer badges and the die's 6
+    EXPECT_EQ(dateien.size(), 44u);
     EXPECT_EQ(dateien.count("Texturen/box/top.tga"), 1u);
-    EXPECT_EQ(dateien.count("Texturen/box/computer.tga"), 1u);
+    for (const char* stufe : {"leicht", "mittel", "stark"})
+        EXPECT_EQ(dateien.count(std::string("Texturen/box/computer_") + stufe + ".tga"), 1u);
     EXPECT_EQ(dateien.count("Texturen/dice/6.tga"), 1u);
     EXPECT_NE(ausgabe.find("Fehler"), std::string::npos);
 }

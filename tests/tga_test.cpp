@@ -262,7 +262,8 @@ bool powerOfTwo(int v) {
 
 TEST(TgaGeneratedSet, EveryFileLoadsAndTheSetUsesEveryStorage) {
     const std::vector<std::string> files = generatedFiles();
-    EXPECT_EQ(files.size(), 43u);  // the scene's, the die's, the computer badge, the window's icon
+    EXPECT_EQ(files.size(),
+              45u);  // the scene's, the die's, three computer badges, the window's icon
     std::set<std::tuple<int, int, bool>> storages;  // image type, depth, top row first
     for (const std::string& path : files) {
         SCOPED_TRACE(path);

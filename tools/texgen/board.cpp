@@ -301,7 +301,7 @@ void paintLid(Canvas& c, unsigned colourSet) {
 
     selectFont(cr, 15, false);
     setColour(cr, kCream);
-    drawCentred(cr, "Rechtsklick: Computer spielt diese Farbe", w / 2, 0.50 * h);
+    drawCentred(cr, "Rechtsklick: Computer stark, mittel, leicht", w / 2, 0.50 * h);
 
     drawButton(c, kStartArea, 6, "Start", 32);
     selectFont(cr, 15, false);
@@ -320,23 +320,26 @@ void paintLid(Canvas& c, unsigned colourSet) {
     drawMiniBoard(c, w / 2, 0.81 * h, 0.62 * w);
 }
 
-void paintComputerBadge(Canvas& c) {
+void paintComputerBadge(Canvas& c, int level) {
     const double w = c.width(), h = c.height();
     cairo_t* cr = c.cr();
     c.fillPixels([](double, double) { return kGold; });
     roundedRect(cr, 0.08 * w, 0.08 * h, 0.84 * w, 0.84 * h, 0.12 * w);
     setColour(cr, {0.10, 0.08, 0.08});
     cairo_fill(cr);
-    // A screen on its stand, in the lid's cream: reads as a computer at any size.
+    // A screen in the lid's cream reads as a computer at any size; below it three bars
+    // rising to the right, as many lit as the level is strong, the others dim.
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     setColour(cr, kCream);
-    cairo_set_line_width(cr, 0.08 * w);
-    cairo_rectangle(cr, 0.24 * w, 0.24 * h, 0.52 * w, 0.36 * h);
+    cairo_set_line_width(cr, 0.06 * w);
+    cairo_rectangle(cr, 0.30 * w, 0.15 * h, 0.40 * w, 0.20 * h);
     cairo_stroke(cr);
-    cairo_rectangle(cr, 0.44 * w, 0.60 * h, 0.12 * w, 0.10 * h);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0.30 * w, 0.70 * h, 0.40 * w, 0.07 * h);
-    cairo_fill(cr);
+    for (int bar = 0; bar < 3; ++bar) {
+        const double top = (0.66 - 0.12 * bar) * h;
+        cairo_rectangle(cr, (0.14 + 0.26 * bar) * w, top, 0.20 * w, 0.86 * h - top);
+        setColour(cr, bar < level ? kGold : Rgb{0.30, 0.26, 0.22});
+        cairo_fill(cr);
+    }
 }
 
 }  // namespace texgen

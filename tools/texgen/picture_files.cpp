@@ -68,7 +68,10 @@ std::vector<PictureFile> pictureFiles() {
     for (int value = 1; value <= 6; ++value)
         add("dice/" + std::to_string(value) + ".tga", 128, 128,
             [value](Canvas& c) { paintDie(c, value); });
-    add("box/computer.tga", 64, 64, paintComputerBadge);
+    const char* const levels[] = {"leicht", "mittel", "stark"};
+    for (int level = 1; level <= 3; ++level)
+        add(std::string("box/computer_") + levels[level - 1] + ".tga", 64, 64,
+            [level](Canvas& c) { paintComputerBadge(c, level); });
     return files;
 }
 

@@ -18,7 +18,8 @@ struct PictureFile {
 };
 
 // All files: the scene's in the game's loading order, then the die faces, then the
-// computer badge (the scene's last file, listed last so the others keep their storage).
+// computer badges by level (the scene's last files, listed last so the others keep their
+// storage).
 std::vector<PictureFile> pictureFiles();
 
 // Writes contact.png (every picture), board.png (the halves joined as on the table),

@@ -38,8 +38,9 @@ void paintBoardEdge(Canvas& c);
 // Box lid with the colours of the set (bit i for colour i) marked as chosen.
 void paintLid(Canvas& c, unsigned colourSet);
 void paintCardboard(Canvas& c, unsigned seed);
-// The badge the game lays on the lid over each colour field that the computer plays.
-void paintComputerBadge(Canvas& c);
+// The badge the game lays on the lid over each colour field that the computer plays, with
+// one, two or three lit bars for its level (1 leicht, 2 mittel, 3 stark).
+void paintComputerBadge(Canvas& c, int level);
 
 void paintRulesFront(Canvas& c);
 void paintRulesBack(Canvas& c);
