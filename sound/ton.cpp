@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <array>
@@ -163,6 +164,16 @@ int lautstaerke() {
 
 int gespielt() {
     return gestartet;
+}
+
+long long uhrNs() {
+    if (geraet == nullptr || !alcIsExtensionPresent(geraet, "ALC_SOFT_device_clock")) return -1;
+    const auto abfrage = reinterpret_cast<LPALCGETINTEGER64VSOFT>(
+        alcGetProcAddress(geraet, "alcGetInteger64vSOFT"));
+    if (abfrage == nullptr) return -1;
+    ALCint64SOFT ns = -1;
+    abfrage(geraet, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+    return ns;
 }
 
 }  // namespace ton

@@ -26,7 +26,10 @@ constexpr int lautesteStufe = 10;
 void setzeLautstaerke(int stufe);
 int lautstaerke();
 
-// How many sounds have been started since the device was opened (for the tests).
+// How many sounds have been started since the device was opened, and how much audio the
+// device has put out since then, in nanoseconds (-1 where it cannot tell): a test places
+// a moment of play in what was heard.
 int gespielt();
+long long uhrNs();
 
 }  // namespace ton
