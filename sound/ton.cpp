@@ -1,11 +1,15 @@
 #include "sound/ton.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <utility>
@@ -85,12 +89,28 @@ bool verbunden() {
     return da != 0;
 }
 
+// The sound libraries below OpenAL report every output they try and cannot open, many lines
+// on a machine without sound; the player is told once in our own words instead.
+ALCdevice* oeffneStill() {
+    std::cerr.flush();
+    const int fehler = dup(STDERR_FILENO);
+    const int nichts = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fehler >= 0 && nichts >= 0) dup2(nichts, STDERR_FILENO);
+    ALCdevice* d = alcOpenDevice(nullptr);
+    if (fehler >= 0) {
+        dup2(fehler, STDERR_FILENO);
+        close(fehler);
+    }
+    if (nichts >= 0) close(nichts);
+    return d;
+}
+
 }  // namespace
 
 bool oeffne() {
     if (geraet != nullptr) return true;
     static bool gemeldet = false;
-    geraet = alcOpenDevice(nullptr);
+    geraet = oeffneStill();
     if (geraet != nullptr) {
         kontext = alcCreateContext(geraet, nullptr);
         if (kontext == nullptr || alcMakeContextCurrent(kontext) == ALC_FALSE) {
@@ -106,6 +126,9 @@ bool oeffne() {
         gemeldet = true;
         return false;
     }
+    static bool schliesstAmEnde = false;  // ESC ends the process with exit()
+    if (!schliesstAmEnde) std::atexit(schliesse);
+    schliesstAmEnde = true;
     alGenSources(anzahlQuellen, quellen.data());
     for (ALuint q : quellen) alSourcei(q, AL_SOURCE_RELATIVE, AL_TRUE);  // no position: plain mono
     setzeGain();

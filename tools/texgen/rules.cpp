@@ -44,6 +44,7 @@ const Control kSteuerung[] = {
     {"#:", "Rundflug der Kamera"},
     {"m:", "zurück ins Menü"},
     {"f:", "schnell spielen, ein und aus"},
+    {"l, +, -:", "Ton aus und ein, lauter, leiser"},
     {"ESC:", "Spiel beenden"},
     {"F11:", "Vollbild ein und aus"},
     {"w, s:", "Kamera kippen"},
