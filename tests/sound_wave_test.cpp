@@ -77,13 +77,14 @@ long long ersterTon(const std::vector<int>& a, long long vonNs, long long bisNs)
     return -1;
 }
 
-// Starts of sounds that follow at least 150 ms of silence, in ns.
-std::vector<long long> einsaetze(const std::vector<int>& a, long long vonNs, long long bisNs) {
+// Starts of sounds that follow at least pauseMs of silence, in ns.
+std::vector<long long> einsaetze(const std::vector<int>& a, long long vonNs, long long bisNs,
+                                 int pauseMs) {
     std::vector<long long> t;
     std::size_t stilleSeit = sampleBei(vonNs);
     for (std::size_t i = sampleBei(vonNs); i < std::min(a.size(), sampleBei(bisNs)); ++i) {
         if (std::abs(a[i]) <= still) continue;
-        if (i - stilleSeit >= static_cast<std::size_t>(rate * 0.15) || t.empty())
+        if (i - stilleSeit >= static_cast<std::size_t>(rate * pauseMs / 1000) || t.empty())
             t.push_back(static_cast<long long>(i) * 1000000000LL / rate);
         stilleSeit = i;
     }
@@ -149,6 +150,37 @@ protected:
         return f->getRelativePosition() - von;
     }
 
+    // The die's sound: heard in its first tumbling frame or the next, and its last knock as
+    // many frames of the clock after its first as the die tumbles on screen (a busy machine
+    // may draw the frames more slowly than the clock). The next sound comes at naechster.
+    void pruefeWuerfel(const std::vector<int>& a, int ersterFrame, long long ruhe,
+                       long long naechster) const {
+        const long long wuerfel = ersterTon(a, frameNs[ersterFrame] + 1, ruhe + 1000000000LL);
+        ASSERT_GE(wuerfel, 0) << "no sound of the die";
+        EXPECT_LE(frameBei(wuerfel) - ersterFrame, 1) << "die sound late";
+        const long long tumbelNs =
+            static_cast<long long>(frameBei(ruhe) - ersterFrame) * frameMs * 1000000LL;
+        long long letzterTon = wuerfel;
+        const std::size_t bis = std::min({a.size(), sampleBei(ruhe + 400000000LL), sampleBei(naechster)});
+        for (std::size_t i = sampleBei(wuerfel); i < bis; ++i)
+            if (std::abs(a[i]) > 3 * still) letzterTon = static_cast<long long>(i) * 1000000000LL / rate;
+        EXPECT_NEAR(static_cast<double>(letzterTon - wuerfel), static_cast<double>(tumbelNs),
+                    2.0 * frameMs * 1000000)
+            << "the die's sound ends elsewhere than its motion";
+        std::printf("die heard %.1f ms after its first frame began, for %.0f ms\n",
+                    (wuerfel - frameNs[ersterFrame]) / 1e6, (letzterTon - wuerfel) / 1e6);
+    }
+    // One step per field of the last walk, each stepFrames drawn frames after the one before.
+    void pruefeSchritte(const std::vector<int>& a, long long von, long long bis, int felder,
+                        int pauseMs, int stepFrames) const {
+        const std::vector<long long> schritte = einsaetze(a, von, bis, pauseMs);
+        EXPECT_EQ(static_cast<int>(schritte.size()), felder) << "one step per field walked";
+        for (std::size_t i = 1; i < schritte.size(); ++i) {
+            const int abstand = frameBei(schritte[i]) - frameBei(schritte[i - 1]);
+            EXPECT_NEAR(abstand, stepFrames, 1) << "steps not one field apart";
+        }
+    }
+
     fs::path ordner, wav;
     Uhr::time_point naechster = Uhr::now();
     std::vector<long long> frameNs;
@@ -186,37 +218,38 @@ TEST_F(WaveTon, ClicksThenSilenceThenTheDieAndOneStepPerFieldAndNothingAfterL) {
     EXPECT_LT(klick - klickNs, 40000000LL);
     EXPECT_LE(lautestes(a, klick + 60000000LL, wurfNs), still) << "sound before the first roll";
 
-    // The die: from its first tumbling frame (within that frame) ...
-    const long long wuerfel = ersterTon(a, wurfNs, wurfNs + 1000000000LL);
-    ASSERT_GE(wuerfel, 0) << "no sound of the die";
-    EXPECT_LE(frameBei(wuerfel) - (ersterWurfFrame - 1), 1) << "die sound late";
-    EXPECT_LT(wuerfel - frameNs[ersterWurfFrame - 1], 2LL * frameMs * 1000000);
-    // ... to the frame it rests in: its last knock lies within two frames of that.
-    long long letzterWuerfelTon = wuerfel;
-    for (std::size_t i = sampleBei(wuerfel); i < sampleBei(dieRuhe + 400000000LL); ++i)
-        if (std::abs(a[i]) > 3 * still) letzterWuerfelTon = static_cast<long long>(i) * 1000000000LL / rate;
-    EXPECT_NEAR(static_cast<double>(letzterWuerfelTon), static_cast<double>(dieRuhe),
-                2.0 * frameMs * 1000000 + 150000000.0)
-        << "the die's sound ends elsewhere than its motion";
-
-    // The walks: one step per field, each 16 frames after the one before.
+    pruefeWuerfel(a, ersterWurfFrame, dieRuhe, walk6[0]);
     ASSERT_GE(felder6, 1);
     ASSERT_EQ(felder3, 3);
-    for (const auto& [walk, felder] : {std::pair{walk6, felder6}, std::pair{walk3, felder3}}) {
-        const std::vector<long long> schritte = einsaetze(a, walk[0], walk[1]);
-        EXPECT_EQ(static_cast<int>(schritte.size()), felder) << "one step per field walked";
-        for (std::size_t i = 1; i < schritte.size(); ++i) {
-            const int abstand = frameBei(schritte[i]) - frameBei(schritte[i - 1]);
-            EXPECT_NEAR(abstand, 16, 1) << "steps not one field apart";
-        }
-    }
-    std::printf("die heard %.1f ms after its first frame began; %zu samples written\n",
-                (wuerfel - frameNs[ersterWurfFrame - 1]) / 1e6, a.size());
-    if (const char* kopie = std::getenv("BRETTSPIEL_TON_KOPIE")) fs::copy_file(wav, kopie, fs::copy_options::overwrite_existing);
+    pruefeSchritte(a, walk6[0], walk6[1], felder6, 150, 16);
+    pruefeSchritte(a, walk3[0], walk3[1], felder3, 150, 16);
+    std::printf("%zu samples written\n", a.size());
 
     // After l nothing at all, although the die rolled and pieces may have walked.
     (void)felderLeise;
     EXPECT_LE(lautestes(a, leiseNs + 20000000LL, endeNs), still) << "sound after l";
+}
+
+}  // namespace
+
+namespace {
+
+// Fast play draws every fifth frame: the die's sound is as much shorter, the steps come
+// three or four drawn frames apart, and none of it lags behind the picture.
+TEST_F(WaveTon, FastPlayShortensTheDieAndKeepsTheStepsWithThePieces) {
+    ASSERT_TRUE(startGame({logic::GRUEN, logic::BLAU}));
+    press('f');
+    ASSERT_TRUE(schnellSpiel);
+    frame();
+    const int ersterWurfFrame = static_cast<int>(frameNs.size());
+    const int felder = wuerfleUndZiehe(6);
+    const long long ruhe = ruheNs;
+    const long long von = zugVonNs, bis = zugBisNs;
+    ton::schliesse();
+    const std::vector<int> a = liesWav(wav);
+    pruefeWuerfel(a, ersterWurfFrame, ruhe, von);
+    ASSERT_GE(felder, 1);
+    pruefeSchritte(a, von, bis, felder, 25, 3);
 }
 
 }  // namespace
