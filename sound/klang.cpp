@@ -28,6 +28,11 @@ struct Mode {
     float hz, amp, abklingen;
 };
 
+// Fades the last tenth of a sound of that length out, so that it ends without a click.
+float auslauf(float t, float laenge) {
+    return std::clamp((laenge - t) / (0.1f * laenge), 0.0f, 1.0f);
+}
+
 // Adds a struck body at start: its modes ring out exponentially, a short noise burst
 // gives the attack its hardness.
 void schlag(std::vector<float>& b, int start, float amp, const std::vector<Mode>& moden,
@@ -44,7 +49,7 @@ void schlag(std::vector<float>& b, int start, float amp, const std::vector<Mode>
             tiefpass += 0.5f * (z.rauschen() - tiefpass);
             s += 0.6f * tiefpass * (1.0f - t / rauschDauer);
         }
-        b[i] += amp * s;
+        b[i] += amp * auslauf(t, laengste) * s;
     }
 }
 
@@ -59,7 +64,7 @@ void ton(std::vector<float>& b, int start, float hz, float amp, const std::vecto
         const float ein = std::min(1.0f, t / anschlag);
         float s = 0.0f;
         for (const Mode& m : teile) s += m.amp * std::exp(-t / m.abklingen) * std::sin(2 * pi * hz * m.hz * t);
-        b[i] += amp * ein * s;
+        b[i] += amp * ein * auslauf(t, laengste) * s;
     }
 }
 
@@ -138,7 +143,7 @@ Puffer heimflug(std::uint32_t saat, int dauerMs) {
 
 Puffer ziel(std::uint32_t saat) {
     Zufall z(saat);
-    std::vector<float> b(samples(1.0f), 0.0f);
+    std::vector<float> b(samples(1.7f), 0.0f);
     const std::vector<Mode> glocke = {
         {1.0f, 1.0f, 0.30f}, {2.0f, 0.4f, 0.18f}, {2.76f, 0.3f, 0.10f}, {4.07f, 0.15f, 0.06f}};
     const float grund = 1046.5f * z.um(0.01f);
@@ -149,7 +154,7 @@ Puffer ziel(std::uint32_t saat) {
 
 Puffer rangliste(std::uint32_t saat) {
     Zufall z(saat);
-    std::vector<float> b(samples(1.9f), 0.0f);
+    std::vector<float> b(samples(2.0f), 0.0f);
     // Odd harmonics falling off like a triangle wave: soft, like a small organ pipe.
     const auto klangfarbe = [](float abklingen) {
         return std::vector<Mode>{{1.0f, 1.0f, abklingen}, {3.0f, 0.11f, abklingen * 0.6f},

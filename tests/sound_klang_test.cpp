@@ -25,7 +25,7 @@ const Fall faelle[] = {
     {"step", klang::Art::schritt, 0, 40, 150, -30, -10},
     {"flight home", klang::Art::heimflug, 640, 640, 1000, -32, -12},
     {"flight home, fast play", klang::Art::heimflug, 128, 128, 500, -32, -10},
-    {"goal", klang::Art::ziel, 0, 400, 1500, -32, -12},
+    {"goal", klang::Art::ziel, 0, 400, 2000, -32, -12},
     {"ranking", klang::Art::rangliste, 0, 1000, 2500, -30, -10},
     {"lid click", klang::Art::klick, 0, 10, 60, -40, -15},
 };
