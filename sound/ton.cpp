@@ -85,7 +85,7 @@ void setzeGain() {
 bool verbunden() {
     if (!alcIsExtensionPresent(geraet, "ALC_EXT_disconnect")) return true;
     ALCint da = 1;
-    alcGetIntegerv(geraet, alcGetEnumValue(geraet, "ALC_CONNECTED"), 1, &da);
+    alcGetIntegerv(geraet, ALC_CONNECTED, 1, &da);
     return da != 0;
 }
 
