@@ -23,7 +23,7 @@ const GlutOption* glutOption(const char* argument) {
 }  // namespace
 
 const char* const hilfeText =
-    "Aufruf: brettspiel [--help] [GLUT-Optionen]\n"
+    "Aufruf: brettspiel [--help] [--ohne-ton] [GLUT-Optionen]\n"
     "\n"
     "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es beginnt ueber den\n"
     "Spielregeln; m fuehrt zur Schachtel, deren Deckel das Menue ist: Farben anklicken,\n"
@@ -39,24 +39,35 @@ const char* const hilfeText =
     "  b                Blick auf das Brett\n"
     "  #                Rundflug der Kamera\n"
     "  m                zurueck ins Menue\n"
+    "  f                schnell spielen ein und aus\n"
+    "  l                Ton aus und wieder ein (leise)\n"
+    "  + und -          Ton lauter und leiser\n"
     "  w s a d g t r z  Kamera kippen, drehen, heben und senken, verschieben\n"
     "  F11              Vollbild ein und aus\n"
     "  ESC              Spiel beenden\n"
     "\n"
     "Optionen:\n"
     "  --help                  diesen Text zeigen\n"
+    "  --ohne-ton              ohne Ton spielen, kein Tongeraet oeffnen\n"
     "  -geometry BxH+X+Y       Groesse und Lage des Fensters\n"
     "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
     "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n"
     "\n"
-    "Die Bilder liest das Spiel aus dem Verzeichnis Texturen im Arbeitsverzeichnis.\n";
+    "Die Bilder liest das Spiel aus dem Verzeichnis Texturen im Arbeitsverzeichnis.\n"
+    "Ton aus, Lautstaerke und schnelles Spiel bleiben in\n"
+    "$XDG_CONFIG_HOME/brettspiel/einstellungen.json (sonst ~/.config/brettspiel).\n";
 
-Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText) {
+Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, bool* ohneTon) {
     bool hilfe = false;
+    if (ohneTon != nullptr) *ohneTon = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--help") == 0) {
             hilfe = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--ohne-ton") == 0) {
+            if (ohneTon != nullptr) *ohneTon = true;
             continue;
         }
         const GlutOption* o = glutOption(argument);

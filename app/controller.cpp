@@ -11,6 +11,7 @@
 #include "computer/computer.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
+#include "sound/ton.h"
 
 const int klickbareFlaechen[7][4] = {
     {-95, -72, -51, -29},    // GRUEN
@@ -311,12 +312,16 @@ bool istFarbFlaeche(int flaeche) {
 
 void menueRechtsKlick(int x, int y) {
     const int flaeche = menueFlaeche(x, y);
-    if (istFarbFlaeche(flaeche)) toggleComputer(static_cast<logic::Farbe>(flaeche));
+    if (istFarbFlaeche(flaeche)) {
+        ton::spiele(klang::Art::klick);
+        toggleComputer(static_cast<logic::Farbe>(flaeche));
+    }
     b.getNewBoxTexture();
 }
 
 void menueKlick(int x, int y) {
     const int flaeche = menueFlaeche(x, y);
+    if (flaeche != keineFlaeche) ton::spiele(klang::Art::klick);
     if (istFarbFlaeche(flaeche)) {
         toggleFarbe(static_cast<logic::Farbe>(flaeche));
     } else if (flaeche == startFlaeche && spiel->getPlayerCount() > 1) {
@@ -398,7 +403,7 @@ void keyboard(unsigned char key, int /*x*/, int /*y*/) {
         std::exit(0);
     }
     // Like ESC at any time: it is meant for the flights and walks already under way.
-    if (kleinbuchstabe(key) == 'f') schnellSpiel = !schnellSpiel;
+    einstellungsTaste(kleinbuchstabe(key));
     if (Board::make == NONE) bearbeiteTaste(kleinbuchstabe(key));
     glutPostRedisplay();
 }

@@ -8,10 +8,12 @@
 #include "app/fenster.h"
 #include "app/shell.h"
 #include "logic/exceptions.h"
+#include "sound/ton.h"
 
 int main(int argc, char** argv) {
     std::string fehlerText;
-    switch (pruefeAufruf(argc, argv, fehlerText)) {
+    bool ohneTon = false;
+    switch (pruefeAufruf(argc, argv, fehlerText, &ohneTon)) {
         case Aufruf::hilfe:
             std::cout << hilfeText;
             return 0;
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     try {
         spiel = new logic::Spiel();
         gespeicherterStand = spielstand::lade();
+        uebernimmEinstellungen();
+        if (!ohneTon) ton::oeffne();
         try {
             b.getNewBoxTexture();
         } catch (const gameException& e) {

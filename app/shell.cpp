@@ -10,6 +10,7 @@
 #include "app/overlay.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
+#include "sound/ton.h"
 
 // Constructed in this order before main: the scene, the die, an empty animator.
 Board b;
@@ -68,6 +69,7 @@ void countDownToEnd() {
             Figuranimation::shrink = true;
             Board::make = END;
             spielEnde = false;
+            ton::spiele(klang::Art::rangliste);
         }
     } else {
         spielEndeDelay = 0;
@@ -82,10 +84,6 @@ void dropSavedMatrices() {
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     for (; depth > 1; --depth) glPopMatrix();
 }
-
-// Frames per drawn frame in fast play. The frames not shown cost no drawing, so the
-// game runs this much faster even where drawing alone takes longer than the clock.
-constexpr int schnellSpielFrames = 5;
 
 bool ranglisteSichtbar() {
     return b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0;

@@ -57,6 +57,11 @@ extern std::array<bool, 4> computerFarben;
 extern std::array<computer::Stufe, 4> computerStufen;
 // Fast play (key f): the scene advances several frames for every frame it draws.
 extern bool schnellSpiel;
+// Frames per drawn frame in fast play. The frames not shown cost no drawing, so the
+// game runs this much faster even where drawing alone takes longer than the clock.
+constexpr int schnellSpielFrames = 5;
+// The frame clock's period in milliseconds.
+constexpr int frameMs = 40;
 // The game the lid offers to continue: the last save written or found at start-up.
 extern std::optional<spielstand::Stand> gespeicherterStand;
 
@@ -76,6 +81,11 @@ void drawShapes(int mode);
 // One frame that advances all that display() advances, in its order, and draws nothing.
 void advanceFrame();
 void keyboard(unsigned char key, int x, int y);
+// The settings of an earlier run: sound muted or not, its volume, fast play.
+void uebernimmEinstellungen();
+// f (fast play), l (mute), + and - (volume): they act at any moment, also during a scene
+// action, and are kept for the next run. Other keys are left alone.
+void einstellungsTaste(unsigned char key);
 // F11 toggles fullscreen.
 void special(int key, int x, int y);
 void mouse(int button, int state, int x, int y);

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/datei.h"
 #include "logic/exceptions.h"
 
 namespace spielstand {
@@ -150,61 +151,11 @@ Stand ausDokument(const json& dok) {
 
 // ---------------------------------------------------------------- files
 
-const char* const ordnerName = "brettspiel";
 const char* const dateiName = "spielstand.json";
 const char* const defektName = "spielstand.defekt";
 
 std::string ordner() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') return std::string(state) + "/" + ordnerName;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/" + ordnerName;
-    return "";
-}
-
-// Creates the folder and its missing parents, private to the user.
-bool legeOrdnerAn(const std::string& pfad) {
-    for (std::size_t ende = 1; ende != std::string::npos;) {
-        ende = pfad.find('/', ende + 1);
-        const std::string teil = pfad.substr(0, ende);
-        if (mkdir(teil.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st {};
-    return stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool schreibeAlles(int fd, const std::string& text) {
-    std::size_t geschrieben = 0;
-    while (geschrieben < text.size()) {
-        const ssize_t n = write(fd, text.data() + geschrieben, text.size() - geschrieben);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        geschrieben += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool syncOrdner(const std::string& pfad) {
-    const int fd = open(pfad.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
-
-// Temporary file in the same folder, fsync, rename over the save, fsync of the folder.
-bool schreibeAtomar(const std::string& dir, const std::string& text) {
-    std::string vorlage = dir + "/." + dateiName + ".XXXXXX";
-    const int fd = mkostemp(vorlage.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = schreibeAlles(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(vorlage.c_str(), (dir + "/" + dateiName).c_str()) == 0;
-    if (!ok) {
-        unlink(vorlage.c_str());
-        return false;
-    }
-    return syncOrdner(dir);
+    return datei::ordner("XDG_STATE_HOME", ".local/state");
 }
 
 void meldeSchreibfehler(const std::string& dir) {
@@ -217,40 +168,9 @@ void meldeSchreibfehler(const std::string& dir) {
               << "; das Spiel geht ohne Speichern weiter." << std::endl;
 }
 
-// The text of the save, or a gameException naming why it cannot be one.
-std::string liesDatei(const std::string& datei, bool& fehlt) {
-    // O_NOFOLLOW refuses a link, O_NONBLOCK keeps a FIFO from blocking; what the opened
-    // descriptor is, fstat tells without a second lookup of the name.
-    const int fd = open(datei.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        fehlt = errno == ENOENT || errno == ENOTDIR;
-        if (errno == ELOOP) throw gameException("Der Spielstand ist keine gewoehnliche Datei.");
-        throw gameException("Der Spielstand ist nicht lesbar.");
-    }
-    struct stat st {};
-    std::string text;
-    const char* grund = nullptr;
-    if (fstat(fd, &st) != 0) {
-        grund = "Der Spielstand ist nicht lesbar.";
-    } else if (!S_ISREG(st.st_mode)) {
-        grund = "Der Spielstand ist keine gewoehnliche Datei.";
-    } else if (static_cast<std::uint64_t>(st.st_size) > groessteDatei) {
-        grund = "Der Spielstand ist groesser als 64 KiB.";
-    } else {
-        char puffer[4096];
-        for (;;) {
-            const ssize_t n = read(fd, puffer, sizeof puffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) grund = "Der Spielstand ist nicht lesbar.";
-            if (n <= 0) break;
-            text.append(puffer, static_cast<std::size_t>(n));
-            if (text.size() > groessteDatei) break;  // it grew while being read
-        }
-    }
-    close(fd);
-    if (grund != nullptr) throw gameException(grund);
-    return text;
-}
+const datei::Lesefehler lesefehler = {"Der Spielstand ist keine gewoehnliche Datei.",
+                                      "Der Spielstand ist nicht lesbar.",
+                                      "Der Spielstand ist groesser als 64 KiB."};
 
 // Never replaces an earlier bad save: the second one gets a number.
 std::string legeBeiseite(const std::string& dir, const std::string& datei) {
@@ -323,7 +243,8 @@ std::string pfad() {
 bool speichere(const Stand& stand) {
     const std::string dir = ordner();
     errno = 0;
-    if (!dir.empty() && legeOrdnerAn(dir) && schreibeAtomar(dir, alsJson(stand))) return true;
+    if (!dir.empty() && datei::legeOrdnerAn(dir) && datei::schreibeAtomar(dir, dateiName, alsJson(stand)))
+        return true;
     meldeSchreibfehler(dir);
     return false;
 }
@@ -334,7 +255,7 @@ std::optional<Stand> lade() {
     const std::string datei = dir + "/" + dateiName;
     bool fehlt = false;
     try {
-        return ausJson(liesDatei(datei, fehlt));
+        return ausJson(datei::lies(datei, fehlt, groessteDatei, lesefehler));
     } catch (const gameException& e) {
         if (fehlt) return std::nullopt;
         const std::string ziel = legeBeiseite(dir, datei);
@@ -348,7 +269,7 @@ std::optional<Stand> lade() {
 
 void entferne() {
     const std::string datei = pfad();
-    if (!datei.empty() && unlink(datei.c_str()) == 0) syncOrdner(ordner());
+    if (!datei.empty() && unlink(datei.c_str()) == 0) datei::syncOrdner(ordner());
 }
 
 }  // namespace spielstand

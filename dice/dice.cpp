@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "sound/ton.h"
 #include "texture/texture.h"
 
 namespace dice {
@@ -73,6 +74,10 @@ void Dice::advance() {
         return;
     }
     throwState = true;
+    if (wurfBeginnt) {
+        wurfBeginnt = false;
+        ton::spiele(klang::Art::wuerfel, framesBisRuhe());
+    }
     const int* ziel = dicePos[numberArray[globalesX] - 1];
     xrot_ziel = 90.0f * ziel[0];
     yrot_ziel = 90.0f * ziel[1];
@@ -124,6 +129,17 @@ void Dice::drawDice() {
     glDisable(GL_TEXTURE_2D);
 }
 
+int Dice::framesBisRuhe() const {
+    Dice probe = *this;
+    probe.wurfBeginnt = false;
+    int frames = 0;
+    do {
+        probe.advance();
+        ++frames;
+    } while (probe.throwState);
+    return frames;
+}
+
 bool Dice::getThrowState() const {
     return throwState;
 }
@@ -141,6 +157,7 @@ int Dice::randomNumber() {
 
 int Dice::randomNumbers(int forceNumber) {
     globalesX = 1;
+    wurfBeginnt = true;
     for (int i = 0; i < anzahlWerte;) {
         const int wert = randomNumber();
         if (wert == currentNumber) continue;

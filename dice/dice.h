@@ -33,6 +33,8 @@ public:
     int randomNumbers(int forceNumber);
 
 private:
+    // Frames from this one until the die comes to rest.
+    int framesBisRuhe() const;
     // One frame of one axis toward its target; false if it was there already.
     bool dreheAchse(float& winkel, float ziel) const;
 
@@ -49,6 +51,7 @@ private:
     float quadratSpeed = 0.1f;
     float linearSpeed = 20.0f;
     bool throwState = false;
+    bool wurfBeginnt = false;  // a throw has been drawn and not yet shown
 };
 
 }  // namespace dice

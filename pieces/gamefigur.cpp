@@ -10,6 +10,7 @@
 #include "logic/exceptions.h"
 #include "pieces/merkmal.h"
 #include "scene/board.h"
+#include "sound/ton.h"
 
 namespace gamefigur {
 
@@ -64,6 +65,20 @@ constexpr FarbRegel farbRegeln[4] = {
 const FarbRegel& regelFuer(logic::Farbe farbe, const char* fehler) {
     if (farbe < logic::GRUEN || farbe > logic::SCHWARZ) throw eInvalidParameter(fehler);
     return farbRegeln[farbe];
+}
+
+// Frames a piece takes for one field, and for its whole flight home.
+constexpr int feldFrames = 16;
+
+// The sound of a motion that starts now: a flight home, the step into the goal, a step.
+void toeneAufbruch(int von, int ziel) {
+    if (ziel < von) {
+        ton::spiele(klang::Art::heimflug, feldFrames);
+    } else if (von < ersteZielPosition && von + 1 >= ersteZielPosition) {
+        ton::spiele(klang::Art::ziel);
+    } else {
+        ton::spiele(klang::Art::schritt);
+    }
 }
 
 bool gleich(coord a, coord b) {
@@ -191,7 +206,8 @@ coord GameFigur::getAbsolutePosition(int position) {
 void GameFigur::tick() {
     const int ziel = logicalFigur->getRelativePosition();
     if (ziel != aktuelleRelativePosition) {
-        if (++frame > 15) {
+        if (frame == 0) toeneAufbruch(aktuelleRelativePosition, ziel);
+        if (++frame >= feldFrames) {
             // Forward one field at a time; the way home in one flight.
             aktuelleRelativePosition =
                 ziel > aktuelleRelativePosition ? aktuelleRelativePosition + 1 : ziel;

@@ -69,6 +69,7 @@ void useOwnStateFolder() {
     if (mkdtemp(pattern.data()) == nullptr) std::abort();  // never fall back to the real home
     ownStateFolder() = pattern;
     setenv("XDG_STATE_HOME", pattern.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);  // the settings, too
     std::atexit(removeOwnStateFolder);
 }
 

@@ -15,7 +15,8 @@ namespace testsupport {
 // time; a test may reseed it (dice::setzeSaat) after this. The game saves into a temporary
 // folder of the process, never into the real home.
 void startProgram();
-// Points XDG_STATE_HOME at that folder (made on first use, removed at exit).
+// Points XDG_STATE_HOME and XDG_CONFIG_HOME at that folder (made on first use, removed
+// at exit).
 void useOwnStateFolder();
 
 void frames(int n);

@@ -44,12 +44,11 @@ const Control kSteuerung[] = {
     {"#:", "Rundflug der Kamera"},
     {"m:", "zurück ins Menü"},
     {"f:", "schnell spielen, ein und aus"},
+    {"l, +, -:", "Ton aus und ein, lauter, leiser"},
     {"ESC:", "Spiel beenden"},
     {"F11:", "Vollbild ein und aus"},
-    {"w, s:", "Kamera kippen"},
-    {"a, d:", "Kamera drehen"},
-    {"g, t:", "Kamera heben und senken"},
-    {"r, z:", "Kamera nach links und rechts"},
+    {"w, s, a, d:", "Kamera kippen und drehen"},
+    {"g, t, r, z:", "Kamera heben, senken, nach links, rechts"},
 };
 
 constexpr double kMargin = 26;

@@ -1,0 +1,40 @@
+#include <algorithm>
+
+#include "app/einstellungen.h"
+#include "app/shell.h"
+#include "sound/ton.h"
+
+namespace {
+
+void stelleTonEin(const einstellungen::Werte& werte) {
+    ton::setzeLeise(werte.leise);
+    ton::setzeLautstaerke(werte.lautstaerke);
+    // The sounds that follow a motion last as long as the motion does on screen.
+    ton::setzeFrameMs(werte.schnellSpiel ? frameMs / schnellSpielFrames : frameMs);
+}
+
+einstellungen::Werte aktuelle() {
+    return {ton::istLeise(), ton::lautstaerke(), schnellSpiel};
+}
+
+}  // namespace
+
+void uebernimmEinstellungen() {
+    const einstellungen::Werte werte = einstellungen::lade();
+    schnellSpiel = werte.schnellSpiel;
+    stelleTonEin(werte);
+}
+
+void einstellungsTaste(unsigned char key) {
+    einstellungen::Werte werte = aktuelle();
+    switch (key) {
+        case 'f': werte.schnellSpiel = !werte.schnellSpiel; break;
+        case 'l': werte.leise = !werte.leise; break;
+        case '+': werte.lautstaerke = std::min(werte.lautstaerke + 1, ton::lautesteStufe); break;
+        case '-': werte.lautstaerke = std::max(werte.lautstaerke - 1, 0); break;
+        default: return;
+    }
+    schnellSpiel = werte.schnellSpiel;
+    stelleTonEin(werte);
+    einstellungen::speichere(werte);
+}
