@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     }
     try {
         spiel = new logic::Spiel();
+        spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
         try {
             b.getNewBoxTexture();

@@ -1,6 +1,8 @@
 #include "app/spielstand.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +141,10 @@ Stand ausDokument(const json& dok) {
 const char* const ordnerName = "brettspiel";
 const char* const dateiName = "spielstand.json";
 const char* const defektName = "spielstand.defekt";
+const char* const sperrName = "spielstand.lock";
+// The temporary file of a save being written: "." + dateiName + "." and six characters.
+const std::string tempAnfang = std::string(".") + dateiName + ".";
+constexpr std::size_t tempZeichen = 6;
 
 std::string ordner() {
     const char* state = std::getenv("XDG_STATE_HOME");
@@ -148,15 +154,22 @@ std::string ordner() {
     return "";
 }
 
-// Creates the folder and its missing parents, private to the user.
-bool legeOrdnerAn(const std::string& pfad) {
+// Creates the folder and its missing parents, private to the user. Empty when it is
+// there; otherwise what is wrong, in words for the player.
+std::string legeOrdnerAn(const std::string& pfad) {
     for (std::size_t ende = 1; ende != std::string::npos;) {
         ende = pfad.find('/', ende + 1);
         const std::string teil = pfad.substr(0, ende);
-        if (mkdir(teil.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(teil.c_str(), 0700) == 0) continue;
+        const int fehler = errno;
+        struct stat st {};
+        if (fehler == EEXIST && stat(teil.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return teil + " ist kein Ordner";
+        if (fehler != EEXIST) return std::strerror(fehler);
     }
     struct stat st {};
-    return stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(pfad.c_str(), &st) != 0) return std::strerror(errno);
+    return S_ISDIR(st.st_mode) ? "" : pfad + " ist kein Ordner";
 }
 
 bool schreibeAlles(int fd, const std::string& text) {
@@ -180,27 +193,60 @@ bool syncOrdner(const std::string& pfad) {
 
 // Temporary file in the same folder, fsync, rename over the save, fsync of the folder.
 bool schreibeAtomar(const std::string& dir, const std::string& text) {
-    std::string vorlage = dir + "/." + dateiName + ".XXXXXX";
+    std::string vorlage = dir + "/" + tempAnfang + std::string(tempZeichen, 'X');
     const int fd = mkostemp(vorlage.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = schreibeAlles(fd, text) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(vorlage.c_str(), (dir + "/" + dateiName).c_str()) == 0;
     if (!ok) {
+        const int fehler = errno;
         unlink(vorlage.c_str());
+        errno = fehler;
         return false;
     }
     return syncOrdner(dir);
 }
 
-void meldeSchreibfehler(const std::string& dir) {
-    static bool gemeldet = false;
-    if (gemeldet) return;
-    gemeldet = true;
-    const char* grund = errno != 0 ? std::strerror(errno) : "kein Ordner fuer den Spielstand";
+// Once per folder: every later save into it fails the same way.
+void meldeSchreibfehler(const std::string& dir, const std::string& grund) {
+    static std::string gemeldet = "\n";  // no folder's name
+    if (gemeldet == dir) return;
+    gemeldet = dir;
     std::cerr << "Spielstand kann nicht gespeichert werden in "
-              << (dir.empty() ? "(kein Ordner)" : dir) << ": " << grund
+              << (dir.empty() ? "(kein Ordner)" : dir) << ": "
+              << (grund.empty() ? "kein Ordner fuer den Spielstand" : grund)
               << "; das Spiel geht ohne Speichern weiter." << std::endl;
+}
+
+// Who owns the save of the folder that uebernimm looked at.
+struct Besitz {
+    std::string ordner;
+    int sperre = -1;     // the open lock file, held until the process ends
+    bool fremd = false;  // another running copy holds the lock
+};
+
+Besitz& besitz() {
+    static Besitz b;
+    return b;
+}
+
+// Another copy owns the save of the folder in use now: this run leaves it alone.
+bool gesperrt() {
+    return besitz().fremd && besitz().ordner == ordner();
+}
+
+// Temporary files of saves that a killed copy never finished. Only the owner writes
+// them, so the next owner may remove them.
+void entferneReste(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() == tempAnfang.size() + tempZeichen && name.rfind(tempAnfang, 0) == 0)
+            unlinkat(dirfd(d), e->d_name, 0);
+    }
+    closedir(d);
 }
 
 // The text of the save, or a gameException naming why it cannot be one.
@@ -209,8 +255,12 @@ std::string liesDatei(const std::string& datei, bool& fehlt) {
     // descriptor is, fstat tells without a second lookup of the name.
     const int fd = open(datei.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        fehlt = errno == ENOENT || errno == ENOTDIR;
-        if (errno == ELOOP) throw gameException("Der Spielstand ist keine gewoehnliche Datei.");
+        const int fehler = errno;
+        // Only a save that is there can be unusable; a folder that cannot be entered or a
+        // path too long hides whether there is one, and saving says what is wrong with it.
+        struct stat st {};
+        fehlt = lstat(datei.c_str(), &st) != 0;
+        if (fehler == ELOOP) throw gameException("Der Spielstand ist keine gewoehnliche Datei.");
         throw gameException("Der Spielstand ist nicht lesbar.");
     }
     struct stat st {};
@@ -299,17 +349,52 @@ std::string pfad() {
     return dir.empty() ? "" : dir + "/" + dateiName;
 }
 
+bool uebernimm() {
+    Besitz& b = besitz();
+    if (b.sperre >= 0) close(b.sperre);
+    b = Besitz{ordner(), -1, false};
+    if (b.ordner.empty()) return true;
+    const std::string fehler = legeOrdnerAn(b.ordner);
+    if (!fehler.empty()) {
+        meldeSchreibfehler(b.ordner, fehler);
+        return true;  // nothing is saved, so there is nothing to share
+    }
+    const std::string datei = b.ordner + "/" + sperrName;
+    b.sperre = open(datei.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (b.sperre < 0) b.sperre = open(datei.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (b.sperre < 0) return true;  // a folder where no lock can be made takes no save either
+    if (flock(b.sperre, LOCK_EX | LOCK_NB) == 0) {
+        entferneReste(b.ordner);
+        return true;
+    }
+    close(b.sperre);
+    b.sperre = -1;
+    b.fremd = true;
+    std::cerr << "Ein anderes Fenster spielt schon; dieses Spiel wird nicht gespeichert."
+              << std::endl;
+    return false;
+}
+
+bool anderesFenster() {
+    return gesperrt();
+}
+
 bool speichere(const Stand& stand) {
+    if (gesperrt()) return false;
     const std::string dir = ordner();
     errno = 0;
-    if (!dir.empty() && legeOrdnerAn(dir) && schreibeAtomar(dir, alsJson(stand))) return true;
-    meldeSchreibfehler(dir);
+    std::string fehler = dir.empty() ? "" : legeOrdnerAn(dir);
+    if (!dir.empty() && fehler.empty()) {
+        if (schreibeAtomar(dir, alsJson(stand))) return true;
+        if (errno != 0) fehler = std::strerror(errno);
+    }
+    meldeSchreibfehler(dir, fehler);
     return false;
 }
 
 std::optional<Stand> lade() {
     const std::string dir = ordner();
-    if (dir.empty()) return std::nullopt;
+    if (dir.empty() || gesperrt()) return std::nullopt;
     const std::string datei = dir + "/" + dateiName;
     bool fehlt = false;
     try {
@@ -327,7 +412,7 @@ std::optional<Stand> lade() {
 
 void entferne() {
     const std::string datei = pfad();
-    if (!datei.empty() && unlink(datei.c_str()) == 0) syncOrdner(ordner());
+    if (!datei.empty() && !gesperrt() && unlink(datei.c_str()) == 0) syncOrdner(ordner());
 }
 
 }  // namespace spielstand
