@@ -51,7 +51,7 @@ const float approxPipBildGroesse[16] = {0.463f,  0.4653f, 0.4682f, 0.4712f, 0.47
 namespace {
 
 // Where "Weiterspielen" would be, the lid says why it is not: another copy owns the save.
-const int fremdeSpielstandFlaeche[4] = {-140, -143, 140, -95};
+const int fremdeSpielstandFlaeche[4] = {-145, -140, 145, -98};
 const char* const fremderSpielstandText =
     "Ein anderes Fenster spielt schon;\ndieses Spiel wird nicht gespeichert";
 
