@@ -112,6 +112,21 @@ struct Programm {
                 if (vorher.count(id) == 0) fenster = id;
             std::this_thread::sleep_for(100ms);
         }
+        // The window shows before the pictures are loaded, and input counts only once the
+        // callbacks are in, which is when the first frame is drawn.
+        for (const auto bis = Uhr::now() + 60s; !fenster.empty() && Uhr::now() < bis;) {
+            const std::string rgb = bild();
+            if (rgb.size() > 3 && !einfarbig(rgb)) break;
+            std::this_thread::sleep_for(200ms);
+        }
+    }
+    static bool einfarbig(const std::string& rgb) {
+        for (std::size_t i = 3; i + 3 <= rgb.size(); i += 3)
+            if (rgb.compare(i, 3, rgb, 0, 3) != 0) return false;
+        return true;
+    }
+    void verschiebe(int x) const {
+        xdotool("windowmove --sync " + fenster + " " + std::to_string(x) + " 0");
     }
     bool laeuft() {
         if (pid <= 0) return false;
@@ -205,7 +220,7 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     Programm erster;
     erster.starte(state.pfad, fs::current_path(), state.pfad / "erster.log");
     ASSERT_FALSE(erster.fenster.empty()) << "the first copy shows no window";
-    erster.xdotool("windowmove " + erster.fenster + " 0 0");
+    erster.verschiebe(0);
     erster.klickeWeiterspielen();
     ASSERT_TRUE(rolleBisAenderung(erster, state.pfad, 0)) << erster.ausgabe();
 
@@ -215,7 +230,7 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     Programm zweiter;
     zweiter.starte(state.pfad, fs::current_path(), state.pfad / "zweiter.log");
     ASSERT_FALSE(zweiter.fenster.empty()) << "the second copy shows no window";
-    zweiter.xdotool("windowmove " + zweiter.fenster + " 660 0");
+    zweiter.verschiebe(660);
     zweiter.klickeWeiterspielen();  // offered nothing: the click does nothing
     zweiter.starteSpiel();
     EXPECT_TRUE(bis([&] { return zeigtGruenAmZug(zweiter); }, 90s)) << "the second copy plays no game";
@@ -241,7 +256,7 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     Programm dritter;
     dritter.starte(state.pfad, fs::current_path(), state.pfad / "dritter.log");
     ASSERT_FALSE(dritter.fenster.empty());
-    dritter.xdotool("windowmove " + dritter.fenster + " 0 0");
+    dritter.verschiebe(0);
     dritter.klickeWeiterspielen();
     EXPECT_TRUE(rolleBisAenderung(dritter, state.pfad, letzter))
         << "the first one's game goes on: " << schrittAufPlatte(state.pfad) << " after " << letzter
@@ -374,7 +389,7 @@ TEST_F(Copies, StrangePicturesGiveOneLineAndAPlayableGame) {
         Programm p;
         p.starte(state, ordner.pfad, ordner.pfad / "programm.log");
         ASSERT_FALSE(p.fenster.empty()) << "no window: " << p.ausgabe();
-        p.xdotool("windowmove " + p.fenster + " 0 0");
+        p.verschiebe(0);
         p.klickeWeiterspielen();
         EXPECT_TRUE(rolleBisAenderung(p, state, 0)) << "no playable game";
         EXPECT_TRUE(p.laeuft());
