@@ -391,7 +391,8 @@ bool zeigtComputerRangliste() {
 }  // namespace
 
 bool weiterspielenAngeboten() {
-    return gespeicherterStand.has_value() && !spiel->istGestartet();
+    return gespeicherterStand.has_value() && !spiel->istGestartet() &&
+           !spielstand::anderesFenster();
 }
 
 void keyboard(unsigned char key, int /*x*/, int /*y*/) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "logic/exceptions.h"
 
@@ -39,14 +40,20 @@ std::string ordner(const char* xdgVariable, const char* ersatz) {
     return "";
 }
 
-bool legeOrdnerAn(const std::string& pfad) {
+std::string legeOrdnerAn(const std::string& pfad) {
     for (std::size_t ende = 1; ende != std::string::npos;) {
         ende = pfad.find('/', ende + 1);
         const std::string teil = pfad.substr(0, ende);
-        if (mkdir(teil.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(teil.c_str(), 0700) == 0) continue;
+        const int fehler = errno;
+        struct stat st {};
+        if (fehler == EEXIST && stat(teil.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return teil + " ist kein Ordner";
+        if (fehler != EEXIST) return std::strerror(fehler);
     }
     struct stat st {};
-    return stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(pfad.c_str(), &st) != 0) return std::strerror(errno);
+    return S_ISDIR(st.st_mode) ? "" : pfad + " ist kein Ordner";
 }
 
 bool syncOrdner(const std::string& pfad) {
@@ -65,7 +72,9 @@ bool schreibeAtomar(const std::string& dir, const std::string& name, const std::
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(vorlage.c_str(), (dir + "/" + name).c_str()) == 0;
     if (!ok) {
+        const int fehler = errno;  // what went wrong, for the caller's message
         unlink(vorlage.c_str());
+        errno = fehler;
         return false;
     }
     return syncOrdner(dir);
@@ -77,8 +86,12 @@ std::string lies(const std::string& pfad, bool& fehlt, std::size_t groesste,
     // descriptor is, fstat tells without a second lookup of the name.
     const int fd = open(pfad.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        fehlt = errno == ENOENT || errno == ENOTDIR;
-        if (errno == ELOOP) throw gameException(fehler.keineDatei);
+        const int grund = errno;
+        // Only a file that is there can be unusable; a folder that cannot be entered or a
+        // path too long hides whether there is one.
+        struct stat st {};
+        fehlt = lstat(pfad.c_str(), &st) != 0;
+        if (grund == ELOOP) throw gameException(fehler.keineDatei);
         throw gameException(fehler.nichtLesbar);
     }
     struct stat st {};

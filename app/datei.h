@@ -11,12 +11,13 @@ namespace datei {
 // variable; empty when there is no home either.
 std::string ordner(const char* xdgVariable, const char* ersatz);
 
-// Creates the folder and its missing parents, private to the user.
-bool legeOrdnerAn(const std::string& pfad);
+// Creates the folder and its missing parents, private to the user. Empty when it is
+// there; otherwise what is wrong, in words for the player.
+std::string legeOrdnerAn(const std::string& pfad);
 bool syncOrdner(const std::string& pfad);
 
 // Temporary file in the same folder, fsync, rename over dir/name, fsync of the folder:
-// either the old or the new file survives a crash at any instant.
+// either the old or the new file survives a crash at any instant. On failure errno says why.
 bool schreibeAtomar(const std::string& dir, const std::string& name, const std::string& text);
 
 // The messages of a file that cannot be read (constant texts, as gameException keeps them).

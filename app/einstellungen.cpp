@@ -112,7 +112,7 @@ Werte lade() {
 bool speichere(const Werte& werte) {
     const std::string dir = ordner();
     errno = 0;
-    if (!dir.empty() && datei::legeOrdnerAn(dir) && datei::schreibeAtomar(dir, dateiName, alsJson(werte)))
+    if (!dir.empty() && datei::legeOrdnerAn(dir).empty() && datei::schreibeAtomar(dir, dateiName, alsJson(werte)))
         return true;
     meldeSchreibfehler(dir);
     return false;

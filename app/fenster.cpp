@@ -22,18 +22,45 @@ void setzeKlasse(Display* d, Window w) {
     XSetClassHint(d, w, &hint);
 }
 
-// _NET_WM_ICON: width, height, then one ARGB value per pixel, row by row from the top;
-// Xlib takes 32-bit properties as longs.
-std::vector<unsigned long> symbolDaten(TGAImg& bild) {
-    const int w = bild.GetWidth(), h = bild.GetHeight();
+// Desktops show icons far smaller than this; a larger picture is scaled down to it.
+constexpr int groessteSymbolSeite = 256;
+
+// The whole-number factor that brings both sides to the limit and the property into one
+// request the server takes (its maximum in 4-byte units; the request's own header is 6).
+int verkleinerung(int w, int h, long groessteAnfrage) {
+    for (int faktor = 1;; ++faktor) {
+        const long bw = w / faktor, bh = h / faktor;
+        if (bw <= groessteSymbolSeite && bh <= groessteSymbolSeite &&
+            bw * bh + 2 + 6 <= groessteAnfrage)
+            return faktor;
+    }
+}
+
+// One pixel of the scaled icon as ARGB: the mean of its faktor x faktor block.
+unsigned long symbolPixel(TGAImg& bild, int x, int y, int faktor) {
     const int bytes = bild.GetBPP() / 8;
     const unsigned char* p = bild.GetImg();
-    std::vector<unsigned long> daten = {static_cast<unsigned long>(w), static_cast<unsigned long>(h)};
-    for (long i = 0; i < static_cast<long>(w) * h; ++i, p += bytes) {
-        const unsigned long a = bytes == 4 ? p[3] : 0xff;
-        daten.push_back(a << 24 | static_cast<unsigned long>(p[0]) << 16 |
-                        static_cast<unsigned long>(p[1]) << 8 | p[2]);
+    unsigned long summe[4] = {0, 0, 0, 0};
+    for (int dy = 0; dy < faktor; ++dy) {
+        for (int dx = 0; dx < faktor; ++dx) {
+            const unsigned char* q =
+                p + (static_cast<long>(y * faktor + dy) * bild.GetWidth() + x * faktor + dx) * bytes;
+            for (int k = 0; k < 4; ++k) summe[k] += k < bytes ? q[k] : 0xff;
+        }
     }
+    const unsigned long n = static_cast<unsigned long>(faktor) * faktor;
+    return (summe[3] / n) << 24 | (summe[0] / n) << 16 | (summe[1] / n) << 8 | summe[2] / n;
+}
+
+// _NET_WM_ICON: width, height, then one ARGB value per pixel, row by row from the top;
+// Xlib takes 32-bit properties as longs.
+std::vector<unsigned long> symbolDaten(TGAImg& bild, long groessteAnfrage) {
+    const int faktor = verkleinerung(bild.GetWidth(), bild.GetHeight(), groessteAnfrage);
+    const int w = bild.GetWidth() / faktor, h = bild.GetHeight() / faktor;
+    std::vector<unsigned long> daten = {static_cast<unsigned long>(w), static_cast<unsigned long>(h)};
+    daten.reserve(2 + static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) daten.push_back(symbolPixel(bild, x, y, faktor));
     return daten;
 }
 
@@ -41,10 +68,12 @@ void setzeSymbol(Display* d, Window w) {
     TGAImg bild;
     const int ergebnis = bild.Load(fensterSymbolDatei);
     if (ergebnis != 1 || (bild.GetBPP() != 24 && bild.GetBPP() != 32)) {
-        texture::meldeBildFehler(fensterSymbolDatei, ergebnis);
+        texture::meldeBildFehler(fensterSymbolDatei, ergebnis, bild);
         return;
     }
-    const std::vector<unsigned long> daten = symbolDaten(bild);
+    long groessteAnfrage = XExtendedMaxRequestSize(d);
+    if (groessteAnfrage == 0) groessteAnfrage = XMaxRequestSize(d);
+    const std::vector<unsigned long> daten = symbolDaten(bild, groessteAnfrage);
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(daten.data()),
                     static_cast<int>(daten.size()));

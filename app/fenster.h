@@ -7,5 +7,6 @@ constexpr const char* fensterKlasse = "brettspiel";
 constexpr const char* fensterSymbolDatei = "Texturen/icon.tga";
 
 // Sets both on the current GL window. A missing icon file leaves GLUT's icon and is
-// reported like every other picture.
+// reported like every other picture; a large one is scaled down to 256 pixels a side at
+// most, and further if the X server takes no request that large.
 void kennzeichneFenster();

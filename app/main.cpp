@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     }
     try {
         spiel = new logic::Spiel();
+        spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
         uebernimmEinstellungen();
         if (!ohneTon) ton::oeffne();

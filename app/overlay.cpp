@@ -324,22 +324,37 @@ void drawLidField(const int flaeche[4], const char* text) {
     glColor3f(0.93f, 0.76f, 0.33f);
     deckelRechteck(flaeche, 0.004f);
 
+    // One line per '\n', stacked, all at the size that lets the longest fit.
+    std::vector<std::string> zeilen(1);
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '\n') {
+            zeilen.emplace_back();
+        } else {
+            zeilen.back() += *c;
+        }
+    }
+    std::size_t laengste = 1;
+    for (const std::string& z : zeilen) laengste = std::max(laengste, z.size());
     const float breite = static_cast<float>(flaeche[2] - flaeche[0]) / deckelPixelProEinheit;
-    const float hoehe = static_cast<float>(flaeche[3] - flaeche[1]) / deckelPixelProEinheit;
-    const float textBreite = strichZeichenBreite * static_cast<float>(std::strlen(text));
-    const float skala = std::min(0.85f * breite / textBreite, 0.6f * hoehe / strichSchriftHoehe);
+    const float hoehe = static_cast<float>(flaeche[3] - flaeche[1]) / deckelPixelProEinheit /
+                        static_cast<float>(zeilen.size());
+    const float skala = std::min(0.85f * breite / (strichZeichenBreite * laengste),
+                                 0.6f * hoehe / strichSchriftHoehe);
     glColor3f(0.12f, 0.03f, 0.03f);
-    glPushMatrix();
-    // The font's baseline, a little below the middle; its up is the lid's far side (-z).
-    glTranslatef(deckelMitteX + (flaeche[0] + flaeche[2]) / 2.0f / deckelPixelProEinheit -
-                     textBreite * skala / 2.0f,
-                 deckelHoehe + 0.006f,
-                 (flaeche[1] + flaeche[3]) / 2.0f / deckelPixelProEinheit + 0.3f * hoehe * 0.6f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
     glDisable(GL_DEPTH_TEST);  // the letters lie on the field; let no depth rounding cut them
     glLineWidth(2.0f);
-    output(0.0f, 0.0f, skala, 0.0f, 0.0f, text);
-    glPopMatrix();
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const float textBreite = strichZeichenBreite * static_cast<float>(zeilen[i].size());
+        glPushMatrix();
+        // The font's baseline, a little below the line's middle; its up is the lid's far side (-z).
+        glTranslatef(deckelMitteX + (flaeche[0] + flaeche[2]) / 2.0f / deckelPixelProEinheit -
+                         textBreite * skala / 2.0f,
+                     deckelHoehe + 0.006f,
+                     flaeche[1] / deckelPixelProEinheit + hoehe * (i + 0.5f) + 0.3f * hoehe * 0.6f);
+        glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+        output(0.0f, 0.0f, skala, 0.0f, 0.0f, zeilen[i].c_str());
+        glPopMatrix();
+    }
     glPopAttrib();
 }
 

@@ -17,7 +17,8 @@ void drawHighscores();
 void growHighscores();
 void drawHighscoreLines();
 // A field of its own on the box lid, given as a menu rectangle (xmin, ymin, xmax, ymax in
-// pixels of a 600-pixel-high window from its centre, as the menu view shows the lid).
+// pixels of a 600-pixel-high window from its centre, as the menu view shows the lid);
+// each '\n' in the text starts another line.
 void drawLidField(const int flaeche[4], const char* text);
 void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat antialias,
             const char* text);

@@ -53,6 +53,11 @@ const float approxPipBildGroesse[16] = {0.463f,  0.4653f, 0.4682f, 0.4712f, 0.47
 
 namespace {
 
+// Where "Weiterspielen" would be, the lid says why it is not: another copy owns the save.
+const int fremdeSpielstandFlaeche[4] = {-145, -140, 145, -98};
+const char* const fremderSpielstandText =
+    "Ein anderes Fenster spielt schon;\ndieses Spiel wird nicht gespeichert";
+
 // The pieces' animations stand still while the inset is open, except while they grow in
 // and while a choice of piece is pending.
 int pieceMode(int mode) {
@@ -249,6 +254,7 @@ void drawShapes(int mode) {
     glPopMatrix();
     if (weiterspielenAngeboten())
         drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
+    if (spielstand::anderesFenster()) drawLidField(fremdeSpielstandFlaeche, fremderSpielstandText);
 
     glPushMatrix();
     glTranslatef(0.0f, 0.4f, 0.0f);

@@ -1,6 +1,8 @@
 #include "app/spielstand.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,24 +155,59 @@ Stand ausDokument(const json& dok) {
 
 const char* const dateiName = "spielstand.json";
 const char* const defektName = "spielstand.defekt";
+const char* const sperrName = "spielstand.lock";
+// The temporary file of a save being written: "." + dateiName + "." and six characters.
+const std::string tempAnfang = std::string(".") + dateiName + ".";
+constexpr std::size_t tempZeichen = 6;
 
 std::string ordner() {
     return datei::ordner("XDG_STATE_HOME", ".local/state");
 }
 
-void meldeSchreibfehler(const std::string& dir) {
-    static bool gemeldet = false;
-    if (gemeldet) return;
-    gemeldet = true;
-    const char* grund = errno != 0 ? std::strerror(errno) : "kein Ordner fuer den Spielstand";
+// Once per folder: every later save into it fails the same way.
+void meldeSchreibfehler(const std::string& dir, const std::string& grund) {
+    static std::string gemeldet = "\n";  // no folder's name
+    if (gemeldet == dir) return;
+    gemeldet = dir;
     std::cerr << "Spielstand kann nicht gespeichert werden in "
-              << (dir.empty() ? "(kein Ordner)" : dir) << ": " << grund
+              << (dir.empty() ? "(kein Ordner)" : dir) << ": "
+              << (grund.empty() ? "kein Ordner fuer den Spielstand" : grund)
               << "; das Spiel geht ohne Speichern weiter." << std::endl;
 }
 
 const datei::Lesefehler lesefehler = {"Der Spielstand ist keine gewoehnliche Datei.",
                                       "Der Spielstand ist nicht lesbar.",
                                       "Der Spielstand ist groesser als 64 KiB."};
+// Who owns the save of the folder that uebernimm looked at.
+struct Besitz {
+    std::string ordner;
+    int sperre = -1;     // the open lock file, held until the process ends
+    bool fremd = false;  // another running copy holds the lock
+};
+
+Besitz& besitz() {
+    static Besitz b;
+    return b;
+}
+
+// Another copy owns the save of the folder in use now: this run leaves it alone.
+bool gesperrt() {
+    return besitz().fremd && besitz().ordner == ordner();
+}
+
+// Temporary files of saves that a killed copy never finished. Only the owner writes
+// them, so the next owner may remove them.
+void entferneReste(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() == tempAnfang.size() + tempZeichen && name.rfind(tempAnfang, 0) == 0)
+            unlinkat(dirfd(d), e->d_name, 0);
+    }
+    closedir(d);
+}
+
 
 // Never replaces an earlier bad save: the second one gets a number.
 std::string legeBeiseite(const std::string& dir, const std::string& datei) {
@@ -240,18 +277,52 @@ std::string pfad() {
     return dir.empty() ? "" : dir + "/" + dateiName;
 }
 
+bool uebernimm() {
+    Besitz& b = besitz();
+    if (b.sperre >= 0) close(b.sperre);
+    b = Besitz{ordner(), -1, false};
+    if (b.ordner.empty()) return true;
+    const std::string fehler = datei::legeOrdnerAn(b.ordner);
+    if (!fehler.empty()) {
+        meldeSchreibfehler(b.ordner, fehler);
+        return true;  // nothing is saved, so there is nothing to share
+    }
+    const std::string datei = b.ordner + "/" + sperrName;
+    b.sperre = open(datei.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (b.sperre < 0) b.sperre = open(datei.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (b.sperre < 0) return true;  // a folder where no lock can be made takes no save either
+    if (flock(b.sperre, LOCK_EX | LOCK_NB) == 0) {
+        entferneReste(b.ordner);
+        return true;
+    }
+    close(b.sperre);
+    b.sperre = -1;
+    b.fremd = true;
+    std::cerr << "Ein anderes Fenster spielt schon; dieses Spiel wird nicht gespeichert."
+              << std::endl;
+    return false;
+}
+
+bool anderesFenster() {
+    return gesperrt();
+}
+
 bool speichere(const Stand& stand) {
+    if (gesperrt()) return false;
     const std::string dir = ordner();
     errno = 0;
-    if (!dir.empty() && datei::legeOrdnerAn(dir) && datei::schreibeAtomar(dir, dateiName, alsJson(stand)))
-        return true;
-    meldeSchreibfehler(dir);
+    std::string fehler = dir.empty() ? "" : datei::legeOrdnerAn(dir);
+    if (!dir.empty() && fehler.empty()) {
+        if (datei::schreibeAtomar(dir, dateiName, alsJson(stand))) return true;
+        if (errno != 0) fehler = std::strerror(errno);
+    }
+    meldeSchreibfehler(dir, fehler);
     return false;
 }
 
 std::optional<Stand> lade() {
     const std::string dir = ordner();
-    if (dir.empty()) return std::nullopt;
+    if (dir.empty() || gesperrt()) return std::nullopt;
     const std::string datei = dir + "/" + dateiName;
     bool fehlt = false;
     try {
@@ -269,7 +340,7 @@ std::optional<Stand> lade() {
 
 void entferne() {
     const std::string datei = pfad();
-    if (!datei.empty() && unlink(datei.c_str()) == 0) datei::syncOrdner(ordner());
+    if (!datei.empty() && !gesperrt() && unlink(datei.c_str()) == 0) datei::syncOrdner(ordner());
 }
 
 }  // namespace spielstand

@@ -36,6 +36,16 @@ Stand ausJson(const std::string& text);
 // relative XDG_STATE_HOME; empty when there is no home either.
 std::string pfad();
 
+// Takes the save of the state folder for this run: an advisory lock on a file beside it,
+// held until the process ends (the kernel drops it when the process dies), and removes
+// what saves interrupted by a kill left behind. False when another running copy holds
+// it: then this run says so in one line and never reads, writes, moves aside or removes
+// the save of that folder. Without a call nothing is locked (tools and tests that write
+// saves of their own).
+bool uebernimm();
+// uebernimm found the save of the folder in use owned by another running copy.
+bool anderesFenster();
+
 // Replaces the save atomically: either the old or the new one survives a crash at any
 // instant. False on failure, which is reported on standard error once per run.
 bool speichere(const Stand& stand);

@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <iostream>
 
 #include "sound/ton.h"
 #include "texture/texture.h"
@@ -58,8 +57,8 @@ GLuint Dice::*const Dice::texturen[6] = {&Dice::TexID1, &Dice::TexID2, &Dice::Te
                                          &Dice::TexID4, &Dice::TexID5, &Dice::TexID6};
 
 void Dice::init() {
+    // A face that cannot be loaded is named on standard error by LoadTexture, in one line.
     for (int i = 0; i < 6; ++i) this->*texturen[i] = texture::LoadTexture(seitenDateien[i]);
-    if (TexID1 == texture::TEXTURE_FAILED) std::cout << "Fehler";
 }
 
 void Dice::rollTheDice() {

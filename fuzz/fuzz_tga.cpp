@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TGAImg img;
     const int code = img.Load(path.c_str());
-    if (code != 1 && code != 2 && code != 4 && code != 8 && code != 64) std::abort();
+    if (code != 1 && code != 2 && code != 4 && code != 8 && code != 16 && code != 32 && code != 64)
+        std::abort();
     if (code != 1) return 0;
     // Touch the last byte of every buffer the reader hands out, so that a buffer
     // smaller than its stated size shows up under the address sanitizer.

@@ -57,13 +57,16 @@ public:
         }
     }
 
-    // Runs the die's loading inside the directory; returns what it printed.
+    // Runs the die's loading inside the directory; returns what it printed, standard
+    // output first.
     std::string lade(dice::Dice& d) const {
         const fs::path zurueck = fs::current_path();
         fs::current_path(ordner);
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         d.init();
-        const std::string ausgabe = testing::internal::GetCapturedStdout();
+        const std::string fehler = testing::internal::GetCapturedStderr();
+        const std::string ausgabe = testing::internal::GetCapturedStdout() + fehler;
         fs::current_path(zurueck);
         return ausgabe;
     }
@@ -328,10 +331,11 @@ TEST_F(DiceTest, TheRestingDieShowsTheResultsPictureOnTop) {
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
-TEST_F(DiceTest, OnlyAMissingFirstPictureIsReported) {
+// A missing face is named in one line on standard error, and nothing else is printed.
+TEST_F(DiceTest, AMissingPictureIsReportedInOneLine) {
     dice::Dice d;
-    EXPECT_EQ(Bilder({1}).lade(d), "Fehler");
-    EXPECT_EQ(Bilder({2}).lade(d), "");
+    EXPECT_EQ(Bilder({1}).lade(d), "Bild Texturen/dice/1.tga nicht geladen: Datei fehlt\n");
+    EXPECT_EQ(Bilder({2}).lade(d), "Bild Texturen/dice/2.tga nicht geladen: Datei fehlt\n");
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -185,6 +188,82 @@ TEST_F(SaveGame, ABrokenSaveIsNotOfferedAndANewGameIsSaved) {
     ASSERT_TRUE(startGame({BLAU, SCHWARZ}));
     EXPECT_TRUE(savedIsCurrent());
     ASSERT_TRUE(backToMenu());
+}
+
+// The lid's note that another copy owns the save, at its left end, where the field
+// "Weiterspielen" does not reach.
+bool lidShowsOwnedElsewhere() {
+    display();
+    const Pixel p = menuFieldPixel(weiterspielenFlaeche);
+    const Rgb c = readPixel(p.x - 130, p.y);
+    return c.r > 200 && c.g > 150 && c.b < 130;
+}
+
+// While it lives, another running copy owns this process's save: this one is a guest.
+struct AndereKopie {
+    AndereKopie() {
+        const std::string eigener = getenv("XDG_STATE_HOME");
+        // Let go of this process's own lock by taking a folder of no interest...
+        std::string woanders = (fs::temp_directory_path() / "brettspiel-woanders-XXXXXX").string();
+        if (mkdtemp(woanders.data()) == nullptr) std::abort();
+        anderswo = woanders;
+        setenv("XDG_STATE_HOME", woanders.c_str(), 1);
+        spielstand::uebernimm();
+        // ...so that the other copy can take it, and come back to find it taken.
+        setenv("XDG_STATE_HOME", eigener.c_str(), 1);
+        sperre = open((saveFile().parent_path() / "spielstand.lock").c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_EQ(flock(sperre, LOCK_EX | LOCK_NB), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(spielstand::uebernimm());
+        meldung = testing::internal::GetCapturedStderr();
+    }
+    ~AndereKopie() {
+        close(sperre);
+        spielstand::uebernimm();  // this process owns its save again
+        fs::remove_all(anderswo);
+    }
+    int sperre = -1;
+    fs::path anderswo;
+    std::string meldung;
+};
+
+// The save passes to another copy while this one plays a game near its end (as a copy
+// started second plays a game of its own): the lid says so instead of offering a game,
+// and the game plays to its ranking without writing or removing the save.
+TEST_F(SaveGame, AGuestPlaysToTheEndAndLeavesTheOwnersSaveAlone) {
+    startUpWith(spielstand::alsJson(nearTheEnd()));
+    ASSERT_TRUE(clickContinue());
+    AndereKopie andere;
+    EXPECT_EQ(andere.meldung,
+              "Ein anderes Fenster spielt schon; dieses Spiel wird nicht gespeichert.\n");
+    const auto rolleUndZiehe = [](int augen) {
+        ASSERT_TRUE(untilReadyToRoll());
+        ASSERT_TRUE(roll(augen));
+        if (b.getGameState() == figurChoice) {
+            ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
+        }
+    };
+    for (int augen : {6, 6, 6, 2}) {
+        rolleUndZiehe(augen);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(onDisk(), nearTheEnd()) << "after a roll of " << augen;
+    }
+    ASSERT_EQ(spiel->getSiegerCount(), 3);
+    ASSERT_TRUE(framesUntil([] { return Board::make == END; }, 2000));
+    ASSERT_TRUE(
+        framesUntil([] { return Board::make == NONE && b.getAngleBoardState() == 1; }, 2000));
+    EXPECT_EQ(onDisk(), nearTheEnd()) << "the game that ended removed the owner's save";
+    press('m');
+    ASSERT_TRUE(untilMenu());
+    EXPECT_FALSE(weiterspielenAngeboten());
+    EXPECT_TRUE(lidShowsOwnedElsewhere());
+
+    // A new game of its own is not saved either, nor offered after m.
+    ASSERT_TRUE(startGame({BLAU, SCHWARZ}));
+    rolleUndZiehe(6);
+    EXPECT_EQ(onDisk(), nearTheEnd());
+    ASSERT_TRUE(backToMenu());
+    EXPECT_FALSE(weiterspielenAngeboten());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "app/spielstand.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -309,6 +313,120 @@ TEST_F(SpielstandDatei, AnUnwritableFolderIsReportedOnce) {
     EXPECT_EQ(std::count(ausgabe.begin(), ausgabe.end(), '\n'), 1) << ausgabe;
     EXPECT_NE(ausgabe.find(ordner().string()), std::string::npos) << ausgabe;
     EXPECT_EQ(liesText(wurzel / "state"), "kein Ordner");
+}
+
+// ---------------------------------------------------------------- the owner of the save
+
+// Another running copy: a lock of its own on the file beside the save.
+struct AndererBesitzer {
+    explicit AndererBesitzer(const fs::path& ordner) {
+        fs::create_directories(ordner);
+        fd = open((ordner / "spielstand.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~AndererBesitzer() { close(fd); }
+    int fd = -1;
+};
+
+const char* const anderesFensterZeile =
+    "Ein anderes Fenster spielt schon; dieses Spiel wird nicht gespeichert.\n";
+
+// A copy that finds the save owned reads, writes, moves aside and removes nothing, and
+// says so once; after the owner has gone, the next copy owns it and clears up what a
+// killed save left.
+TEST_F(SpielstandDatei, OnlyTheOwnerOfTheSaveTouchesIt) {
+    fs::create_directories(ordner());
+    schreibeText(datei(), "kein JSON, aber nicht meiner");
+    const fs::path rest = ordner() / ".spielstand.json.Ab12Cd";
+    schreibeText(rest, "halb");
+    {
+        AndererBesitzer erster(ordner());
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(spielstand::uebernimm());
+        EXPECT_TRUE(spielstand::anderesFenster());
+        EXPECT_FALSE(spielstand::lade().has_value());
+        EXPECT_FALSE(spielstand::speichere(beispiel()));
+        spielstand::entferne();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), anderesFensterZeile);
+        EXPECT_EQ(liesText(datei()), "kein JSON, aber nicht meiner");
+        EXPECT_TRUE(fs::exists(rest));
+        EXPECT_FALSE(fs::exists(defekt()));
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(spielstand::uebernimm());
+    EXPECT_FALSE(spielstand::anderesFenster());
+    EXPECT_FALSE(fs::exists(rest));
+    EXPECT_FALSE(spielstand::lade().has_value());  // now the owner moves the bad one aside
+    const std::string ausgabe = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(ausgabe.find("ist unbrauchbar"), std::string::npos) << ausgabe;
+    EXPECT_EQ(liesText(defekt()), "kein JSON, aber nicht meiner");
+    ASSERT_TRUE(spielstand::speichere(beispiel()));
+    EXPECT_EQ(spielstand::lade(), beispiel());
+    // A third copy now finds this one the owner.
+    const int dritter = open((ordner() / "spielstand.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(flock(dritter, LOCK_EX | LOCK_NB), 0);
+    close(dritter);
+}
+
+// What start-up says about a state folder it cannot use: one line that tells the truth,
+// and no save called unusable where none is to be seen.
+TEST_F(SpielstandDatei, EachProblemOfTheFolderIsNamedTruly) {
+    const std::string zuLang = "/" + std::string(300, 'x') + "/" + std::string(300, 'y');
+    const struct {
+        const char* fall;
+        std::function<std::string(const fs::path&)> lege;  // the XDG_STATE_HOME to use
+        std::string zeile;                                 // what the line must say
+        bool nurOhneRoot;
+    } faelle[] = {
+        {"the state folder is a file",
+         [](const fs::path& w) {
+             schreibeText(w / "state", "kein Ordner");
+             return (w / "state").string();
+         },
+         " ist kein Ordner; das Spiel geht ohne Speichern weiter.", false},
+        {"the game's folder is a file",
+         [](const fs::path& w) {
+             fs::create_directories(w / "state");
+             schreibeText(w / "state" / "brettspiel", "kein Ordner");
+             return (w / "state").string();
+         },
+         "/state/brettspiel ist kein Ordner;", false},
+        {"a path too long", [&](const fs::path& w) { return w.string() + zuLang; },
+         "File name too long; das Spiel geht ohne Speichern weiter.", false},
+        {"a folder that cannot be entered",
+         [](const fs::path& w) {
+             fs::create_directories(w / "state" / "brettspiel");
+             fs::permissions(w / "state", fs::perms::none);
+             return (w / "state").string();
+         },
+         "Permission denied; das Spiel geht ohne Speichern weiter.", true},
+        {"another copy owns the save",
+         [](const fs::path& w) { return (w / "state").string(); }, anderesFensterZeile, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        if (f.nurOhneRoot && geteuid() == 0) continue;  // root enters every folder
+        const fs::path w = wurzel / std::to_string(&f - faelle);
+        fs::create_directories(w);
+        const std::string state = f.lege(w);
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        std::unique_ptr<AndererBesitzer> besitzer;
+        if (f.zeile == anderesFensterZeile) {
+            besitzer = std::make_unique<AndererBesitzer>(state + "/brettspiel");
+            schreibeText(state + "/brettspiel/spielstand.json", "kaputt");
+        }
+        ::testing::internal::CaptureStderr();
+        spielstand::uebernimm();
+        EXPECT_FALSE(spielstand::lade().has_value());
+        EXPECT_FALSE(spielstand::speichere(beispiel()));
+        const std::string ausgabe = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(ausgabe.begin(), ausgabe.end(), '\n'), 1) << ausgabe;
+        EXPECT_NE(ausgabe.find(f.zeile), std::string::npos) << ausgabe;
+        EXPECT_EQ(ausgabe.find("unbrauchbar"), std::string::npos) << ausgabe;
+        EXPECT_EQ(ausgabe.find("File exists"), std::string::npos) << ausgabe;
+        std::error_code egal;
+        fs::permissions(w / "state", fs::perms::owner_all, fs::perm_options::add, egal);
+    }
 }
 
 }  // namespace

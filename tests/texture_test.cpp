@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -129,14 +130,33 @@ TEST_F(LoadTextureTest, FailuresGiveAllOnesLeaveNoTextureAndSayWhy) {
     const std::string directory = writeTemp("ein-verzeichnis.tga", {});
     std::filesystem::remove(directory);
     std::filesystem::create_directory(directory);
+    const std::string fifo = writeTemp("fifo.tga", {});
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string loop = writeTemp("schleife.tga", {});
+    std::filesystem::remove(loop);
+    std::filesystem::create_symlink(loop, loop);
+    // The longer side refused is the reader's own limit or the driver's, the smaller one.
+    const int seite = texture::groessteSeite();
+    GLint treiber = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &treiber);
+    EXPECT_EQ(seite, std::min<int>(treiber, TGAImg::kMaxSide));
+    const std::string jeSeite = ", hoechstens " + std::to_string(seite) + " je Seite)";
     const struct {
         const char* name;
         std::string path;
         bool readable;  // the reader accepts it, so a name is generated and given back
-        const char* grund;
+        std::string grund;
     } failures[] = {
         {"missing file", "Texturen/gibt-es-nicht.tga", false, "Datei fehlt"},
-        {"a directory", directory, false, "Datei nicht lesbar"},
+        {"a directory", directory, false, "keine normale Datei"},
+        {"a FIFO", fifo, false, "keine normale Datei"},
+        {"a symlink loop", loop, false, "keine normale Datei"},
+        // A run-length file that claims 16384 x 16384 x 32 from a few bytes.
+        {"far too large", writeTemp("riesig.tga", tga(10, 16384, 16384, 32, 0, {0xff, 1, 2, 3, 4})),
+         false, "zu gross (16384 x 16384 Pixel" + jeSeite},
+        {"too wide", writeTemp("breit.tga", tga(2, seite + 1, 1, 24, 0, Bytes(3 * (seite + 1), 7))),
+         false, "zu gross (" + std::to_string(seite + 1) + " x 1 Pixel" + jeSeite},
         {"empty file", writeTemp("leer.tga", {}), false, "Datei ist leer"},
         {"cut short", writeTemp("kurz.tga", tga(2, 4, 4, 24, 0, {1, 2, 3})), false,
          "kein gueltiges TGA-Bild"},
@@ -176,7 +196,7 @@ TEST_F(LoadTextureTest, GeneratedPictureUploadsAtItsSizeWithoutAWord) {
 }
 
 // A broken installation explains itself: started where there is no Texturen directory,
-// the scene and the die name each of their 41 pictures once, and the die still says "Fehler".
+// the scene and the die name each of their 41 pictures once, and nothing else is printed.
 TEST_F(LoadTextureTest, WithoutThePicturesEveryFileIsNamedOnce) {
     const std::filesystem::path vorher = std::filesystem::current_path();
     const std::filesystem::path leer =
@@ -210,7 +230,7 @@ TEST_F(LoadTextureTest, WithoutThePicturesEveryFileIsNamedOnce) {
     for (const char* stufe : {"leicht", "mittel", "stark"})
         EXPECT_EQ(dateien.count(std::string("Texturen/box/computer_") + stufe + ".tga"), 1u);
     EXPECT_EQ(dateien.count("Texturen/dice/6.tga"), 1u);
-    EXPECT_NE(ausgabe.find("Fehler"), std::string::npos);
+    EXPECT_EQ(ausgabe, "");
 }
 
 }  // namespace

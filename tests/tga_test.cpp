@@ -1,6 +1,7 @@
 #include "texture/tga.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -218,9 +219,13 @@ std::vector<Rejected> rejectedCases() {
         {"rle raw packet overfills the image", tgaFile(rle, Bytes{0x04} + Bytes(15, 1)), 8},
         {"colour-mapped rle with the map cut short",
          tgaFile(with(mapped, &TgaHeader::imageType, 9), Bytes(500, 0)), 8},
-        {"huge image from a few bytes", tgaFile(huge, {0xFF, 1, 2, 3, 4}), 4},
+        // Too large for the reader is refused from the header, before any buffer for it.
+        {"huge image from a few bytes", tgaFile(huge, {0xFF, 1, 2, 3, 4}), 32},
         {"large image from a few bytes", tgaFile(large, {0xFF, 1, 2, 3}), 8},
-        {"huge raw image", tgaFile(with(huge, &TgaHeader::imageType, 2), {1, 2, 3, 4}), 8},
+        {"huge raw image", tgaFile(with(huge, &TgaHeader::imageType, 2), {1, 2, 3, 4}), 32},
+        {"one side too long", tgaFile(trueColour(10, 8193, 1, 24, 0), {0x80, 1, 2, 3}), 32},
+        {"more than 256 MiB within the sides",
+         tgaFile(trueColour(10, 8192, 8192, 40, 0), {0x80, 1, 2, 3, 4, 5}), 32},
     };
 }
 
@@ -232,10 +237,32 @@ TEST(TgaLoad, RejectsBadFilesWithTheirCode) {
     }
 }
 
-TEST(TgaLoad, MissingFileOrDirectoryGivesNoData) {
+// What is no regular file is refused without blocking: a FIFO with no writer would hold
+// a blocking open for ever.
+TEST(TgaLoad, MissingFileGivesNoDataAndWhatIsNoRegularFileIsRefused) {
     TGAImg img;
     EXPECT_EQ(img.Load("Texturen/gibt-es-nicht.tga"), 2);
-    EXPECT_EQ(img.Load("Texturen"), 2);
+    EXPECT_EQ(img.Load("Texturen"), 16);
+    const std::string fifo = writeTemp("fifo.tga", {});
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(img.Load(fifo.c_str()), 16);
+    const std::string schleife = writeTemp("schleife.tga", {});
+    std::filesystem::remove(schleife);
+    std::filesystem::create_symlink(schleife, schleife);
+    EXPECT_EQ(img.Load(schleife.c_str()), 16);
+    EXPECT_EQ(img.Load("/dev/null"), 16);
+}
+
+// The caller may lower the longest side (to what the driver takes); the header's size
+// stays readable for the caller's message.
+TEST(TgaLoad, TheCallersLimitOnASideIsKept) {
+    const std::string path = writeTemp("breit.tga", tgaFile(trueColour(2, 5, 1, 24, 0), Bytes(15, 1)));
+    TGAImg img;
+    EXPECT_EQ(img.Load(path.c_str(), 4), 32);
+    EXPECT_EQ(img.GetWidth(), 5);
+    EXPECT_EQ(img.GetHeight(), 1);
+    EXPECT_EQ(img.Load(path.c_str(), 5), 1);
 }
 
 TEST(TgaLoad, ObjectIsReusableAfterAFailure) {

@@ -1,5 +1,6 @@
 #include "texture/texture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -29,6 +30,8 @@ constexpr int kGeladen = 1;
 constexpr int kKeineDaten = 2;
 constexpr int kKeinSpeicher = 4;
 constexpr int kKaputt = 8;
+constexpr int kKeineNormaleDatei = 16;
+constexpr int kZuGross = 32;
 
 // The reader gives "no data" for a file that is missing, cannot be opened or is empty.
 std::string keineDaten(const char* TexName) {
@@ -40,12 +43,32 @@ std::string keineDaten(const char* TexName) {
     return "Datei nicht lesbar";
 }
 
+// Which limit the header broke, with the picture's size.
+std::string zuGross(const TGAImg& bild, int seite) {
+    const std::string masse =
+        std::to_string(bild.GetWidth()) + " x " + std::to_string(bild.GetHeight()) + " Pixel";
+    if (bild.GetWidth() > seite || bild.GetHeight() > seite)
+        return "zu gross (" + masse + ", hoechstens " + std::to_string(seite) + " je Seite)";
+    return "zu gross (" + masse + " mit " + std::to_string(bild.GetBPP()) +
+           " Bit, hoechstens " + std::to_string(TGAImg::kMaxImageBytes >> 20) + " MiB)";
+}
+
 }  // namespace
 
-std::string bildFehler(const char* TexName, int ladeErgebnis) {
+int groessteSeite() {
+    GLint treiber = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &treiber);
+    return treiber > 0 ? std::min<int>(treiber, TGAImg::kMaxSide) : TGAImg::kMaxSide;
+}
+
+std::string bildFehler(const char* TexName, int ladeErgebnis, const TGAImg& bild, int seite) {
     switch (ladeErgebnis) {
         case kKeineDaten:
             return keineDaten(TexName);
+        case kKeineNormaleDatei:
+            return "keine normale Datei";
+        case kZuGross:
+            return zuGross(bild, seite);
         case kKeinSpeicher:
             return "Datei nicht lesbar (zu gross)";
         case kKaputt:
@@ -55,16 +78,17 @@ std::string bildFehler(const char* TexName, int ladeErgebnis) {
     }
 }
 
-void meldeBildFehler(const char* TexName, int ladeErgebnis) {
-    std::cerr << "Bild " << TexName << " nicht geladen: " << bildFehler(TexName, ladeErgebnis)
-              << std::endl;
+void meldeBildFehler(const char* TexName, int ladeErgebnis, const TGAImg& bild, int seite) {
+    std::cerr << "Bild " << TexName << " nicht geladen: "
+              << bildFehler(TexName, ladeErgebnis, bild, seite) << std::endl;
 }
 
 GLuint LoadTexture(const char* TexName) {
     TGAImg img;
-    const int ergebnis = img.Load(TexName);
+    const int seite = groessteSeite();
+    const int ergebnis = img.Load(TexName, seite);
     if (ergebnis != kGeladen) {
-        meldeBildFehler(TexName, ergebnis);
+        meldeBildFehler(TexName, ergebnis, img, seite);
         return TEXTURE_FAILED;
     }
 
@@ -75,7 +99,7 @@ GLuint LoadTexture(const char* TexName) {
     if (f == nullptr) {
         // Nothing was specified for this name: give it back rather than leak it.
         glDeleteTextures(1, &name);
-        meldeBildFehler(TexName, ergebnis);
+        meldeBildFehler(TexName, ergebnis, img, seite);
         return TEXTURE_FAILED;
     }
     glTexImage2D(GL_TEXTURE_2D, 0, f->components, img.GetWidth(), img.GetHeight(), 0, f->format,

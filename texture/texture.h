@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "texture/tga.h"
+
 namespace texture {
 
 // The name that LoadTexture returns on any failure.
@@ -13,10 +15,17 @@ constexpr GLuint TEXTURE_FAILED = 0xFFFFFFFFu;
 // that cannot be used is reported on standard error (see meldeBildFehler).
 GLuint LoadTexture(const char* TexName);
 
-// Why a picture could not be used, from the reader's result (TGAImg::Load); 1 stands for
-// an image that was read but has a depth the upload does not take.
-std::string bildFehler(const char* TexName, int ladeErgebnis);
+// The longest side a picture may have here: the reader's own limit or the driver's
+// GL_MAX_TEXTURE_SIZE, whichever is smaller. Needs a current GL context.
+int groessteSeite();
+
+// Why a picture could not be used, from the reader's result (TGAImg::Load with that
+// longest side) and the header it read; 1 stands for an image that was read but has a
+// depth the upload does not take.
+std::string bildFehler(const char* TexName, int ladeErgebnis, const TGAImg& bild,
+                       int seite = TGAImg::kMaxSide);
 // Prints the one line that names the picture and why it could not be loaded.
-void meldeBildFehler(const char* TexName, int ladeErgebnis);
+void meldeBildFehler(const char* TexName, int ladeErgebnis, const TGAImg& bild,
+                     int seite = TGAImg::kMaxSide);
 
 }  // namespace texture

@@ -1,9 +1,11 @@
 #include "texture/tga.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -17,6 +19,8 @@ constexpr int kOk = 1;
 constexpr int kNoData = 2;
 constexpr int kNoMemory = 4;
 constexpr int kBadData = 8;
+constexpr int kNotRegular = 16;
+constexpr int kTooLarge = 32;
 constexpr int kUnsupported = 64;
 
 constexpr size_t kHeaderSize = 18;
@@ -132,13 +136,14 @@ size_t TGAImg::PixelDataOffset() const {
     return pData[kColourMapType] == 1 ? offset + kPaletteBytes : offset;
 }
 
-int TGAImg::Load(const char* szFilename) {
+int TGAImg::Load(const char* szFilename, int maxSide) {
     pImage.reset();
     pPalette.reset();
+    iWidth = iHeight = iBPP = 0;
 
     int result = ReadFile(szFilename);
     if (result != kOk) return result;
-    result = ReadHeader();
+    result = ReadHeader(std::min(maxSide, kMaxSide));
     if (result != kOk) return result;
 
     const uint64_t rawEnd = uint64_t{kHeaderSize} + pData[kIdLength] + lImageSize;
@@ -171,33 +176,45 @@ int TGAImg::Load(const char* szFilename) {
     return kOk;
 }
 
-// The whole file in one read into one buffer.
+namespace {
+
+// Reads until the buffer is full or the file ends; the length read.
+size_t readAll(int fd, unsigned char* buffer, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = read(fd, buffer + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+}  // namespace
+
+// The whole file in one read into one buffer. Opened without blocking, so that a FIFO
+// cannot hold the program up, and taken only if the opened descriptor is a regular file.
 int TGAImg::ReadFile(const char* szFilename) {
     pData.reset();
     lFileSize = 0;
-    std::FILE* file = std::fopen(szFilename, "rb");
-    if (file == nullptr) return kNoData;
-    // A directory opens too, but has no data (and no meaningful length).
+    const int fd = open(szFilename, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ELOOP ? kNotRegular : kNoData;
     struct stat info;
-    long length = -1;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
-        std::fseek(file, 0, SEEK_END) == 0)
-        length = std::ftell(file);
-    if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return kNoData;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return kNotRegular;
     }
-    pData = allocate(static_cast<uint64_t>(length));
+    pData = allocate(static_cast<uint64_t>(info.st_size));
     if (!pData) {
-        std::fclose(file);
+        close(fd);
         return kNoMemory;
     }
-    lFileSize = std::fread(pData.get(), 1, static_cast<size_t>(length), file);
-    std::fclose(file);
+    lFileSize = readAll(fd, pData.get(), static_cast<size_t>(info.st_size));
+    close(fd);
     return kOk;
 }
 
-int TGAImg::ReadHeader() {
+int TGAImg::ReadHeader(int maxSide) {
     if (!pData || lFileSize == 0) return kNoData;
     if (lFileSize < kHeaderSize) return kBadData;
     const unsigned char* h = pData.get();
@@ -222,6 +239,8 @@ int TGAImg::ReadHeader() {
     // The descriptor's alpha-bit count is not checked: common tools write 8 there
     // for 32-bit files. Only its row-order bit matters (see Load).
     lImageSize = uint64_t(iWidth) * uint64_t(iHeight) * PixelBytes();
+    // Refused from the header alone, before a buffer is made for it.
+    if (iWidth > maxSide || iHeight > maxSide || lImageSize > kMaxImageBytes) return kTooLarge;
     return kOk;
 }
 
@@ -248,7 +267,6 @@ int TGAImg::LoadTgaRLEData() {
     pImage.reset();
     const size_t pixelBytes = PixelBytes();
     size_t in = PixelDataOffset();
-    if (lImageSize > kMaxBufferBytes) return kNoMemory;
     if (in > lFileSize) return kBadData;
     // A packet of 1 + pixelBytes input bytes yields at most 128 pixels: a stream
     // too short for the image is refused before its buffer is allocated.

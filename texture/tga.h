@@ -8,13 +8,20 @@
 // encoded). Delivers tightly packed rows, top row first, in R, G, B(, A) order.
 class TGAImg {
 public:
+    // The largest picture read: no side longer than the caller's limit (at most
+    // kMaxSide) and no more than kMaxImageBytes decoded.
+    static constexpr int kMaxSide = 8192;
+    static constexpr uint64_t kMaxImageBytes = uint64_t{256} << 20;
+
     TGAImg() = default;
     ~TGAImg();
     TGAImg(const TGAImg&) = delete;
     TGAImg& operator=(const TGAImg&) = delete;
 
-    // 1 success, 2 no data, 4 out of memory, 8 bad data, 64 unsupported.
-    int Load(const char* szFilename);
+    // 1 success, 2 no data (missing, unreadable or empty), 4 out of memory, 8 bad data,
+    // 16 not a regular file (a FIFO, a device, a directory, a symlink loop), 32 larger than
+    // the limits above (the header's size stays readable), 64 unsupported.
+    int Load(const char* szFilename, int maxSide = kMaxSide);
     int GetBPP() const;
     int GetWidth() const;
     int GetHeight() const;
@@ -23,7 +30,7 @@ public:
 
 private:
     int ReadFile(const char* szFilename);
-    int ReadHeader();
+    int ReadHeader(int maxSide);
     int LoadRawData();
     int LoadTgaRLEData();
     int LoadTgaPalette();

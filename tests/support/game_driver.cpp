@@ -57,6 +57,7 @@ void startProgram() {
     started = true;
     useOwnStateFolder();
     spiel = new logic::Spiel();
+    spielstand::uebernimm();
     gespeicherterStand = spielstand::lade();
     b.getNewBoxTexture();
     init();
