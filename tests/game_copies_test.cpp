@@ -175,6 +175,19 @@ bool rolleBisAenderung(const Programm& p, const fs::path& state, int nach,
     return false;
 }
 
+// A roll key sent just before the save showed the change may still start another roll:
+// the save is taken as settled once it stayed the same for longer than a roll lasts.
+bool bisSaveRuht(const fs::path& state) {
+    std::string zuletzt = liesText(saveIn(state));
+    for (const auto ende = Uhr::now() + 90s; Uhr::now() < ende;) {
+        std::this_thread::sleep_for(8s);
+        const std::string jetzt = liesText(saveIn(state));
+        if (jetzt == zuletzt) return true;
+        zuletzt = jetzt;
+    }
+    return false;
+}
+
 // The corner names whose turn it is, in the colour's green, only while a game runs.
 bool zeigtGruenAmZug(const Programm& p) {
     const std::string rgb = p.bild();
@@ -223,6 +236,7 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     erster.verschiebe(0);
     erster.klickeWeiterspielen();
     ASSERT_TRUE(rolleBisAenderung(erster, state.pfad, 0)) << erster.ausgabe();
+    ASSERT_TRUE(bisSaveRuht(state.pfad));
 
     const std::string save = liesText(saveIn(state.pfad));
     struct stat vorher {};
@@ -248,8 +262,8 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
 
     // The first copy goes on saving its game as before.
     ASSERT_TRUE(rolleBisAenderung(erster, state.pfad, 1)) << erster.ausgabe();
+    erster.beende();  // first, so that no roll still under way changes the save after it is read
     const int letzter = schrittAufPlatte(state.pfad);
-    erster.beende();
     EXPECT_EQ(erster.ausgabe(), "");
 
     // The second copy still runs; a copy started now owns the save all the same.
