@@ -81,10 +81,6 @@ void dropSavedMatrices() {
     for (; depth > 1; --depth) glPopMatrix();
 }
 
-// Frames per drawn frame in fast play. The frames not shown cost no drawing, so the
-// game runs this much faster even where drawing alone takes longer than the clock.
-constexpr int schnellSpielFrames = 5;
-
 bool ranglisteSichtbar() {
     return b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0;
 }
@@ -221,6 +217,7 @@ void display() {
         drawInsetMask();
         drawShapes(0);
         drawHinweise();
+        zaehleEckMeldungHerunter();
         updateInsetStage();
         glutSwapBuffers();
         glDisable(GL_TEXTURE_2D);
@@ -247,7 +244,7 @@ void drawShapes(int mode) {
     glPushMatrix();
     b.draw(0);
     glPopMatrix();
-    if (weiterspielenAngeboten())
+    if (weiterspielenAngeboten() && deckelInRuhe())
         drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
 
     glPushMatrix();

@@ -54,6 +54,9 @@ extern int spielEndeDelay;
 extern std::array<bool, 4> computerFarben;
 // Fast play (key f): the scene advances several frames for every frame it draws.
 extern bool schnellSpiel;
+// Frames per drawn frame in fast play. The frames not shown cost no drawing, so the
+// game runs this much faster even where drawing alone takes longer than the clock.
+constexpr int schnellSpielFrames = 5;
 // The game the lid offers to continue: the last save written or found at start-up.
 extern std::optional<spielstand::Stand> gespeicherterStand;
 
@@ -63,6 +66,15 @@ extern const int klickbareFlaechen[7][4];
 constexpr int weiterspielenFlaeche = 6;
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();
+
+// A space bar pressed now would roll: a person's turn, the scene at rest, no help view.
+bool leertasteWuerfelt();
+// Every colour of the game is the computer's: nobody need press a key.
+bool nurComputerSpielen(const logic::Spiel& s);
+// Start has been clicked once while a save exists; a second click replaces the save.
+bool startWartetAufZweitenKlick();
+// The camera rests on the lid in the menu view: fields drawn on the lid are seen there.
+bool deckelInRuhe();
 
 // GLUT callbacks and the frame's steps.
 void init();

@@ -193,11 +193,29 @@ bool schreibeAtomar(const std::string& dir, const std::string& text) {
     return syncOrdner(dir);
 }
 
+// The system's reasons in the console line's own language; the system's text would be
+// in its locale, mostly English.
+std::string schreibGrund(int fehler) {
+    switch (fehler) {
+        case 0: return "kein Ordner fuer den Spielstand";
+        case EACCES:
+        case EPERM: return "keine Schreibrechte";
+        case EEXIST:
+        case ENOTDIR: return "ein Teil des Pfads ist eine Datei, kein Ordner";
+        case ENOSPC:
+        case EDQUOT: return "kein Platz mehr auf dem Datentraeger";
+        case EROFS: return "der Datentraeger ist nur lesbar";
+        case ENAMETOOLONG: return "der Pfad ist zu lang";
+        case ENOENT: return "ein Ordner des Pfads fehlt";
+        default: return "Systemfehler " + std::to_string(fehler);
+    }
+}
+
 void meldeSchreibfehler(const std::string& dir) {
     static bool gemeldet = false;
     if (gemeldet) return;
     gemeldet = true;
-    const char* grund = errno != 0 ? std::strerror(errno) : "kein Ordner fuer den Spielstand";
+    const std::string grund = schreibGrund(errno);
     std::cerr << "Spielstand kann nicht gespeichert werden in "
               << (dir.empty() ? "(kein Ordner)" : dir) << ": " << grund
               << "; das Spiel geht ohne Speichern weiter." << std::endl;

@@ -138,14 +138,36 @@ void GameFigur::tick() {
     Board::zoomAround(this);
 }
 
+namespace {
+
+// A candidate's brightening per blink step (five steps up, five down), in 1/255.
+constexpr int blinkHellStufe = 30;
+
+// A bright ring on the field around a piece that may be chosen, steady while it blinks,
+// so that the candidates stand out in the inset and on the board alike.
+void zeichneKandidatenRing() {
+    glPushMatrix();
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 0.95f, 0.35f);
+    glScalef(0.1f, 0.1f, 0.1f);
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    glutSolidTorus(0.18, 1.55, 8, 32);
+    glPopAttrib();
+    glPopMatrix();
+}
+
+}  // namespace
+
 void GameFigur::draw(GLenum /*mode*/) {
     glScalef(1.0f, scaleFrame, 1.0f);
 
     glEnable(GL_BLEND);
     const FarbRegel& regel = farbRegeln[logicalFigur->getFarbe()];
-    const int blink = blinkFrame * 100 / 15;
+    const int blink = blinkFrame * blinkHellStufe;
     float farbe[3];
-    for (int i = 0; i < 3; ++i) farbe[i] = (regel.basis[i] + (regel.hell[i] ? blink : 0)) / 255.0f;
+    for (int i = 0; i < 3; ++i)
+        farbe[i] = std::min(regel.basis[i] + (regel.hell[i] ? blink : 0), 255) / 255.0f;
     glColor4f(farbe[0], farbe[1], farbe[2], blendFrame);
 
     // A walking piece is between its field and the next, a thrown one on its way home; only
@@ -157,6 +179,7 @@ void GameFigur::draw(GLenum /*mode*/) {
     if (aktuelleRelativePosition > ziel) nach = getAbsolutePosition(ziel);
     const float f = frame / 15.0f;
     glTranslatef(von.x + (nach.x - von.x) * f, 0.21f, von.y + (nach.y - von.y) * f);
+    if (blinkt != 0) zeichneKandidatenRing();
     if (aktuelleRelativePosition <= ziel) {
         const int grad = upAndDownFrame * 90 / 15;
         glTranslatef(0.0f, static_cast<float>(0.42 * std::sin(grad * M_PI / 180.0)), 0.0f);

@@ -27,7 +27,10 @@ TEST(Arguments, HelpAndGlutsOwnOptionsPassAndAnythingElseIsRefused) {
         {{"-geometry", "--help"}, Aufruf::spielen, ""},  // the value of -geometry, for GLUT
         {{"--hilfe"}, Aufruf::fehler, "Unbekanntes Argument: --hilfe"},
         {{"--help", "x"}, Aufruf::fehler, "Unbekanntes Argument: x"},
-        {{"-h"}, Aufruf::fehler, "Unbekanntes Argument: -h"},
+        {{"-h"}, Aufruf::hilfe, ""},
+        {{"--version"}, Aufruf::version, ""},
+        {{"--version", "-h"}, Aufruf::hilfe, ""},
+        {{"-v"}, Aufruf::fehler, "Unbekanntes Argument: -v"},
         {{"-display"}, Aufruf::fehler, "-display braucht einen Wert"},
         {{"-iconic", "-geometry"}, Aufruf::fehler, "-geometry braucht einen Wert"},
     };
