@@ -1,7 +1,10 @@
 #include "app/aufruf.h"
 
+#include "app/shell.h"
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -26,39 +29,38 @@ const GlutOption* glutOption(const char* argument) {
 
 }  // namespace
 
-const char* const hilfeText =
-    "Aufruf: brettspiel [--help | -h] [--version] [GLUT-Optionen]\n"
-    "\n"
-    "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es beginnt ueber den\n"
-    "Spielregeln; m fuehrt zur Schachtel, deren Deckel das Menue ist: Farben anklicken\n"
-    "(Rechtsklick: die Farbe spielt der Computer), dann Start.\n"
-    "\n"
-    "Tasten:\n"
-    "  Leertaste        wuerfeln\n"
-    "  1 bis 6          mit dieser Zahl wuerfeln\n"
-    "  Klick            auf eine blinkende Figur im Ausschnitt: diese Figur zieht\n"
-    "  Rechtsklick      auf eine Farbe im Menue: der Computer spielt sie\n"
-    "  h                Spielregeln ansehen, eine beliebige Taste fuehrt zurueck\n"
-    "  b                Blick auf das Brett\n"
-    "  #                Rundflug der Kamera\n"
-    "  m                zurueck ins Menue; das laufende Spiel bleibt gespeichert\n"
-    "  f                schnelles Spiel ein und aus\n"
-    "  w s a d g t r z  Kamera kippen, drehen, heben und senken, verschieben\n"
-    "  F11              Vollbild ein und aus\n"
-    "  ESC              Spiel beenden; das laufende Spiel bleibt gespeichert\n"
-    "\n"
-    "Optionen:\n"
-    "  --help, -h              diesen Text zeigen\n"
-    "  --version               die Version zeigen\n"
-    "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt quadratisch)\n"
-    "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
-    "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n"
-    "\n"
-    "Ein laufendes Spiel wird nach jedem Zug in $XDG_STATE_HOME/brettspiel/spielstand.json\n"
-    "gespeichert (ohne XDG_STATE_HOME in ~/.local/state/brettspiel/spielstand.json); das Menue\n"
-    "bietet es mit Weiterspielen an.\n"
-    "\n"
-    "Die Bilder liest das Spiel aus dem Ordner Texturen, den es mitbringt.\n";
+std::string hilfeText() {
+    std::string text =
+        "Aufruf: brettspiel [--help | -h] [--version] [GLUT-Optionen]\n"
+        "\n"
+        "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es beginnt ueber den\n"
+        "Spielregeln; m fuehrt zur Schachtel, deren Deckel das Menue ist: Farben anklicken\n"
+        "(Rechtsklick: die Farbe spielt der Computer), dann Start.\n"
+        "\n"
+        "Tasten:\n";
+    for (int i = 0; i < bedienungenAnzahl; ++i) {
+        std::string zeile = std::string("  ") + bedienungen[i].name;
+        zeile.resize(std::max<std::size_t>(zeile.size() + 2, 15), ' ');
+        text += zeile + bedienungen[i].wirkung + "\n";
+    }
+    return text +
+           "\n"
+           "Tasten ausser Esc, f und F11 warten, solange Kamera oder Brett sich bewegen.\n"
+           "\n"
+           "Optionen:\n"
+           "  --help, -h              diesen Text zeigen\n"
+           "  --version               die Version zeigen\n"
+           "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt quadratisch)\n"
+           "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
+           "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n"
+           "\n"
+           "Ein laufendes Spiel wird nach jedem Zug gespeichert, in\n"
+           "$XDG_STATE_HOME/brettspiel/spielstand.json (sonst ~/.local/state/brettspiel/);\n"
+           "der Deckel bietet es mit Weiterspielen an.\n"
+           "\n"
+           "Die Bilder liest das Spiel aus dem Ordner Texturen im Arbeitsverzeichnis oder,\n"
+           "wo dort keiner ist, neben dem Programm.\n";
+}
 
 const char* const keineBilderText =
     "Keine Bilder gefunden: weder im Arbeitsverzeichnis noch neben dem Programm liegt ein "

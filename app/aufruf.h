@@ -8,8 +8,8 @@ enum class Aufruf { spielen, hilfe, version, fehler };
 // Looks at the arguments before GLUT does; on a wrong one, fehlerText says what is wrong.
 Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText);
 
-// The short usage text: how to start, the keys, the options.
-extern const char* const hilfeText;
+// The short usage text: how to start, the keys (from the table of keys), the options.
+std::string hilfeText();
 // The line --version prints.
 std::string versionsText();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,25 @@
 #include "computer/computer.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
+
+const Bedienung bedienungen[] = {
+    {" ", "Leertaste", "space", "wuerfeln"},
+    {"123456", "1 bis 6", "1 to 6", "mit dieser Zahl wuerfeln"},
+    {"", "Linksklick", "left click", "Deckel: waehlen, starten; blinkende Figur im Ausschnitt: ziehen"},
+    {"", "Rechtsklick", "right click", "auf eine Farbe des Deckels: der Computer spielt sie"},
+    {"hH", "h", "h", "Spielregeln ansehen; eine beliebige Taste fuehrt zurueck"},
+    {"bB", "b", "b", "Blick auf das Brett, dann zurueck zum Spieler"},
+    {"#", "#", "#", "Rundflug der Kamera"},
+    {"mM", "m", "m", "zurueck ins Menue; das laufende Spiel bleibt gespeichert"},
+    {"fF", "f", "f", "schnelles Spiel ein und aus"},
+    {"wWsS", "w / s", "w / s", "Kamera kippen"},
+    {"aAdD", "a / d", "a / d", "Kamera drehen"},
+    {"gGtT", "g / t", "g / t", "Kamera heben und senken"},
+    {"rRzZ", "r / z", "r / z", "Kamera nach links und rechts"},
+    {"", "F11", "F11", "Vollbild ein und aus"},
+    {"\x1b", "Esc", "Escape", "Spiel beenden; das laufende Spiel bleibt gespeichert"},
+};
+const int bedienungenAnzahl = sizeof bedienungen / sizeof bedienungen[0];
 
 const int klickbareFlaechen[7][4] = {
     {-95, -72, -51, -29},    // GRUEN
@@ -455,6 +475,7 @@ bool startWartetAufZweitenKlick() {
     return startZweiterKlick && b.getGameState() == mainMenu && !spiel->istGestartet();
 }
 
+// Clicks aim at the lid's fields only where the lid is seen: not from the rules sheet.
 bool deckelInRuhe() {
     return Board::make == NONE && b.getGameState() == mainMenu && !helpMenu &&
            b.getAngleBoardState() == 1 && xview == 4.0f && xat == 4.0f;
@@ -464,8 +485,24 @@ bool weiterspielenAngeboten() {
     return gespeicherterStand.has_value() && !spiel->istGestartet();
 }
 
+namespace {
+
+bool hatBedienung(unsigned char key) {
+    for (int i = 0; i < bedienungenAnzahl; ++i) {
+        if (key != '\0' && std::strchr(bedienungen[i].zeichen, key) != nullptr) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void keyboard(unsigned char key, int /*x*/, int /*y*/) {
     glutIgnoreKeyRepeat(0);
+    if (!hatBedienung(key)) {
+        // Not a key of the game; in the help view any key leads back, as its line says.
+        if (helpMenu && Board::make == NONE) verlasseHilfe();
+        return;
+    }
     if (key == 27) {
         delete spiel;
         spiel = nullptr;
@@ -493,7 +530,7 @@ void mouse(int button, int state, int x, int y) {
     if (state != GLUT_DOWN) return;
     try {
         if (button == GLUT_RIGHT_BUTTON) {
-            if (b.getGameState() == mainMenu && !helpMenu) menueRechtsKlick(x, y);
+            if (deckelInRuhe()) menueRechtsKlick(x, y);
             return;
         }
         if (button != GLUT_LEFT_BUTTON) return;
@@ -501,7 +538,7 @@ void mouse(int button, int state, int x, int y) {
         // The computer's pieces are its own to pick.
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
             if (!computerAmZug()) klickeFigur(x, y);
-        } else if (b.getGameState() == mainMenu && !helpMenu) {
+        } else if (deckelInRuhe()) {
             menueKlick(x, y);
         }
     } catch (const gameException& e) {

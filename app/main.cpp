@@ -13,13 +13,13 @@ int main(int argc, char** argv) {
     std::string fehlerText;
     switch (pruefeAufruf(argc, argv, fehlerText)) {
         case Aufruf::hilfe:
-            std::cout << hilfeText;
+            std::cout << hilfeText();
             return 0;
         case Aufruf::version:
             std::cout << versionsText();
             return 0;
         case Aufruf::fehler:
-            std::cerr << fehlerText << "\n\n" << hilfeText;
+            std::cerr << fehlerText << "\n\n" << hilfeText();
             return 2;
         case Aufruf::spielen:
             break;

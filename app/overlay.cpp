@@ -95,11 +95,11 @@ Hinweis hinweis(const std::string& text, const float farbe[3]) {
 }
 
 // A pale plate behind the lines keeps them readable on any part of the scene.
-void zeichneHinweisTafel(float links, float rechts, float oben) {
+void zeichneHinweisTafel(float links, float unten, float oben) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, hinweisTafelDeckung);
-    glRectf(links, hinweisRand / 2.0f, rechts, oben);
+    glRectf(links, unten, 600.0f - hinweisRand / 2.0f, oben);
     glDisable(GL_BLEND);
 }
 
@@ -164,21 +164,20 @@ float textBreite(const std::string& text) {
     return glutStrokeLength(GLUT_STROKE_MONO_ROMAN, t) * hinweisGroesse;
 }
 
-// Lines on a plate in a bottom corner, the last line lowest; rechtsBuendig puts them in the
-// right corner, else in the left one.
-void zeichneEckZeilen(const std::vector<Hinweis>& zeilen, bool rechtsBuendig) {
+// Lines on a plate in the lower right corner, the last line lowest, or in the upper right.
+void zeichneEckZeilen(const std::vector<Hinweis>& zeilen, bool oben) {
     float breiteste = 0.0f;
     for (const Hinweis& z : zeilen) breiteste = std::max(breiteste, textBreite(z.text));
     const float hoehe = hinweisZeilenAbstand * static_cast<float>(zeilen.size());
-    const float links = rechtsBuendig ? 600.0f - 1.5f * hinweisRand - breiteste : hinweisRand / 2.0f;
-    zeichneHinweisTafel(links, links + breiteste + hinweisRand, hinweisRand + hoehe);
+    const float unten = oben ? 600.0f - hinweisRand - hoehe : hinweisRand / 2.0f;
+    zeichneHinweisTafel(600.0f - 1.5f * hinweisRand - breiteste, unten, unten + hoehe + hinweisRand / 2.0f);
     // Lines as wide on screen as at 600 pixels, whatever the window's size.
     const float linie = hinweisLinienBreite * static_cast<float>(zeichenflaeche().seite) / 600.0f;
-    float y = hinweisRand;
+    float y = unten + hinweisRand / 2.0f;
     for (auto z = zeilen.rbegin(); z != zeilen.rend(); ++z) {
-        const float x = rechtsBuendig ? 600.0f - hinweisRand - textBreite(z->text) : hinweisRand;
         glColor3f(z->r, z->g, z->b);
-        output(x, y, hinweisGroesse, 0.0f, std::max(linie, 1.0f), z->text.c_str());
+        output(600.0f - hinweisRand - textBreite(z->text), y, hinweisGroesse, 0.0f,
+               std::max(linie, 1.0f), z->text.c_str());
         y += hinweisZeilenAbstand;
     }
 }
@@ -201,8 +200,8 @@ void drawHinweise() {
     glPushMatrix();
     glLoadIdentity();
 
-    if (!zeilen.empty()) zeichneEckZeilen(zeilen, true);
-    if (!schnell.empty()) zeichneEckZeilen({hinweis(schnell, hinweisTinte)}, false);
+    if (!zeilen.empty()) zeichneEckZeilen(zeilen, false);
+    if (!schnell.empty()) zeichneEckZeilen({hinweis(schnell, hinweisTinte)}, true);
 
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

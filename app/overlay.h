@@ -59,7 +59,7 @@ struct EckMeldung {
     int restFrames = 0;
 };
 extern EckMeldung eckMeldung;
-constexpr int eckMeldungFrames = 60;  // 2.4 s at 25 frames a second
+constexpr int eckMeldungFrames = 100;  // 4 s at 25 frames a second
 void meldeInEcke(const std::string& text);
 // One drawn frame less for the message.
 void zaehleEckMeldungHerunter();
@@ -67,7 +67,7 @@ void zaehleEckMeldungHerunter();
 // message, whose turn it is (and that the space bar rolls once it does), that a piece
 // must be chosen, how to leave the help view, and what the lid asks for.
 std::vector<Hinweis> hinweisZeilen();
-// The fast play mark in the corner below the inset, empty when fast play is off.
+// The fast play mark in the upper right corner, empty when fast play is off.
 std::string schnellZeichen();
 // Each colour's corner text, by logic::Farbe, and the ink of the other lines.
 extern const float hinweisFarben[4][3];

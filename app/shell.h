@@ -76,6 +76,19 @@ bool startWartetAufZweitenKlick();
 // The camera rests on the lid in the menu view: fields drawn on the lid are seen there.
 bool deckelInRuhe();
 
+// Every key and button a player uses, one row each: the characters keyboard() takes for it
+// (none for F11 and the mouse), its name in German (--help, the German manual page) and in
+// English (README, the English manual page), and what it does. keyboard() ignores any
+// character no row names; the docs test holds every document to these rows.
+struct Bedienung {
+    const char* zeichen;
+    const char* name;
+    const char* englisch;
+    const char* wirkung;
+};
+extern const Bedienung bedienungen[];
+extern const int bedienungenAnzahl;
+
 // GLUT callbacks and the frame's steps.
 void init();
 void reshape(int w, int h);

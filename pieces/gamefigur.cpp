@@ -141,7 +141,7 @@ void GameFigur::tick() {
 namespace {
 
 // A candidate's brightening per blink step (five steps up, five down), in 1/255.
-constexpr int blinkHellStufe = 30;
+constexpr int blinkHellStufe = 18;
 
 // A bright ring on the field around a piece that may be chosen, steady while it blinks,
 // so that the candidates stand out in the inset and on the board alike.

@@ -36,6 +36,7 @@ protected:
         helpMenu = false;
         gespeicherterStand.reset();
         eckMeldung = {};
+        xview = xat = 4.0f;  // the camera rests on the lid
     }
     void TearDown() override {
         width = height = 600;

@@ -134,7 +134,7 @@ TEST_F(Turn, EveryColoursCornerTextHasAContrastOfAtLeastFourAndAHalf) {
     }
 }
 
-// Fast play shows its mark in the lower left; the ranking of computers alone stays as many
+// Fast play shows its mark in the upper right; the ranking of computers alone stays as many
 // drawn frames as without fast play and asks nobody to press m.
 TEST_F(Turn, FastPlayIsMarkedAndKeepsTheComputersRankingReadable) {
     EXPECT_EQ(schnellZeichen(), "");
@@ -142,7 +142,7 @@ TEST_F(Turn, FastPlayIsMarkedAndKeepsTheComputersRankingReadable) {
     EXPECT_EQ(schnellZeichen(), ">> schnell (f)");
     display();
     const Rgb tinte{26, 20, 15};
-    EXPECT_GT(pixelsNear(tinte, 30, 0, 560, 200, 600), 20);
+    EXPECT_GT(pixelsNear(tinte, 30, 400, 0, 600, 40), 20);
 
     for (Farbe f : {GRUEN, BLAU}) rightClickPixel(menuFieldPixel(f).x, menuFieldPixel(f).y);
     const Pixel start = menuFieldPixel(4);
