@@ -140,16 +140,17 @@ void GameFigur::tick() {
 
 namespace {
 
-// A candidate's brightening per blink step (five steps up, five down), in 1/255.
-constexpr int blinkHellStufe = 18;
-
 // A bright ring on the field around a piece that may be chosen, steady while it blinks,
-// so that the candidates stand out in the inset and on the board alike.
+// so that the candidates stand out in the inset and on the board alike. The piece's own
+// colour blinks only a little brighter: more, and the light would wash it out to white.
 void zeichneKandidatenRing() {
     glPushMatrix();
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
     glDisable(GL_BLEND);
-    glColor3f(1.0f, 0.95f, 0.35f);
+    // Unlit and without the colour material, so that the piece's material stays its own.
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glColor3f(1.0f, 0.9f, 0.2f);
     glScalef(0.1f, 0.1f, 0.1f);
     glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
     glutSolidTorus(0.18, 1.55, 8, 32);
@@ -164,10 +165,9 @@ void GameFigur::draw(GLenum /*mode*/) {
 
     glEnable(GL_BLEND);
     const FarbRegel& regel = farbRegeln[logicalFigur->getFarbe()];
-    const int blink = blinkFrame * blinkHellStufe;
+    const int blink = blinkFrame * 100 / 15;
     float farbe[3];
-    for (int i = 0; i < 3; ++i)
-        farbe[i] = std::min(regel.basis[i] + (regel.hell[i] ? blink : 0), 255) / 255.0f;
+    for (int i = 0; i < 3; ++i) farbe[i] = (regel.basis[i] + (regel.hell[i] ? blink : 0)) / 255.0f;
     glColor4f(farbe[0], farbe[1], farbe[2], blendFrame);
 
     // A walking piece is between its field and the next, a thrown one on its way home; only

@@ -216,9 +216,8 @@ TEST_F(FigurTest, DrawColoursThePieceByColourBlinkAndOpacity) {
         float r, g, b, a;
     };
     const Fall faelle[] = {
-        // A candidate brightens by 18 a step, up to 90, held at full intensity.
-        {GRUEN, 0, 0, 58, 125, 0, 1},      {BLAU, 3, 0, 0, 172, 196, 1},
-        {ORANGE, 5, 0, 255, 198, 0, 1},    {SCHWARZ, 5, 0, 120, 120, 120, 1},
+        {GRUEN, 0, 0, 58, 125, 0, 1},      {BLAU, 3, 0, 0, 138, 162, 1},
+        {ORANGE, 5, 0, 217, 141, 0, 1},    {SCHWARZ, 5, 0, 63, 63, 63, 1},
         {ORANGE, 0, 2, 184, 108, 0, 0.5f},
     };
     for (const Fall& f : faelle) {
