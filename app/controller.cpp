@@ -107,7 +107,6 @@ bool computerAmZug() {
     return farbe >= 0 && farbe < 4 && computerFarben[farbe];
 }
 
-
 // Written whenever the rules engine has changed the game: after a move, a further try or
 // the turn passing. The engine makes a move at once when the piece is chosen, so the save
 // holds the state after the last completed move even while its animation is still shown.
@@ -475,7 +474,6 @@ bool startWartetAufZweitenKlick() {
     return startZweiterKlick && b.getGameState() == mainMenu && !spiel->istGestartet();
 }
 
-// Clicks aim at the lid's fields only where the lid is seen: not from the rules sheet.
 bool deckelInRuhe() {
     return Board::make == NONE && b.getGameState() == mainMenu && !helpMenu &&
            b.getAngleBoardState() == 1 && xview == 4.0f && xat == 4.0f;
@@ -530,7 +528,7 @@ void mouse(int button, int state, int x, int y) {
     if (state != GLUT_DOWN) return;
     try {
         if (button == GLUT_RIGHT_BUTTON) {
-            if (deckelInRuhe()) menueRechtsKlick(x, y);
+            if (b.getGameState() == mainMenu && !helpMenu) menueRechtsKlick(x, y);
             return;
         }
         if (button != GLUT_LEFT_BUTTON) return;
@@ -538,7 +536,7 @@ void mouse(int button, int state, int x, int y) {
         // The computer's pieces are its own to pick.
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
             if (!computerAmZug()) klickeFigur(x, y);
-        } else if (deckelInRuhe()) {
+        } else if (b.getGameState() == mainMenu && !helpMenu) {
             menueKlick(x, y);
         }
     } catch (const gameException& e) {

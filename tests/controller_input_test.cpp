@@ -36,7 +36,6 @@ protected:
         helpMenu = false;
         gespeicherterStand.reset();
         eckMeldung = {};
-        xview = xat = 4.0f;  // the camera rests on the lid
     }
     void TearDown() override {
         width = height = 600;

@@ -172,11 +172,6 @@ bool untilReadyToRoll() {
 
 bool chooseAndStart(const std::vector<logic::Farbe>& farben) {
     if (!untilMenu()) return false;
-    // After the intro the camera rests over the rules sheet; m leads on to the lid.
-    if (!deckelInRuhe()) {
-        press('m');
-        if (!untilMenu()) return false;
-    }
     for (logic::Farbe f : farben) {
         const Pixel p = menuFieldPixel(f);
         clickPixel(p.x, p.y);
