@@ -1,6 +1,13 @@
 #include "app/aufruf.h"
 
+#include "app/shell.h"
+
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -22,52 +29,72 @@ const GlutOption* glutOption(const char* argument) {
 
 }  // namespace
 
-const char* const hilfeText =
-    "Aufruf: brettspiel [--help] [--ohne-ton] [GLUT-Optionen]\n"
-    "\n"
-    "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es beginnt ueber den\n"
-    "Spielregeln; m fuehrt zur Schachtel, deren Deckel das Menue ist: Farben anklicken,\n"
-    "dann Start.\n"
-    "\n"
-    "Tasten:\n"
-    "  Leertaste        wuerfeln\n"
-    "  1 bis 6          mit dieser Zahl wuerfeln\n"
-    "  Klick            auf eine blinkende Figur im Ausschnitt: diese Figur zieht\n"
-    "  Rechtsklick      auf eine Farbe des Deckels: Computer stark, mittel, leicht,\n"
-    "                   dann wieder ein Mensch\n"
-    "  h                Spielregeln ansehen\n"
-    "  b                Blick auf das Brett\n"
-    "  #                Rundflug der Kamera\n"
-    "  m                zurueck ins Menue\n"
-    "  f                schnell spielen ein und aus\n"
-    "  l                Ton aus und wieder ein (leise)\n"
-    "  + und -          Ton lauter und leiser\n"
-    "  w s a d g t r z  Kamera kippen, drehen, heben und senken, verschieben\n"
-    "  F11              Vollbild ein und aus\n"
-    "  ESC              Spiel beenden\n"
-    "\n"
-    "Optionen:\n"
-    "  --help                  diesen Text zeigen\n"
-    "  --ohne-ton              ohne Ton spielen, kein Tongeraet oeffnen\n"
-    "  -geometry BxH+X+Y       Groesse und Lage des Fensters\n"
-    "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
-    "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n"
-    "\n"
-    "Die Bilder liest das Spiel aus dem Verzeichnis Texturen im Arbeitsverzeichnis.\n"
-    "Ton aus, Lautstaerke und schnelles Spiel bleiben in\n"
-    "$XDG_CONFIG_HOME/brettspiel/einstellungen.json (sonst ~/.config/brettspiel).\n";
+std::string hilfeText() {
+    std::string text =
+        "Aufruf: brettspiel [--help | -h] [--version] [--ohne-ton] [GLUT-Optionen]\n"
+        "\n"
+        "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es beginnt ueber den\n"
+        "Spielregeln; m fuehrt zur Schachtel, deren Deckel das Menue ist: Farben anklicken\n"
+        "(Rechtsklick: die Farbe spielt der Computer), dann Start.\n"
+        "\n"
+        "Tasten:\n";
+    for (int i = 0; i < bedienungenAnzahl; ++i) {
+        std::string zeile = std::string("  ") + bedienungen[i].name;
+        zeile.resize(std::max<std::size_t>(zeile.size() + 2, 15), ' ');
+        text += zeile + bedienungen[i].wirkung + "\n";
+    }
+    return text +
+           "\n"
+           "Tasten ausser Esc, f und F11 warten, solange Kamera oder Brett sich bewegen.\n"
+           "\n"
+           "Optionen:\n"
+           "  --help, -h              diesen Text zeigen\n"
+           "  --version               die Version zeigen\n"
+           "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt quadratisch)\n"
+           "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
+           "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n"
+           "\n"
+           "Ein laufendes Spiel wird nach jedem Zug gespeichert, in\n"
+           "$XDG_STATE_HOME/brettspiel/spielstand.json (sonst ~/.local/state/brettspiel/);\n"
+           "der Deckel bietet es mit Weiterspielen an.\n"
+           "\n"
+           "Die Bilder liest das Spiel aus dem Ordner Texturen im Arbeitsverzeichnis oder,\n"
+           "wo dort keiner ist, neben dem Programm.\n";
+}
+
+const char* const keineBilderText =
+    "Keine Bilder gefunden: weder im Arbeitsverzeichnis noch neben dem Programm liegt ein "
+    "Ordner Texturen.\n";
+
+std::string versionsText() {
+    return std::string("brettspiel ") + BRETTSPIEL_VERSION + "\n";
+}
+
+bool findeBilderOrdner() {
+    namespace fs = std::filesystem;
+    std::error_code fehler;
+    if (fs::is_directory("Texturen", fehler)) return true;
+    const fs::path programm = fs::read_symlink("/proc/self/exe", fehler);
+    if (fehler) return false;
+    const fs::path ordner = programm.parent_path();
+    return fs::is_directory(ordner / "Texturen", fehler) && chdir(ordner.c_str()) == 0;
+}
 
 Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, bool* ohneTon) {
-    bool hilfe = false;
+    bool hilfe = false, version = false;
     if (ohneTon != nullptr) *ohneTon = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (std::strcmp(argument, "--help") == 0) {
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             hilfe = true;
             continue;
         }
         if (std::strcmp(argument, "--ohne-ton") == 0) {
             if (ohneTon != nullptr) *ohneTon = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            version = true;
             continue;
         }
         const GlutOption* o = glutOption(argument);
@@ -82,5 +109,6 @@ Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, 
         }
         ++i;
     }
-    return hilfe ? Aufruf::hilfe : Aufruf::spielen;
+    if (hilfe) return Aufruf::hilfe;
+    return version ? Aufruf::version : Aufruf::spielen;
 }

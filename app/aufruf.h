@@ -2,13 +2,23 @@
 
 #include <string>
 
-// The command line: --help and --ohne-ton of our own, and GLUT's options, which glutInit takes.
-enum class Aufruf { spielen, hilfe, fehler };
+// The command line: --help, --version and --ohne-ton of our own, and GLUT's options, which
+// glutInit takes.
+enum class Aufruf { spielen, hilfe, version, fehler };
 
 // Looks at the arguments before GLUT does; on a wrong one, fehlerText says what is wrong.
 // ohneTon, when given, tells whether --ohne-ton was among them.
 Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText,
                     bool* ohneTon = nullptr);
 
-// The short usage text: how to start, the keys, the options.
-extern const char* const hilfeText;
+// The short usage text: how to start, the keys (from the table of keys), the options.
+std::string hilfeText();
+// The line --version prints.
+std::string versionsText();
+
+// The folder of pictures the game reads, Texturen: the working folder's, else the one beside
+// the executable (a build tree, started from elsewhere). Makes the folder that holds it the
+// working folder and returns true; false if neither has one.
+bool findeBilderOrdner();
+// The one line that says no pictures were found.
+extern const char* const keineBilderText;

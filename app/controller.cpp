@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/overlay.h"
 #include "app/shell.h"
@@ -12,6 +14,28 @@
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 #include "sound/ton.h"
+
+const Bedienung bedienungen[] = {
+    {" ", "Leertaste", "space", "wuerfeln"},
+    {"123456", "1 bis 6", "1 to 6", "mit dieser Zahl wuerfeln"},
+    {"", "Linksklick", "left click", "Deckel: waehlen, starten; blinkende Figur im Ausschnitt: ziehen"},
+    {"", "Rechtsklick", "right click",
+     "auf eine Farbe des Deckels: Computer stark, mittel, leicht, dann wieder ein Mensch"},
+    {"hH", "h", "h", "Spielregeln ansehen; eine beliebige Taste fuehrt zurueck"},
+    {"bB", "b", "b", "Blick auf das Brett, dann zurueck zum Spieler"},
+    {"#", "#", "#", "Rundflug der Kamera"},
+    {"mM", "m", "m", "zurueck ins Menue; das laufende Spiel bleibt gespeichert"},
+    {"fF", "f", "f", "schnelles Spiel ein und aus"},
+    {"lL", "l", "l", "Ton aus und wieder ein (leise)"},
+    {"+-", "+ / -", "+ / -", "Ton lauter und leiser"},
+    {"wWsS", "w / s", "w / s", "Kamera kippen"},
+    {"aAdD", "a / d", "a / d", "Kamera drehen"},
+    {"gGtT", "g / t", "g / t", "Kamera heben und senken"},
+    {"rRzZ", "r / z", "r / z", "Kamera nach links und rechts"},
+    {"", "F11", "F11", "Vollbild ein und aus"},
+    {"\x1b", "Esc", "Escape", "Spiel beenden; das laufende Spiel bleibt gespeichert"},
+};
+const int bedienungenAnzahl = sizeof bedienungen / sizeof bedienungen[0];
 
 const int klickbareFlaechen[7][4] = {
     {-95, -72, -51, -29},    // GRUEN
@@ -37,6 +61,11 @@ constexpr int computerWaehltNach = 24;
 constexpr int computerRanglisteFrames = 150;
 // Frames the computer has waited for its next step.
 int computerWartet = 0;
+// Tries a player whose pieces are all at home has for a six.
+constexpr int wuerfelVersucheJeZug = 3;
+
+// Start has been clicked once while a save exists: the next click on Start replaces it.
+bool startZweiterKlick = false;
 
 // A roll has been started and not yet resolved. The die is at rest for one frame
 // before its resolution, so its throw state alone would let a second roll in.
@@ -82,13 +111,6 @@ bool computerAmZug() {
     return farbe >= 0 && farbe < 4 && computerFarben[farbe];
 }
 
-bool nurComputer() {
-    for (int p = 0; p < spiel->getPlayerCount(); ++p) {
-        if (!computerFarben[spiel->getFigurFromPlayer(p, 0)->getFarbe()]) return false;
-    }
-    return spiel->getPlayerCount() > 0;
-}
-
 // Written whenever the rules engine has changed the game: after a move, a further try or
 // the turn passing. The engine makes a move at once when the piece is chosen, so the save
 // holds the state after the last completed move even while its animation is still shown.
@@ -108,10 +130,33 @@ void sichereSpiel() {
     gespeicherterStand = stand;  // offered after m even where the disk refuses it
 }
 
+// Says in the corner what an answer of the engine did that the board does not show at
+// once: a try used, a roll without a move, the turn passing or staying after a six.
+void meldeErgebnis(logic::Farbe vorher) {
+    if (ergebnis == nullptr || istFrage(ergebnis) || rangListeVoll()) return;
+    if (ergebnis->getErgebnis() == logic::NEUERVERSUCH) {
+        const int rest = wuerfelVersucheJeZug - spiel->getSpielStand().wuerfelVersuch;
+        meldeInEcke("Noch " + std::to_string(rest) + (rest == 1 ? " Versuch" : " Versuche"));
+        return;
+    }
+    const logic::Farbe jetzt = spiel->getAktiveFarbe();
+    const std::string weiter = std::string("weiter mit ") + farbName(jetzt);
+    if (ergebnis->getErgebnis() == logic::NICHTSMOEGLICH) {
+        meldeInEcke("Keine Zugmoeglichkeit" + (jetzt != vorher ? ", " + weiter : std::string()));
+    } else if (jetzt != vorher) {
+        meldeInEcke("Zug fertig, " + weiter);
+    } else {
+        meldeInEcke(std::string(farbName(jetzt)) + " wuerfelt nochmal");
+    }
+}
+
 // A question changes nothing in the game; every other answer may have.
 void zieheUndSichere(logic::Figur* figur) {
+    const logic::Farbe vorher = spiel->getAktiveFarbe();
     ersetzeErgebnis(spiel->ziehe(letzteWuerfelAugen, figur));
-    if (!istFrage(ergebnis)) sichereSpiel();
+    if (istFrage(ergebnis)) return;
+    sichereSpiel();
+    meldeErgebnis(vorher);
 }
 
 // Rolling needs a running game whose ranking is still open, no move being chosen
@@ -138,6 +183,7 @@ void vergissLaufendenZug() {
 
 void neuesSpiel() {
     vergissLaufendenZug();
+    startZweiterKlick = false;
     computerFarben.fill(false);  // a fresh game has no colours, so none of them is the computer's
     computerStufen.fill(computer::Stufe::stark);
     delete spiel;
@@ -168,6 +214,25 @@ void bewegeKamera(unsigned char key) {
     }
 }
 
+// The camera flies to the rules sheet; until the next key nothing acts behind it.
+void zeigeHilfe() {
+    Board::make = HELP;
+    helpMenu = true;
+}
+
+// A key in the help view only leaves it, back to where it was opened: the board, the lid,
+// or from the ranking list on to the menu, the one way on from there.
+void verlasseHilfe() {
+    helpMenu = false;
+    if (boardOffen()) {
+        Board::make = BOARD;
+    } else if (!spiel->istGestartet()) {
+        Board::make = MENUE;
+    } else {
+        zurueckZumMenue();
+    }
+}
+
 // While the pieces shrink after m, the scene is on its way to the menu with a game
 // that has not started: no key may start another scene action.
 void bearbeiteTaste(unsigned char key) {
@@ -183,9 +248,7 @@ void bearbeiteTaste(unsigned char key) {
             Board::make = ROUNDNROUND;
             return;
         case 'h':
-            if (!szeneFrei) return;
-            Board::make = HELP;
-            helpMenu = true;
+            if (szeneFrei) zeigeHilfe();
             return;
         default:
             break;
@@ -193,9 +256,9 @@ void bearbeiteTaste(unsigned char key) {
     if (!boardOffen()) return;
     if (key == ' ') {
         glutIgnoreKeyRepeat(1);
-        if (wurfErlaubt() && !computerAmZug()) starteWurf(-1);
+        if (leertasteWuerfelt()) starteWurf(-1);
     } else if (key >= '1' && key <= '6') {
-        if (wurfErlaubt() && !computerAmZug()) starteWurf(key - '0');
+        if (leertasteWuerfelt()) starteWurf(key - '0');
     } else if (key == 'b') {
         if (szeneFrei) Board::make = BOARD;
     } else {
@@ -319,15 +382,29 @@ void menueRechtsKlick(int x, int y) {
     b.getNewBoxTexture();
 }
 
+// Start needs two colours; over a save it asks once before it replaces it.
+void klickeStart(bool zweiterKlick) {
+    if (spiel->getPlayerCount() < 2) {
+        meldeInEcke("Start: erst zwei Farben anklicken");
+    } else if (gespeicherterStand.has_value() && !zweiterKlick) {
+        startZweiterKlick = true;
+    } else {
+        starteSpiel();
+    }
+}
+
+// Any click but a second one on Start takes back the question whether to replace the save.
 void menueKlick(int x, int y) {
     const int flaeche = menueFlaeche(x, y);
     if (flaeche != keineFlaeche) ton::spiele(klang::Art::klick);
+    const bool zweiterKlick = startZweiterKlick;
+    startZweiterKlick = false;
     if (istFarbFlaeche(flaeche)) {
         toggleFarbe(static_cast<logic::Farbe>(flaeche));
-    } else if (flaeche == startFlaeche && spiel->getPlayerCount() > 1) {
-        starteSpiel();
+    } else if (flaeche == startFlaeche) {
+        klickeStart(zweiterKlick);
     } else if (flaeche == hilfeFlaeche) {
-        Board::make = HELP;
+        zeigeHilfe();
     } else if (flaeche == weiterspielenFlaeche && weiterspielenAngeboten()) {
         spieleWeiter();
     }
@@ -348,8 +425,21 @@ void waehleFigur(logic::Figur* figur) {
     b.setGameState(none);
 }
 
+// Why a clicked piece is not among the candidates.
+std::string warumNicht(const logic::Figur* figur) {
+    if (figur == nullptr) return "Dort steht keine Figur";
+    if (figur->getFarbe() != spiel->getAktiveFarbe())
+        return std::string("Diese Figur gehoert ") + farbName(figur->getFarbe());
+    return "Diese Figur kann keine " + std::to_string(letzteWuerfelAugen) + " ziehen";
+}
+
 void klickeFigur(int x, int y) {
-    waehleFigur(gamefigur::GameFigur::getFigurByCoords(insetGridPunkt(x, y), 0));
+    logic::Figur* figur = gamefigur::GameFigur::getFigurByCoords(insetGridPunkt(x, y), 0);
+    if (istKandidat(figur)) {
+        waehleFigur(figur);
+    } else {
+        meldeInEcke(warumNicht(figur));
+    }
 }
 
 // Waits until the candidates have blinked in the open inset, then picks as a click does.
@@ -384,28 +474,69 @@ void computerWuerfelt() {
 
 // Nobody may be at the keyboard to press m when the computer plays alone.
 bool zeigtComputerRangliste() {
-    return spiel->istGestartet() && rangListeVoll() && nurComputer() && boardZu() &&
+    return spiel->istGestartet() && rangListeVoll() && nurComputerSpielen(*spiel) && boardZu() &&
            Board::make == NONE && !Figuranimation::shrink;
 }
 
 }  // namespace
+
+bool nurComputerSpielen(const logic::Spiel& s) {
+    for (int p = 0; p < s.getPlayerCount(); ++p) {
+        if (!computerFarben[s.getFigurFromPlayer(p, 0)->getFarbe()]) return false;
+    }
+    return s.getPlayerCount() > 0;
+}
+
+bool leertasteWuerfelt() {
+    return Board::make == NONE && !helpMenu && boardOffen() && wurfErlaubt() && !computerAmZug();
+}
+
+bool startWartetAufZweitenKlick() {
+    return startZweiterKlick && b.getGameState() == mainMenu && !spiel->istGestartet();
+}
+
+bool deckelInRuhe() {
+    return Board::make == NONE && b.getGameState() == mainMenu && !helpMenu &&
+           b.getAngleBoardState() == 1 && xview == 4.0f && xat == 4.0f;
+}
 
 bool weiterspielenAngeboten() {
     return gespeicherterStand.has_value() && !spiel->istGestartet() &&
            !spielstand::anderesFenster();
 }
 
+namespace {
+
+bool hatBedienung(unsigned char key) {
+    for (int i = 0; i < bedienungenAnzahl; ++i) {
+        if (key != '\0' && std::strchr(bedienungen[i].zeichen, key) != nullptr) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void keyboard(unsigned char key, int /*x*/, int /*y*/) {
-    helpMenu = false;
     glutIgnoreKeyRepeat(0);
+    if (!hatBedienung(key)) {
+        // Not a key of the game; in the help view any key leads back, as its line says.
+        if (helpMenu && Board::make == NONE) verlasseHilfe();
+        return;
+    }
     if (key == 27) {
         delete spiel;
         spiel = nullptr;
         std::exit(0);
     }
     // Like ESC at any time: it is meant for the flights and walks already under way.
-    einstellungsTaste(kleinbuchstabe(key));
-    if (Board::make == NONE) bearbeiteTaste(kleinbuchstabe(key));
+    const unsigned char k = kleinbuchstabe(key);
+    if (!einstellungsTaste(k) && Board::make == NONE) {
+        if (helpMenu) {
+            verlasseHilfe();
+        } else {
+            bearbeiteTaste(k);
+        }
+    }
     glutPostRedisplay();
 }
 
@@ -418,7 +549,7 @@ void mouse(int button, int state, int x, int y) {
     if (state != GLUT_DOWN) return;
     try {
         if (button == GLUT_RIGHT_BUTTON) {
-            if (b.getGameState() == mainMenu) menueRechtsKlick(x, y);
+            if (b.getGameState() == mainMenu && !helpMenu) menueRechtsKlick(x, y);
             return;
         }
         if (button != GLUT_LEFT_BUTTON) return;
@@ -426,7 +557,7 @@ void mouse(int button, int state, int x, int y) {
         // The computer's pieces are its own to pick.
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
             if (!computerAmZug()) klickeFigur(x, y);
-        } else if (b.getGameState() == mainMenu) {
+        } else if (b.getGameState() == mainMenu && !helpMenu) {
             menueKlick(x, y);
         }
     } catch (const gameException& e) {
@@ -442,7 +573,9 @@ void computerSchritt() {
     // While the help view is shown (until the next key) the computer waits for the reader.
     if (helpMenu) return;
     if (zeigtComputerRangliste()) {
-        if (++computerWartet < computerRanglisteFrames) return;
+        // Counted in drawn frames: fast play shows the ranking as long as without it.
+        const int frames = computerRanglisteFrames * (schnellSpiel ? schnellSpielFrames : 1);
+        if (++computerWartet < frames) return;
         computerWartet = 0;
         zurueckZumMenue();
         return;

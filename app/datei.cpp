@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "logic/exceptions.h"
 
@@ -31,6 +30,21 @@ bool schreibeAlles(int fd, const std::string& text) {
 
 }  // namespace
 
+std::string grund(int fehler) {
+    switch (fehler) {
+        case EACCES:
+        case EPERM: return "keine Schreibrechte";
+        case EEXIST:
+        case ENOTDIR: return "ein Teil des Pfads ist eine Datei, kein Ordner";
+        case ENOSPC:
+        case EDQUOT: return "kein Platz mehr auf dem Datentraeger";
+        case EROFS: return "der Datentraeger ist nur lesbar";
+        case ENAMETOOLONG: return "der Pfad ist zu lang";
+        case ENOENT: return "ein Ordner des Pfads fehlt";
+        default: return "Systemfehler " + std::to_string(fehler);
+    }
+}
+
 std::string ordner(const char* xdgVariable, const char* ersatz) {
     const char* xdg = std::getenv(xdgVariable);
     if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/" + ordnerName;
@@ -49,10 +63,10 @@ std::string legeOrdnerAn(const std::string& pfad) {
         struct stat st {};
         if (fehler == EEXIST && stat(teil.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
             return teil + " ist kein Ordner";
-        if (fehler != EEXIST) return std::strerror(fehler);
+        if (fehler != EEXIST) return grund(fehler);
     }
     struct stat st {};
-    if (stat(pfad.c_str(), &st) != 0) return std::strerror(errno);
+    if (stat(pfad.c_str(), &st) != 0) return grund(errno);
     return S_ISDIR(st.st_mode) ? "" : pfad + " ist kein Ordner";
 }
 

@@ -44,7 +44,7 @@ void meldeSchreibfehler(const std::string& dir) {
     static bool gemeldet = false;
     if (gemeldet) return;
     gemeldet = true;
-    const char* grund = errno != 0 ? std::strerror(errno) : "kein Ordner fuer die Einstellungen";
+    const std::string grund = errno != 0 ? datei::grund(errno) : "kein Ordner fuer die Einstellungen";
     std::cerr << "Einstellungen koennen nicht gespeichert werden in "
               << (dir.empty() ? "(kein Ordner)" : dir) << ": " << grund << "." << std::endl;
 }

@@ -25,16 +25,17 @@ void uebernimmEinstellungen() {
     stelleTonEin(werte);
 }
 
-void einstellungsTaste(unsigned char key) {
+bool einstellungsTaste(unsigned char key) {
     einstellungen::Werte werte = aktuelle();
     switch (key) {
         case 'f': werte.schnellSpiel = !werte.schnellSpiel; break;
         case 'l': werte.leise = !werte.leise; break;
         case '+': werte.lautstaerke = std::min(werte.lautstaerke + 1, ton::lautesteStufe); break;
         case '-': werte.lautstaerke = std::max(werte.lautstaerke - 1, 0); break;
-        default: return;
+        default: return false;
     }
     schnellSpiel = werte.schnellSpiel;
     stelleTonEin(werte);
     einstellungen::speichere(werte);
+    return true;
 }

@@ -4,6 +4,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <string>
 #include <vector>
@@ -79,6 +82,21 @@ void setzeSymbol(Display* d, Window w) {
                     static_cast<int>(daten.size()));
 }
 
+// The process and the machine it runs on, by which a desktop finds the program of a window
+// that hangs; the PID counts only together with the machine's name.
+void setzeHerkunft(Display* d, Window w) {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return;
+    XTextProperty maschine;
+    char* liste[] = {name};
+    if (XStringListToTextProperty(liste, 1, &maschine) == 0) return;
+    XSetWMClientMachine(d, w, &maschine);
+    XFree(maschine.value);
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
 }  // namespace
 
 void kennzeichneFenster() {
@@ -86,6 +104,7 @@ void kennzeichneFenster() {
     const GLXDrawable w = glXGetCurrentDrawable();
     if (d == nullptr || w == 0) return;
     setzeKlasse(d, w);
+    setzeHerkunft(d, w);
     setzeSymbol(d, w);
     XFlush(d);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the game's window says about itself beyond its title: the class hint by which
-// desktops match it to its menu entry, and its icon.
+// desktops match it to its menu entry, its process and machine, and its icon.
 constexpr const char* fensterTitel = "Brettspiel";
 constexpr const char* fensterKlasse = "brettspiel";
 constexpr const char* fensterSymbolDatei = "Texturen/icon.tga";

@@ -15,13 +15,20 @@ int main(int argc, char** argv) {
     bool ohneTon = false;
     switch (pruefeAufruf(argc, argv, fehlerText, &ohneTon)) {
         case Aufruf::hilfe:
-            std::cout << hilfeText;
+            std::cout << hilfeText();
+            return 0;
+        case Aufruf::version:
+            std::cout << versionsText();
             return 0;
         case Aufruf::fehler:
-            std::cerr << fehlerText << "\n\n" << hilfeText;
+            std::cerr << fehlerText << "\n\n" << hilfeText();
             return 2;
         case Aufruf::spielen:
             break;
+    }
+    if (!findeBilderOrdner()) {
+        std::cerr << keineBilderText;
+        return 1;
     }
     try {
         spiel = new logic::Spiel();
@@ -34,10 +41,11 @@ int main(int argc, char** argv) {
         } catch (const gameException& e) {
             e.print();
         }
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+        // The defaults before glutInit, so that its -geometry overrides them.
         glutInitWindowSize(600, 600);
         glutInitWindowPosition(100, 100);
+        glutInit(&argc, argv);
+        glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
         glutCreateWindow(fensterTitel);
         kennzeichneFenster();
         init();

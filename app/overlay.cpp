@@ -10,6 +10,13 @@
 #include "app/shell.h"
 
 float scale_o = 0.0f;
+EckMeldung eckMeldung;
+
+const float hinweisTinte[3] = {0.1f, 0.08f, 0.06f};
+// Each colour's hint, dark enough for a contrast of at least 4.5 : 1 on the pale plate,
+// and still its colour.
+const float hinweisFarben[4][3] = {
+    {0.0f, 0.4f, 0.08f}, {0.05f, 0.2f, 0.85f}, {0.62f, 0.26f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 
 namespace {
 
@@ -31,10 +38,8 @@ constexpr float hinweisRand = 12.0f;
 constexpr float hinweisGroesse = 0.13f;
 constexpr float hinweisZeilenAbstand = 24.0f;
 constexpr float hinweisLinienBreite = 2.0f;
-const float hinweisTinte[3] = {0.1f, 0.08f, 0.06f};
-// Each colour's hint, dark enough to read on the snow and the table.
-const float hinweisFarben[4][3] = {
-    {0.0f, 0.55f, 0.1f}, {0.05f, 0.2f, 0.85f}, {0.95f, 0.45f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+// The plate is nearly opaque so that the text keeps its contrast over any part of the scene.
+constexpr float hinweisTafelDeckung = 0.92f;
 
 const char* const number[4] = {"1. ", "2. ", "3. ", "4. "};
 const char* const color[4] = {"Gruen", "Blau", "Orange", "Schwarz"};
@@ -48,10 +53,6 @@ const char* rangPrefix(int platz) {
     return platz >= 0 && platz < 4 ? number[platz] : "";
 }
 
-const char* farbName(logic::Farbe farbe) {
-    const int f = static_cast<int>(farbe);
-    return f >= 0 && f < 4 ? color[f] : "";
-}
 
 bool insetSollOffenSein() {
     const bool neuerVersuch = ergebnis != nullptr && ergebnis->getErgebnis() == logic::NEUERVERSUCH;
@@ -94,35 +95,61 @@ Hinweis hinweis(const std::string& text, const float farbe[3]) {
 }
 
 // A pale plate behind the lines keeps them readable on any part of the scene.
-void zeichneHinweisTafel(float links, float oben) {
+void zeichneHinweisTafel(float links, float unten, float oben) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.6f);
-    glRectf(links, hinweisRand / 2.0f, 600.0f - hinweisRand / 2.0f, oben);
+    glColor4f(1.0f, 1.0f, 1.0f, hinweisTafelDeckung);
+    glRectf(links, unten, 600.0f - hinweisRand / 2.0f, oben);
     glDisable(GL_BLEND);
 }
 
 }  // namespace
 
+const char* farbName(logic::Farbe farbe) {
+    const int f = static_cast<int>(farbe);
+    return f >= 0 && f < 4 ? color[f] : "";
+}
+
 std::string amZugText(logic::Farbe farbe) {
     return std::string(farbName(farbe)) + " ist am Zug";
+}
+
+void meldeInEcke(const std::string& text) {
+    eckMeldung = {text, eckMeldungFrames};
+}
+
+void zaehleEckMeldungHerunter() {
+    if (eckMeldung.restFrames > 0 && --eckMeldung.restFrames == 0) eckMeldung.text.clear();
 }
 
 std::vector<Hinweis> hinweisZeilen() {
     std::vector<Hinweis> zeilen;
     if (spiel == nullptr) return zeilen;
     if (wartetAufM()) zeilen.push_back(hinweis("Weiter mit m", hinweisTinte));
+    if (eckMeldung.restFrames > 0) zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
+    if (helpMenu) {
+        zeilen.push_back(hinweis("Zurueck mit einer beliebigen Taste", hinweisTinte));
+        return zeilen;
+    }
+    if (startWartetAufZweitenKlick()) {
+        zeilen.push_back(hinweis("Start ersetzt das gespeicherte Spiel:", hinweisTinte));
+        zeilen.push_back(hinweis("nochmal klicken", hinweisTinte));
+    }
     if (spielLaeuft()) {
         const logic::Farbe farbe = spiel->getAktiveFarbe();
         const int f = static_cast<int>(farbe);
+        const float* tinte = f >= 0 && f < 4 ? hinweisFarben[f] : hinweisTinte;
         // The computer's turn is watched, not played: it chooses for itself.
         const bool computer = f >= 0 && f < 4 && computerFarben[f];
         const std::string wer =
             computer ? std::string(" (Computer ") +
                            computer::stufenNamen[static_cast<int>(computerStufen[f])] + ")"
                      : "";
-        zeilen.push_back(
-            hinweis(amZugText(farbe) + wer, f >= 0 && f < 4 ? hinweisFarben[f] : hinweisTinte));
+        if (leertasteWuerfelt()) {
+            zeilen.push_back(hinweis(std::string(farbName(farbe)) + ": Leertaste zum Wuerfeln", tinte));
+        } else {
+            zeilen.push_back(hinweis(amZugText(farbe) + wer, tinte));
+        }
         if (b.getGameState() == figurChoice && !computer) {
             zeilen.push_back(hinweis("Figur im Ausschnitt waehlen", hinweisTinte));
         }
@@ -130,9 +157,41 @@ std::vector<Hinweis> hinweisZeilen() {
     return zeilen;
 }
 
+std::string schnellZeichen() {
+    return schnellSpiel ? ">> schnell (f)" : "";
+}
+
+namespace {
+
+float textBreite(const std::string& text) {
+    const auto* t = reinterpret_cast<const unsigned char*>(text.c_str());
+    return glutStrokeLength(GLUT_STROKE_MONO_ROMAN, t) * hinweisGroesse;
+}
+
+// Lines on a plate in the lower right corner, the last line lowest, or in the upper right.
+void zeichneEckZeilen(const std::vector<Hinweis>& zeilen, bool oben) {
+    float breiteste = 0.0f;
+    for (const Hinweis& z : zeilen) breiteste = std::max(breiteste, textBreite(z.text));
+    const float hoehe = hinweisZeilenAbstand * static_cast<float>(zeilen.size());
+    const float unten = oben ? 600.0f - hinweisRand - hoehe : hinweisRand / 2.0f;
+    zeichneHinweisTafel(600.0f - 1.5f * hinweisRand - breiteste, unten, unten + hoehe + hinweisRand / 2.0f);
+    // Lines as wide on screen as at 600 pixels, whatever the window's size.
+    const float linie = hinweisLinienBreite * static_cast<float>(zeichenflaeche().seite) / 600.0f;
+    float y = unten + hinweisRand / 2.0f;
+    for (auto z = zeilen.rbegin(); z != zeilen.rend(); ++z) {
+        glColor3f(z->r, z->g, z->b);
+        output(600.0f - hinweisRand - textBreite(z->text), y, hinweisGroesse, 0.0f,
+               std::max(linie, 1.0f), z->text.c_str());
+        y += hinweisZeilenAbstand;
+    }
+}
+
+}  // namespace
+
 void drawHinweise() {
     const std::vector<Hinweis> zeilen = hinweisZeilen();
-    if (zeilen.empty()) return;
+    const std::string schnell = schnellZeichen();
+    if (zeilen.empty() && schnell.empty()) return;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -145,24 +204,8 @@ void drawHinweise() {
     glPushMatrix();
     glLoadIdentity();
 
-    float breiteste = 0.0f;
-    for (const Hinweis& z : zeilen) {
-        const auto* text = reinterpret_cast<const unsigned char*>(z.text.c_str());
-        breiteste = std::max(breiteste, glutStrokeLength(GLUT_STROKE_MONO_ROMAN, text) * hinweisGroesse);
-    }
-    const float hoehe = hinweisZeilenAbstand * static_cast<float>(zeilen.size());
-    zeichneHinweisTafel(600.0f - 1.5f * hinweisRand - breiteste, hinweisRand + hoehe);
-    // Lines as wide on screen as at 600 pixels, whatever the window's size.
-    const float linie = hinweisLinienBreite * static_cast<float>(zeichenflaeche().seite) / 600.0f;
-    float y = hinweisRand;
-    for (auto z = zeilen.rbegin(); z != zeilen.rend(); ++z) {
-        const auto* text = reinterpret_cast<const unsigned char*>(z->text.c_str());
-        const float breite = glutStrokeLength(GLUT_STROKE_MONO_ROMAN, text) * hinweisGroesse;
-        glColor3f(z->r, z->g, z->b);
-        output(600.0f - hinweisRand - breite, y, hinweisGroesse, 0.0f, std::max(linie, 1.0f),
-               z->text.c_str());
-        y += hinweisZeilenAbstand;
-    }
+    if (!zeilen.empty()) zeichneEckZeilen(zeilen, false);
+    if (!schnell.empty()) zeichneEckZeilen({hinweis(schnell, hinweisTinte)}, true);
 
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -268,7 +311,8 @@ std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float g
         concat(rangPrefix(i), farbName(spiel.getSiegerByID(i)), out_string);
         zeilen.push_back({out_string, -player + 0.2f * static_cast<float>(i), groesse});
     }
-    zeilen.push_back({"M: Menue", menu, scale_m});
+    // Computers alone go back to the menu by themselves; only a person is asked to.
+    if (!nurComputerSpielen(spiel)) zeilen.push_back({"M: Menue", menu, scale_m});
     return zeilen;
 }
 

@@ -52,9 +52,29 @@ struct Hinweis {
     std::string text;
     float r = 0.0f, g = 0.0f, b = 0.0f;
 };
-// What the corner says this frame, top line first: the way on after the intro, whose
-// turn it is while a game runs, and that a piece must be chosen.
+// What just happened, shown in the corner for a moment: a roll without a move, a try used,
+// the turn passing, a refused click. Counted in drawn frames (display() counts them down),
+// so it reads as long in fast play; part of what a frame draws.
+struct EckMeldung {
+    std::string text;
+    int restFrames = 0;
+};
+extern EckMeldung eckMeldung;
+constexpr int eckMeldungFrames = 100;  // 4 s at 25 frames a second
+void meldeInEcke(const std::string& text);
+// One drawn frame less for the message.
+void zaehleEckMeldungHerunter();
+// What the corner says this frame, top line first: the way on after the intro, the passing
+// message, whose turn it is (and that the space bar rolls once it does), that a piece
+// must be chosen, how to leave the help view, and what the lid asks for.
 std::vector<Hinweis> hinweisZeilen();
+// The fast play mark in the upper right corner, empty when fast play is off.
+std::string schnellZeichen();
+// Each colour's corner text, by logic::Farbe, and the ink of the other lines.
+extern const float hinweisFarben[4][3];
+extern const float hinweisTinte[3];
+// A colour's name as the corner and the ranking write it.
+const char* farbName(logic::Farbe farbe);
 // The line naming the colour whose turn it is.
 std::string amZugText(logic::Farbe farbe);
 // Draws the hint lines flat over the finished main pass.

@@ -226,6 +226,7 @@ void display() {
         drawInsetMask();
         drawShapes(0);
         drawHinweise();
+        zaehleEckMeldungHerunter();
         updateInsetStage();
         glutSwapBuffers();
         glDisable(GL_TEXTURE_2D);
@@ -252,7 +253,7 @@ void drawShapes(int mode) {
     glPushMatrix();
     b.draw(0);
     glPopMatrix();
-    if (weiterspielenAngeboten())
+    if (weiterspielenAngeboten() && deckelInRuhe())
         drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
     if (spielstand::anderesFenster()) drawLidField(fremdeSpielstandFlaeche, fremderSpielstandText);
 

@@ -72,6 +72,28 @@ constexpr int weiterspielenFlaeche = 6;
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();
 
+// A space bar pressed now would roll: a person's turn, the scene at rest, no help view.
+bool leertasteWuerfelt();
+// Every colour of the game is the computer's: nobody need press a key.
+bool nurComputerSpielen(const logic::Spiel& s);
+// Start has been clicked once while a save exists; a second click replaces the save.
+bool startWartetAufZweitenKlick();
+// The camera rests on the lid in the menu view: fields drawn on the lid are seen there.
+bool deckelInRuhe();
+
+// Every key and button a player uses, one row each: the characters keyboard() takes for it
+// (none for F11 and the mouse), its name in German (--help, the German manual page) and in
+// English (README, the English manual page), and what it does. keyboard() ignores any
+// character no row names; the docs test holds every document to these rows.
+struct Bedienung {
+    const char* zeichen;
+    const char* name;
+    const char* englisch;
+    const char* wirkung;
+};
+extern const Bedienung bedienungen[];
+extern const int bedienungenAnzahl;
+
 // GLUT callbacks and the frame's steps.
 void init();
 void reshape(int w, int h);
@@ -84,8 +106,8 @@ void keyboard(unsigned char key, int x, int y);
 // The settings of an earlier run: sound muted or not, its volume, fast play.
 void uebernimmEinstellungen();
 // f (fast play), l (mute), + and - (volume): they act at any moment, also during a scene
-// action, and are kept for the next run. Other keys are left alone.
-void einstellungsTaste(unsigned char key);
+// action, and are kept for the next run. False for any other key, which is left alone.
+bool einstellungsTaste(unsigned char key);
 // F11 toggles fullscreen.
 void special(int key, int x, int y);
 void mouse(int button, int state, int x, int y);

@@ -314,7 +314,7 @@ bool speichere(const Stand& stand) {
     std::string fehler = dir.empty() ? "" : datei::legeOrdnerAn(dir);
     if (!dir.empty() && fehler.empty()) {
         if (datei::schreibeAtomar(dir, dateiName, alsJson(stand))) return true;
-        if (errno != 0) fehler = std::strerror(errno);
+        if (errno != 0) fehler = datei::grund(errno);
     }
     meldeSchreibfehler(dir, fehler);
     return false;

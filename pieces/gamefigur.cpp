@@ -219,6 +219,28 @@ void GameFigur::tick() {
     Board::zoomAround(this);
 }
 
+namespace {
+
+// A bright ring on the field around a piece that may be chosen, steady while it blinks,
+// so that the candidates stand out in the inset and on the board alike. The piece's own
+// colour blinks only a little brighter: more, and the light would wash it out to white.
+void zeichneKandidatenRing() {
+    glPushMatrix();
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
+    glDisable(GL_BLEND);
+    // Unlit and without the colour material, so that the piece's material stays its own.
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glColor3f(1.0f, 0.9f, 0.2f);
+    glScalef(0.1f, 0.1f, 0.1f);
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    glutSolidTorus(0.18, 1.55, 8, 32);
+    glPopAttrib();
+    glPopMatrix();
+}
+
+}  // namespace
+
 void GameFigur::draw(GLenum /*mode*/) {
     glScalef(1.0f, scaleFrame, 1.0f);
 
@@ -237,6 +259,7 @@ void GameFigur::draw(GLenum /*mode*/) {
     if (aktuelleRelativePosition > ziel) nach = getAbsolutePosition(ziel);
     const float f = frame / 15.0f;
     glTranslatef(von.x + (nach.x - von.x) * f, 0.21f, von.y + (nach.y - von.y) * f);
+    if (blinkt != 0) zeichneKandidatenRing();
     if (aktuelleRelativePosition <= ziel) {
         const int grad = upAndDownFrame * 90 / 15;
         glTranslatef(0.0f, static_cast<float>(0.42 * std::sin(grad * M_PI / 180.0)), 0.0f);

@@ -1,6 +1,7 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/overlay.h"
@@ -32,6 +33,9 @@ protected:
         spiel = new logic::Spiel();
         b.setGameState(mainMenu);
         Board::make = NONE;
+        helpMenu = false;
+        gespeicherterStand.reset();
+        eckMeldung = {};
     }
     void TearDown() override {
         width = height = 600;
@@ -202,11 +206,55 @@ TEST_F(InputTest, KeysInTheMenuActOnlyWithoutASceneActionInEitherCase) {
     }
 }
 
-TEST_F(InputTest, AnyKeyEndsTheHelpView) {
-    keyboard('h', 0, 0);
-    ASSERT_TRUE(helpMenu);
-    keyboard('x', 0, 0);
-    EXPECT_FALSE(helpMenu);
+// In the help view a key only leaves it; keys pressed on the flight there are dropped.
+TEST_F(InputTest, InTheHelpViewAKeyOnlyLeavesItBackToTheLid) {
+    for (unsigned char key : {'x', ' ', 'm', '6', 'h', '#'}) {
+        SetUp();
+        spiel->addSpieler(ORANGE);
+        keyboard('h', 0, 0);
+        ASSERT_TRUE(helpMenu);
+        keyboard(key, 0, 0);  // still flying to the sheet
+        EXPECT_TRUE(helpMenu);
+        EXPECT_EQ(Board::make, HELP);
+        Board::make = NONE;  // arrived
+        // No click reaches the lid that the sheet hides.
+        mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 227, 250);
+        keyboard(key, 0, 0);
+        SCOPED_TRACE(testing::Message() << "key " << key);
+        EXPECT_FALSE(helpMenu);
+        EXPECT_EQ(Board::make, MENUE);
+        EXPECT_EQ(farbenImSpiel(), std::vector<Farbe>{ORANGE});  // the colours chosen stay
+    }
+}
+
+// Start over a save asks once; fewer than two colours say why in the corner.
+TEST_F(InputTest, StartOverASaveAsksOnceAndWithOneColourSaysWhy) {
+    const struct {
+        int x, y;
+    } start{390, 348};
+    spiel->addSpieler(GRUEN);
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, start.x, start.y);
+    EXPECT_FALSE(spiel->istGestartet());
+    EXPECT_EQ(eckMeldung.text, "Start: erst zwei Farben anklicken");
+
+    spiel->addSpieler(BLAU);
+    gespeicherterStand = spielstand::Stand{};
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, start.x, start.y);
+    EXPECT_FALSE(spiel->istGestartet());
+    EXPECT_TRUE(startWartetAufZweitenKlick());
+    std::vector<std::string> texte;
+    for (const Hinweis& h : hinweisZeilen()) texte.push_back(h.text);
+    EXPECT_EQ(texte, (std::vector<std::string>{"Start: erst zwei Farben anklicken",
+                                               "Start ersetzt das gespeicherte Spiel:",
+                                               "nochmal klicken"}));
+    // Another click takes the question back; Start asks again.
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
+    EXPECT_FALSE(startWartetAufZweitenKlick());
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, start.x, start.y);
+    EXPECT_FALSE(spiel->istGestartet());
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, start.x, start.y);
+    EXPECT_TRUE(spiel->istGestartet());
+    EXPECT_FALSE(startWartetAufZweitenKlick());
 }
 
 TEST(InputExit, EscapeEndsTheProgramWithStatusZero) {

@@ -131,18 +131,19 @@ TEST_F(BoardOpen, TheCornerNamesTheActiveColourAndAsksForAPieceWhenOneMustBeChos
         return t;
     };
     ASSERT_EQ(spiel->getAktiveFarbe(), GRUEN);
-    EXPECT_EQ(texte(), std::vector<std::string>{"Gruen ist am Zug"});
+    EXPECT_EQ(texte(), std::vector<std::string>{"Gruen: Leertaste zum Wuerfeln"});
     display();
     // The lower-right corner, below the fully open inset, shows the line in GRUEN's colour.
-    const Rgb gruen{0, 140, 26};
+    const Rgb gruen{0, 102, 20};
     EXPECT_GT(pixelsNear(gruen, 30, 300, 560, 600, 600), 40);
-    EXPECT_EQ(pixelsNear(gruen, 30, 0, 560, 300, 600), 0);
+    EXPECT_EQ(pixelsNear(gruen, 30, 0, 560, 150, 600), 0);
 
     ASSERT_TRUE(roll(6));
     ASSERT_EQ(b.getGameState(), figurChoice);
     EXPECT_EQ(texte(), (std::vector<std::string>{"Gruen ist am Zug", "Figur im Ausschnitt waehlen"}));
     ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
-    EXPECT_EQ(texte(), std::vector<std::string>{"Gruen ist am Zug"});
+    // After a six the same colour rolls again, and the corner says so for a moment.
+    EXPECT_EQ(texte(), (std::vector<std::string>{"Gruen wuerfelt nochmal", "Gruen ist am Zug"}));
 }
 
 }  // namespace

@@ -208,8 +208,10 @@ TEST_F(ComputerGame, FourComputersPlayFromTheStartToTheRankingAndBackToTheMenu) 
     EXPECT_GE(gewaehlt, 4 * 4);  // every piece has been moved at least once
     EXPECT_GT(wuerfe, gewaehlt);
     const std::vector<RanglistenZeile> zeilen = ranglistenZeilen(*spiel, scale_o);
-    ASSERT_EQ(zeilen.size(), 2u + 4u + 1u);
+    // Title, rule, four places; no "M: Menue", since nobody need press it.
+    ASSERT_EQ(zeilen.size(), 2u + 4u);
     EXPECT_EQ(zeilen[2].text.substr(0, 3), "1. ");
+    EXPECT_EQ(zeilen.back().text.substr(0, 3), "4. ");
 
     ASSERT_TRUE(untilMenu());
     EXPECT_EQ(spiel->getPlayerCount(), 0);

@@ -214,7 +214,9 @@ struct Zufallslauf {
 };
 // Plays frames as long as weiter says so.
 Zufallslauf spieleZufallsEingabe(const std::function<bool(const Zufallslauf&)>& weiter) {
-    const std::string tasten = "mhb# 123456wsadgtrzWDZxq0";  // upper case acts as lower case
+    // Upper case acts as lower case. Rolls come thrice as often as other keys: a key in the
+    // help view only leaves it, and the flight back to the board drops the keys after it.
+    const std::string tasten = "mhb#   123456666wsadgtrzWDZxq0";
     std::mt19937 zufall(20261218);
     auto wahl = [&zufall](int n) { return std::uniform_int_distribution<int>(0, n - 1)(zufall); };
     Zufallslauf lauf;
@@ -268,7 +270,7 @@ TEST_F(Robustness, RandomInputLeavesTheProgramPlayable) {
 TEST_F(Robustness, DISABLED_RandomInputPrintsItsFingerprint) {
     Ausgabe ausgabe;
     const Zufallslauf lauf =
-        spieleZufallsEingabe([](const Zufallslauf& l) { return l.frames < 1500; });
+        spieleZufallsEingabe([](const Zufallslauf& l) { return l.frames < 3000; });
     ausgabe.beenden();
     ASSERT_GE(lauf.wuerfe, 3) << "too few throws for the fingerprint to show the die";
     std::printf("%s%016llx\n", fingerabdruckZeile,

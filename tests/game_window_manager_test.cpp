@@ -117,11 +117,16 @@ TEST_F(WindowManager, F11TogglesFullscreenWhereTheGamePlaysAlike) {
 }
 
 // Whichever way it is started, the program's window is titled Brettspiel and carries the
-// class desktops match to its menu entry, and our icon.
+// class desktops match to its menu entry, its process and machine, and our icon. Started
+// from a folder without pictures it finds those beside itself, and -geometry sets its size.
 TEST_F(WindowManager, TheProgramsWindowHasItsTitleClassAndIcon) {
+    const std::string programm = std::filesystem::absolute("brettspiel").string();
+    const std::string anderswo = testing::TempDir();
     const pid_t spiel = fork();
     if (spiel == 0) {
-        execl("./brettspiel", "./brettspiel", static_cast<char*>(nullptr));
+        if (chdir(anderswo.c_str()) != 0) _exit(126);
+        execl(programm.c_str(), programm.c_str(), "-geometry", "500x500+30+40",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(spiel, 0);
@@ -131,8 +136,11 @@ TEST_F(WindowManager, TheProgramsWindowHasItsTitleClassAndIcon) {
         fenster = commandOutput("xdotool search --classname '^brettspiel$' 2>/dev/null | head -n1");
         while (!fenster.empty() && fenster.back() == '\n') fenster.pop_back();
     }
-    const std::string props =
-        commandOutput("xprop -id " + fenster + " WM_NAME WM_CLASS _NET_WM_ICON");
+    const std::string props = commandOutput("xprop -id " + fenster +
+                                            " WM_NAME WM_CLASS _NET_WM_ICON _NET_WM_PID WM_CLIENT_MACHINE");
+    const std::string groesse = commandOutput("xwininfo -id " + fenster);
+    char maschine[256] = {};
+    gethostname(maschine, sizeof maschine - 1);
     kill(spiel, SIGTERM);
     waitpid(spiel, nullptr, 0);
     ASSERT_FALSE(fenster.empty()) << "no window of class brettspiel";
@@ -140,6 +148,14 @@ TEST_F(WindowManager, TheProgramsWindowHasItsTitleClassAndIcon) {
     EXPECT_NE(props.find("WM_CLASS(STRING) = \"brettspiel\", \"brettspiel\"\n"), std::string::npos)
         << props;
     EXPECT_NE(props.find("Icon (64 x 64):"), std::string::npos) << props;
+    EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(spiel) + "\n"),
+              std::string::npos)
+        << props;
+    EXPECT_NE(props.find("WM_CLIENT_MACHINE(STRING) = \"" + std::string(maschine) + "\"\n"),
+              std::string::npos)
+        << props;
+    EXPECT_NE(groesse.find("Width: 500\n"), std::string::npos) << groesse;
+    EXPECT_NE(groesse.find("Height: 500\n"), std::string::npos) << groesse;
 }
 
 // Without its icon file the window keeps GLUT's icon; the file is reported like any picture.

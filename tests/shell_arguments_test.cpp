@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -28,7 +30,10 @@ TEST(Arguments, HelpAndGlutsOwnOptionsPassAndAnythingElseIsRefused) {
         {{"-geometry", "--help"}, Aufruf::spielen, ""},  // the value of -geometry, for GLUT
         {{"--hilfe"}, Aufruf::fehler, "Unbekanntes Argument: --hilfe"},
         {{"--help", "x"}, Aufruf::fehler, "Unbekanntes Argument: x"},
-        {{"-h"}, Aufruf::fehler, "Unbekanntes Argument: -h"},
+        {{"-h"}, Aufruf::hilfe, ""},
+        {{"--version"}, Aufruf::version, ""},
+        {{"--version", "-h"}, Aufruf::hilfe, ""},
+        {{"-v"}, Aufruf::fehler, "Unbekanntes Argument: -v"},
         {{"-display"}, Aufruf::fehler, "-display braucht einen Wert"},
         {{"-iconic", "-geometry"}, Aufruf::fehler, "-geometry braucht einen Wert"},
     };
@@ -77,24 +82,46 @@ Lauf starte(const std::string& argumente) {
 TEST(Arguments, TheProgramShowsItsHelpRefusesUnknownArgumentsAndHandsGlutItsOptions) {
     const Lauf hilfe = starte("--help");
     EXPECT_EQ(hilfe.status, 0);
-    EXPECT_EQ(hilfe.ausgabe, hilfeText);
+    EXPECT_EQ(hilfe.ausgabe, hilfeText());
     EXPECT_EQ(hilfe.fehler, "");
     EXPECT_NE(hilfe.ausgabe.find("F11"), std::string::npos);
 
     const Lauf mitGlut = starte("-geometry 500x500+0+0 -iconic --help");
     EXPECT_EQ(mitGlut.status, 0);
-    EXPECT_EQ(mitGlut.ausgabe, hilfeText);
+    EXPECT_EQ(mitGlut.ausgabe, hilfeText());
 
     const Lauf falsch = starte("--gibt-es-nicht");
     EXPECT_EQ(falsch.status, 2);
     EXPECT_EQ(falsch.ausgabe, "");
-    EXPECT_EQ(falsch.fehler, std::string("Unbekanntes Argument: --gibt-es-nicht\n\n") + hilfeText);
+    EXPECT_EQ(falsch.fehler, std::string("Unbekanntes Argument: --gibt-es-nicht\n\n") + hilfeText());
+
+    const Lauf version = starte("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.ausgabe, versionsText());
+    EXPECT_EQ(version.ausgabe.rfind("brettspiel ", 0), 0u) << version.ausgabe;
 
     // GLUT takes -display and its value: it cannot open that display and says so.
     const Lauf anzeige = starte("-display :gibt-es-nicht");
     EXPECT_NE(anzeige.status, 0);
     EXPECT_NE(anzeige.fehler.find("failed to open display ':gibt-es-nicht'"), std::string::npos)
         << anzeige.fehler;
+}
+
+// A copy of the program in a folder of its own, started there: no pictures in the working
+// folder nor beside it. One line says so, and no window opens.
+TEST(Arguments, WithoutPicturesAnywhereTheProgramSaysSoInOneLineAndFails) {
+    std::string ordner = testing::TempDir() + "brettspiel-ohne-bilder-XXXXXX";
+    ASSERT_NE(mkdtemp(ordner.data()), nullptr);
+    const std::string kopie = ordner + "/brettspiel";
+    ASSERT_EQ(std::system(("cp ./brettspiel " + kopie).c_str()), 0);
+    const std::string err = ordner + "/err";
+    const int r = std::system(("cd " + ordner + " && ./brettspiel 2>" + err).c_str());
+    const std::string fehler = inhalt(err);
+    std::system(("rm -rf " + ordner).c_str());
+    ASSERT_TRUE(WIFEXITED(r));
+    EXPECT_EQ(WEXITSTATUS(r), 1);
+    EXPECT_EQ(fehler, keineBilderText);
+    EXPECT_EQ(std::count(fehler.begin(), fehler.end(), '\n'), 1);
 }
 
 }  // namespace

@@ -392,14 +392,14 @@ TEST_F(SpielstandDatei, EachProblemOfTheFolderIsNamedTruly) {
          },
          "/state/brettspiel ist kein Ordner;", false},
         {"a path too long", [&](const fs::path& w) { return w.string() + zuLang; },
-         "File name too long; das Spiel geht ohne Speichern weiter.", false},
+         "der Pfad ist zu lang; das Spiel geht ohne Speichern weiter.", false},
         {"a folder that cannot be entered",
          [](const fs::path& w) {
              fs::create_directories(w / "state" / "brettspiel");
              fs::permissions(w / "state", fs::perms::none);
              return (w / "state").string();
          },
-         "Permission denied; das Spiel geht ohne Speichern weiter.", true},
+         "keine Schreibrechte; das Spiel geht ohne Speichern weiter.", true},
         {"another copy owns the save",
          [](const fs::path& w) { return (w / "state").string(); }, anderesFensterZeile, false},
     };

@@ -182,6 +182,8 @@ bool chooseAndStart(const std::vector<logic::Farbe>& farben) {
     }
     const Pixel start = menuFieldPixel(4);
     clickPixel(start.x, start.y);
+    // Over a save, Start asks once before it replaces it.
+    if (startWartetAufZweitenKlick()) clickPixel(start.x, start.y);
     return spiel->istGestartet();
 }
 

@@ -51,7 +51,8 @@ bool backToMenu();
 // The active player may roll: no scene action, no move chosen or shown, the die resolved.
 bool readyToRoll();
 bool untilReadyToRoll();
-// From the menu: chooses the colours and clicks start; true once the game has started.
+// From the menu: chooses the colours and clicks start (twice over a save); true once the
+// game has started.
 bool chooseAndStart(const std::vector<logic::Farbe>& farben);
 // The same, then waits until the first player may roll.
 bool startGame(const std::vector<logic::Farbe>& farben);

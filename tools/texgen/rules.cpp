@@ -38,17 +38,18 @@ struct Control {
 const Control kSteuerung[] = {
     {"Leertaste:", "würfeln"},
     {"1 bis 6:", "würfeln mit dieser Zahl"},
-    {"Klick", "auf eine blinkende Figur im Ausschnitt: diese Figur zieht"},
+    {"Klick", "auf eine blinkende Figur: sie zieht"},
+    {"Rechtsklick", "auf eine Farbe: Computer stark, mittel, leicht"},
     {"h:", "Spielregeln ansehen"},
     {"b:", "Blick auf das Brett"},
     {"#:", "Rundflug der Kamera"},
-    {"m:", "zurück ins Menü"},
+    {"m:", "zurück ins Menü, das Spiel bleibt gespeichert"},
     {"f:", "schnell spielen, ein und aus"},
     {"l, +, -:", "Ton aus und ein, lauter, leiser"},
     {"ESC:", "Spiel beenden"},
     {"F11:", "Vollbild ein und aus"},
-    {"w, s, a, d:", "Kamera kippen und drehen"},
-    {"g, t, r, z:", "Kamera heben, senken, nach links, rechts"},
+    {"w, s, a, d:", "Kamera kippen, drehen"},
+    {"g, t, r, z:", "Kamera heben, senken, verschieben"},
 };
 
 constexpr double kMargin = 26;
@@ -107,13 +108,16 @@ void paintRulesFront(Canvas& c) {
     selectFont(cr, 38, true);
     setColour(cr, kHeading);
     drawCentred(cr, "Spielregeln", c.width() / 2.0, 56);
+    // The sheet fills the view when h shows it: it says how to leave.
+    selectFont(cr, kBodySize, true);
+    drawCentred(cr, "Zurück zum Spiel: eine beliebige Taste", c.width() / 2.0, 80);
 
     selectFont(cr, kBodySize, false);
     setColour(cr, kText);
     double y = paragraph(c,
                          "2 bis 4 Spieler, jeder mit vier Figuren seiner Farbe. Ziel: alle vier "
                          "Figuren einmal um das Brett in die eigenen Zielfelder bringen.",
-                         kMargin, 92);
+                         kMargin, 104);
     y = drawMarks(c, y);
     y = heading(c, "So wird gespielt", y + 8);
     int number = 1;
@@ -125,7 +129,7 @@ void paintRulesFront(Canvas& c) {
     }
 
     y = heading(c, "Steuerung", y + 8);
-    y = paragraph(c, "Im Menü auf dem Deckel der Schachtel Farben anklicken, dann Start.", kMargin,
+    y = paragraph(c, "Im Menü auf dem Deckel Farben anklicken, dann Start.", kMargin,
                   y) +
         4;
     // Key and action on one line: a column would read crooked on the turned sheet.

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/overlay.h"
+#include "app/shell.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/gl_window.h"
+
+namespace {
+
+using logic::BLAU;
+using logic::Farbe;
+using logic::GRUEN;
+using logic::ORANGE;
+using logic::SCHWARZ;
+using namespace testsupport;
+
+std::vector<std::string> texte() {
+    std::vector<std::string> t;
+    for (const Hinweis& h : hinweisZeilen()) t.push_back(h.text);
+    return t;
+}
+
+class Turn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startProgram();
+        schnellSpiel = false;
+        ASSERT_TRUE(backToMenu());
+    }
+    void TearDown() override { schnellSpiel = false; }
+};
+
+// The roll hint appears the frame a space is accepted; before, the colour line stands alone
+// and a space is dropped.
+TEST_F(Turn, TheRollHintShowsOnlyOnceASpaceRolls) {
+    ASSERT_TRUE(chooseAndStart({GRUEN, SCHWARZ}));
+    int fliegend = 0;
+    while (!readyToRoll() && fliegend < 2000) {
+        if (b.getAngleBoardState() == 2) {
+            ++fliegend;
+            EXPECT_EQ(texte(), std::vector<std::string>{"Gruen ist am Zug"});
+            press(' ');
+        }
+        display();
+        ASSERT_FALSE(diceObject.getThrowState()) << "a space rolled during the flight";
+    }
+    ASSERT_TRUE(readyToRoll());
+    EXPECT_GT(fliegend, 10);  // the camera's turn to the player was seen
+    EXPECT_EQ(texte(), std::vector<std::string>{"Gruen: Leertaste zum Wuerfeln"});
+    press(' ');
+    display();
+    EXPECT_TRUE(diceObject.getThrowState());
+}
+
+// All pieces at home: three tries, each failed one said in the corner for a counted number
+// of drawn frames, fast play or not; then the turn passes.
+TEST_F(Turn, FailedTriesAndARollWithoutAMoveAreSaidForAMoment) {
+    ASSERT_TRUE(startGame({GRUEN, SCHWARZ}));
+    ASSERT_TRUE(roll(3));
+    EXPECT_EQ(eckMeldung.text, "Noch 2 Versuche");
+    EXPECT_EQ(texte().front(), "Noch 2 Versuche");
+    schnellSpiel = true;
+    const int rest = eckMeldung.restFrames;
+    frames(rest - 1);
+    EXPECT_EQ(texte().front(), "Noch 2 Versuche");
+    frames(1);
+    EXPECT_TRUE(eckMeldung.text.empty());
+    schnellSpiel = false;
+
+    ASSERT_TRUE(untilReadyToRoll());
+    ASSERT_TRUE(roll(3));
+    EXPECT_EQ(eckMeldung.text, "Noch 1 Versuch");
+    ASSERT_TRUE(untilReadyToRoll());
+    ASSERT_TRUE(roll(2));
+    EXPECT_EQ(eckMeldung.text, "Keine Zugmoeglichkeit, weiter mit Schwarz");
+    EXPECT_EQ(spiel->getAktiveFarbe(), SCHWARZ);
+}
+
+// A click on the inset that picks nothing says why.
+TEST_F(Turn, AClickOnAPieceThatCannotMoveSaysWhy) {
+    ASSERT_TRUE(startGame({GRUEN, SCHWARZ}));
+    ASSERT_TRUE(roll(6));
+    ASSERT_EQ(b.getGameState(), figurChoice);
+    ASSERT_TRUE(untilInsetOpen());
+    const Pixel leer = gridPixel({0.0f, 0.0f});
+    clickPixel(leer.x, leer.y);
+    EXPECT_EQ(eckMeldung.text, "Dort steht keine Figur");
+    const Pixel fremd = gridPixel(gridOf(spiel->getFigurFromPlayer(1, 0)));
+    clickPixel(fremd.x, fremd.y);
+    EXPECT_EQ(eckMeldung.text, "Diese Figur gehoert Schwarz");
+    EXPECT_EQ(b.getGameState(), figurChoice);
+}
+
+double leuchtdichte(const Rgb& c) {
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// Contrast of the corner's text against its plate, from the drawn pixels: the plate is the
+// commonest colour of the corner, the text its darkest pixel.
+double eckKontrast() {
+    std::map<int, int> haeufigkeit;
+    double dunkelste = 1.0;
+    for (int y = 560; y < 596; ++y) {
+        for (int x = 330; x < 596; ++x) {
+            const Rgb c = readPixel(x, y);
+            ++haeufigkeit[c.r << 16 | c.g << 8 | c.b];
+            dunkelste = std::min(dunkelste, leuchtdichte(c));
+        }
+    }
+    const auto tafel = std::max_element(haeufigkeit.begin(), haeufigkeit.end(),
+                                        [](auto& a, auto& b) { return a.second < b.second; });
+    const Rgb t{tafel->first >> 16, tafel->first >> 8 & 0xff, tafel->first & 0xff};
+    return (leuchtdichte(t) + 0.05) / (dunkelste + 0.05);
+}
+
+TEST_F(Turn, EveryColoursCornerTextHasAContrastOfAtLeastFourAndAHalf) {
+    for (Farbe f : {GRUEN, BLAU, ORANGE, SCHWARZ}) {
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(backToMenu());
+        ASSERT_TRUE(startGame({f, f == GRUEN ? BLAU : GRUEN}));
+        eckMeldung = {};
+        display();
+        EXPECT_GE(eckKontrast(), 4.5);
+    }
+}
+
+// Fast play shows its mark in the upper right; the ranking of computers alone stays as many
+// drawn frames as without fast play and asks nobody to press m.
+TEST_F(Turn, FastPlayIsMarkedAndKeepsTheComputersRankingReadable) {
+    EXPECT_EQ(schnellZeichen(), "");
+    press('f');
+    EXPECT_EQ(schnellZeichen(), ">> schnell (f)");
+    display();
+    const Rgb tinte{26, 20, 15};
+    EXPECT_GT(pixelsNear(tinte, 30, 400, 0, 600, 40), 20);
+
+    for (Farbe f : {GRUEN, BLAU}) rightClickPixel(menuFieldPixel(f).x, menuFieldPixel(f).y);
+    const Pixel start = menuFieldPixel(4);
+    clickPixel(start.x, start.y);
+    if (startWartetAufZweitenKlick()) clickPixel(start.x, start.y);
+    ASSERT_TRUE(spiel->istGestartet());
+    ASSERT_TRUE(framesUntil(
+        [] { return spiel->getSiegerCount() == 2 && b.getAngleBoardState() == 1 && Board::make == NONE; },
+        40000));
+    std::vector<std::string> zeilen;
+    for (const RanglistenZeile& z : ranglistenZeilen(*spiel, 0.001f)) zeilen.push_back(z.text);
+    EXPECT_EQ(std::count(zeilen.begin(), zeilen.end(), "M: Menue"), 0);
+    int gezeigt = 0;
+    while (spiel->istGestartet() && gezeigt < 1000) {
+        display();
+        ++gezeigt;
+    }
+    EXPECT_GE(gezeigt, 149);
+    EXPECT_LE(gezeigt, 151);
+}
+
+}  // namespace
