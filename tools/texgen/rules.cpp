@@ -39,7 +39,7 @@ const Control kSteuerung[] = {
     {"Leertaste:", "würfeln"},
     {"1 bis 6:", "würfeln mit dieser Zahl"},
     {"Klick", "auf eine blinkende Figur: sie zieht"},
-    {"Rechtsklick", "auf eine Farbe: Computer stark, mittel, leicht"},
+    {"Rechtsklick", "auf eine Farbe: Computer, drei Stufen"},
     {"h:", "Spielregeln ansehen"},
     {"b:", "Blick auf das Brett"},
     {"#:", "Rundflug der Kamera"},
