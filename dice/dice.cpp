@@ -124,6 +124,10 @@ void Dice::drawDice() {
     glDisable(GL_TEXTURE_2D);
 }
 
+std::array<float, 3> Dice::getRotation() const {
+    return {xrot, yrot, zrot};
+}
+
 bool Dice::getThrowState() const {
     return throwState;
 }

@@ -50,6 +50,14 @@ public:
     float getGrow() const;
     void setGrow(float f);
 
+    // All that draw() draws from; equal states draw the same piece.
+    struct Bild {
+        int farbe, position, ziel, frame, upAndDownFrame, blinkFrame;
+        float scaleFrame, blendFrame;
+        bool operator==(const Bild& o) const;
+    };
+    Bild bild() const;
+
 private:
     void ueberspringe();
 

@@ -414,6 +414,14 @@ void Board::advance() {
     if (handlers[action] != nullptr) (this->*handlers[action])();
 }
 
+float Board::getBoardX() const {
+    return b_x;
+}
+
+float Board::getBoardAngle() const {
+    return b_ang;
+}
+
 int Board::getAngleBoardState() const {
     if (b_ang == 0.0f) return 1;
     if (b_ang == 180.0f) return 2;
