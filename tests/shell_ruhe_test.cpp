@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -66,6 +67,10 @@ TEST(Ruhe, EveryViewThatWaitsForAPlayerShowsNoFrame) {
     erwarteRuhe("ranking");
 }
 
+std::array<float, 4> kamera() {
+    return {xang, yang, yview, zview};
+}
+
 // The window's own events through GLUT, as the program registers its callbacks.
 void pumpeBis(const std::function<bool()>& bedingung) {
     for (int i = 0; i < 400 && !bedingung(); ++i) {
@@ -103,17 +108,20 @@ TEST(Ruhe, ExposeResizeAndShowingAgainDrawAtOnceAHiddenWindowNothing) {
     glutHideWindow();
     pumpeBis([] { return false; });
     vorher = gezeigteBilder;
-    const float yangVorher = yang;
+    const std::array<float, 4> kameraVorher = kamera();
     for (int i = 0; i < 20; ++i) takt();
     EXPECT_EQ(gezeigteBilder, vorher) << "hidden";
-    EXPECT_EQ(yang, yangVorher) << "a hidden window stepped a frame";
+    EXPECT_EQ(kamera(), kameraVorher) << "a hidden window stepped a frame";
 
     glutShowWindow();
     pumpeBis([vorher] { return gezeigteBilder > vorher; });
     EXPECT_GT(gezeigteBilder, vorher) << "shown again";
+    // Other tests' windows on a shared display may cover this one by now; as seen, it ticks.
+    fensterStatus(GLUT_FULLY_RETAINED);
     vorher = gezeigteBilder;
     takt();
     EXPECT_EQ(gezeigteBilder, vorher + 1) << "the tour moves on once shown";
+    EXPECT_NE(kamera(), kameraVorher);
 
     glutReshapeWindow(600, 600);
     pumpeBis([] { return width == 600; });
