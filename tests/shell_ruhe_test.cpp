@@ -12,6 +12,7 @@
 #include "pieces/figurAnimation.h"
 #include "scene/board.h"
 #include "tests/support/game_driver.h"
+#include "tests/support/own_display.h"
 
 namespace {
 
@@ -79,7 +80,9 @@ void pumpeBis(const std::function<bool()>& bedingung) {
     }
 }
 
+// On an X server of its own: on a shared one other tests' windows cover and uncover this one.
 TEST(Ruhe, ExposeResizeAndShowingAgainDrawAtOnceAHiddenWindowNothing) {
+    ASSERT_TRUE(testsupport::startOwnDisplayWithWindowManager()) << "needs Xvfb and openbox";
     testsupport::startProgram();
     ASSERT_TRUE(testsupport::backToMenu());
     ASSERT_TRUE(kommtZurRuhe());
@@ -116,8 +119,6 @@ TEST(Ruhe, ExposeResizeAndShowingAgainDrawAtOnceAHiddenWindowNothing) {
     glutShowWindow();
     pumpeBis([vorher] { return gezeigteBilder > vorher; });
     EXPECT_GT(gezeigteBilder, vorher) << "shown again";
-    // Other tests' windows on a shared display may cover this one by now; as seen, it ticks.
-    fensterStatus(GLUT_FULLY_RETAINED);
     vorher = gezeigteBilder;
     takt();
     EXPECT_EQ(gezeigteBilder, vorher + 1) << "the tour moves on once shown";
