@@ -75,6 +75,8 @@ private:
     void createBoard();
     void createBox();
     void drawComputerBadges();
+    GLuint lidPicture(int dez);
+    static GLuint Board::*const lidByDez[15];
     void createAnleitung();
 
     void zoomToBox();
