@@ -372,8 +372,22 @@ void Board::init(bool restart) {
         GLuint* name;
         const char* file;
     };
-    // The lid pictures of the player sets are loaded when a set first needs one.
     const TextureFile lidAndBoard[] = {
+        {&TexTop_all, "Texturen/box/top_all.tga"},
+        {&TexTop_g, "Texturen/box/top_g.tga"},
+        {&TexTop_b, "Texturen/box/top_b.tga"},
+        {&TexTop_g_b, "Texturen/box/top_g_b.tga"},
+        {&TexTop_o, "Texturen/box/top_o.tga"},
+        {&TexTop_g_o, "Texturen/box/top_g_o.tga"},
+        {&TexTop_b_o, "Texturen/box/top_b_o.tga"},
+        {&TexTop_g_b_o, "Texturen/box/top_g_b_o.tga"},
+        {&TexTop_s, "Texturen/box/top_s.tga"},
+        {&TexTop_g_s, "Texturen/box/top_g_s.tga"},
+        {&TexTop_b_s, "Texturen/box/top_b_s.tga"},
+        {&TexTop_g_b_s, "Texturen/box/top_g_b_s.tga"},
+        {&TexTop_o_s, "Texturen/box/top_o_s.tga"},
+        {&TexTop_g_o_s, "Texturen/box/top_g_o_s.tga"},
+        {&TexTop_b_o_s, "Texturen/box/top_b_o_s.tga"},
         {&TexTop_top, "Texturen/box/top.tga"},
         {&b_top_l, "Texturen/board/top_l.tga"},
         {&b_top_r, "Texturen/board/top_r.tga"},
@@ -399,7 +413,6 @@ void Board::init(bool restart) {
         {&TexComputer, "Texturen/box/computer.tga"},
     };
     if (!restart) {
-        for (GLuint Board::*lid : lidByDez) this->*lid = 0;
         for (const TextureFile& f : lidAndBoard) *f.name = texture::LoadTexture(f.file);
         box_top = TexTop_top;
         for (const TextureFile& f : boxTableAndSky) *f.name = texture::LoadTexture(f.file);
@@ -478,37 +491,19 @@ gameStates Board::getGameState() const {
     return gameState;
 }
 
-// The lid pictures by colour set, at position dez (GRUEN 1, BLAU 2, ORANGE 4, SCHWARZ 8),
-// all four at 0; with their files.
-GLuint Board::*const Board::lidByDez[15] = {
-    &Board::TexTop_all, &Board::TexTop_g,     &Board::TexTop_b,     &Board::TexTop_g_b,
-    &Board::TexTop_o,   &Board::TexTop_g_o,   &Board::TexTop_b_o,   &Board::TexTop_g_b_o,
-    &Board::TexTop_s,   &Board::TexTop_g_s,   &Board::TexTop_b_s,   &Board::TexTop_g_b_s,
-    &Board::TexTop_o_s, &Board::TexTop_g_o_s, &Board::TexTop_b_o_s,
-};
-namespace {
-const char* const lidFiles[15] = {
-    "Texturen/box/top_all.tga",   "Texturen/box/top_g.tga",     "Texturen/box/top_b.tga",
-    "Texturen/box/top_g_b.tga",   "Texturen/box/top_o.tga",     "Texturen/box/top_g_o.tga",
-    "Texturen/box/top_b_o.tga",   "Texturen/box/top_g_b_o.tga", "Texturen/box/top_s.tga",
-    "Texturen/box/top_g_s.tga",   "Texturen/box/top_b_s.tga",   "Texturen/box/top_g_b_s.tga",
-    "Texturen/box/top_o_s.tga",   "Texturen/box/top_g_o_s.tga", "Texturen/box/top_b_o_s.tga",
-};
-}  // namespace
-
-// Loaded on first use: most games see one or two of the fifteen, and the start is quicker.
-GLuint Board::lidPicture(int dez) {
-    GLuint& textur = this->*lidByDez[dez];
-    if (textur == 0) textur = texture::LoadTexture(lidFiles[dez]);
-    return textur;
-}
-
 void Board::getNewBoxTexture() {
+    // The lid pictures by colour set, at position dez (GRUEN 1, BLAU 2, ORANGE 4, SCHWARZ 8).
+    static GLuint Board::*const lidByDez[] = {
+        &Board::TexTop_all, &Board::TexTop_g,     &Board::TexTop_b,     &Board::TexTop_g_b,
+        &Board::TexTop_o,   &Board::TexTop_g_o,   &Board::TexTop_b_o,   &Board::TexTop_g_b_o,
+        &Board::TexTop_s,   &Board::TexTop_g_s,   &Board::TexTop_b_s,   &Board::TexTop_g_b_s,
+        &Board::TexTop_o_s, &Board::TexTop_g_o_s, &Board::TexTop_b_o_s,
+    };
     int dual[4] = {0, 0, 0, 0};
     int dez = 0;
     const int n = spiel->getPlayerCount();
     if (n == 4) {
-        box_top = lidPicture(0);
+        box_top = TexTop_all;
         return;
     }
     if (n == 0) {
@@ -522,7 +517,7 @@ void Board::getNewBoxTexture() {
     dez = dual[logic::GRUEN] + 2 * dual[logic::BLAU] + 4 * dual[logic::ORANGE] +
           8 * dual[logic::SCHWARZ];
     if (dez == 0 || dez >= 15) throw eInvalidParameter("ERROR in getNewBoxTexture [switch].");
-    box_top = lidPicture(dez);
+    box_top = this->*lidByDez[dez];
 }
 
 // ---------------------------------------------------------------------------

@@ -75,8 +75,6 @@ private:
     void createBoard();
     void createBox();
     void drawComputerBadges();
-    GLuint lidPicture(int dez);
-    static GLuint Board::*const lidByDez[15];
     void createAnleitung();
 
     void zoomToBox();
