@@ -49,13 +49,14 @@ int main(int argc, char** argv) {
         glutCreateWindow(fensterTitel);
         kennzeichneFenster();
         init();
-        glutDisplayFunc(display);
+        glutDisplayFunc(fensterZeichnen);
+        glutWindowStatusFunc(fensterStatus);
         glutReshapeFunc(reshape);
         glutKeyboardFunc(keyboard);
         glutSpecialFunc(special);
         glutIgnoreKeyRepeat(1);
         glutMouseFunc(mouse);
-        Timer(0);
+        glutTimerFunc(40, Timer, 0);  // the first frame comes with the window's mapping
         glutMainLoop();
     } catch (const std::exception& e) {
         std::cerr << "Uncaught Exception!! ( " << e.what() << " )" << std::endl;

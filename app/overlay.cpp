@@ -318,15 +318,15 @@ std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float g
 
 void drawHighscores() {
     growHighscores();
-    drawHighscoreLines();
+    drawHighscoreLines(scale_o);
 }
 
 void growHighscores() {
     if (scale_o < scale_o_max) scale_o += scale_o_schritt;
 }
 
-void drawHighscoreLines() {
-    for (const RanglistenZeile& zeile : ranglistenZeilen(*spiel, scale_o)) zeichneZeile(zeile);
+void drawHighscoreLines(float groesse) {
+    for (const RanglistenZeile& zeile : ranglistenZeilen(*spiel, groesse)) zeichneZeile(zeile);
 }
 
 namespace {

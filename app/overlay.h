@@ -15,7 +15,7 @@ void updateInsetStage();
 // Grows the ranking list's letters one step, then draws the list.
 void drawHighscores();
 void growHighscores();
-void drawHighscoreLines();
+void drawHighscoreLines(float groesse);
 // A field of its own on the box lid, given as a menu rectangle (xmin, ymin, xmax, ymax in
 // pixels of a 600-pixel-high window from its centre, as the menu view shows the lid);
 // each '\n' in the text starts another line.

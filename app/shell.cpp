@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 
+#include "app/bildzustand.h"
 #include "app/overlay.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
@@ -39,6 +40,7 @@ std::array<computer::Stufe, 4> computerStufen = {computer::Stufe::stark, compute
                                                  computer::Stufe::stark, computer::Stufe::stark};
 bool schnellSpiel = false;
 std::optional<spielstand::Stand> gespeicherterStand;
+long gezeigteBilder = 0;
 
 const float pipMapping = -1.2f;
 const float pipViewMapping = -1.5f;
@@ -90,9 +92,6 @@ void dropSavedMatrices() {
     for (; depth > 1; --depth) glPopMatrix();
 }
 
-bool ranglisteSichtbar() {
-    return b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0;
-}
 
 // What one scene pass advances: in the inset pass the scene action, the die and the
 // pieces; in both passes the ranking list's letters and the end-of-game countdown.
@@ -135,7 +134,43 @@ void loescheFenster() {
     glDisable(GL_SCISSOR_TEST);
 }
 
+// The picture on screen, and how many frames from now on are drawn whatever it shows:
+// exposing or showing the window again spoils the picture, and so does a resize, after
+// which the renderer takes the first frame's picture at the old size.
+std::optional<Bildzustand> gezeigtesBild;
+int neuZuZeichnen = 1;
+bool fensterSichtbar = true;
+
+void verwirfBild(int frames) {
+    neuZuZeichnen = std::max(neuZuZeichnen, frames);
+}
+
+// Draws the frame's two passes from the state its steps have reached and shows it.
+void zeichneBild(float rangGroesseInset) {
+    loescheFenster();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glLoadIdentity();
+    glPushMatrix();
+    const InsetRechteck inset = insetRechteck();
+    glScissor(inset.x, inset.y, inset.breite, inset.hoehe);
+    glEnable(GL_SCISSOR_TEST);
+    zeichneSzene(1, rangGroesseInset);
+    glDisable(GL_SCISSOR_TEST);
+    glPopMatrix();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawInsetMask();
+    zeichneSzene(0, scale_o);
+    drawHinweise();
+    glutSwapBuffers();
+    ++gezeigteBilder;
+    glDisable(GL_TEXTURE_2D);
+}
+
 }  // namespace
+
+bool ranglisteSichtbar() {
+    return b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0;
+}
 
 void advanceFrame() {
     beginFrame();
@@ -198,11 +233,26 @@ void reshape(int w, int h) {
     glLoadIdentity();
     gluPerspective(67.6, 1.0, 0.1, 1000.0);
     glMatrixMode(GL_MODELVIEW);
+    verwirfBild(2);
 }
 
 void Timer(int /*extra*/) {
     glutTimerFunc(40, Timer, 0);
-    glutPostRedisplay();
+    takt();
+}
+
+void takt() {
+    if (fensterSichtbar) display();
+}
+
+void fensterZeichnen() {
+    verwirfBild(1);
+    display();
+}
+
+void fensterStatus(int status) {
+    fensterSichtbar = status != GLUT_HIDDEN && status != GLUT_FULLY_COVERED;
+    if (fensterSichtbar) verwirfBild(1);
 }
 
 void display() {
@@ -211,25 +261,19 @@ void display() {
         if (schnellSpiel) {  // the frames fast play does not show
             for (int i = 1; i < schnellSpielFrames; ++i) advanceFrame();
         }
-        loescheFenster();
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glLoadIdentity();
         beginFrame();
-        glPushMatrix();
-        const InsetRechteck inset = insetRechteck();
-        glScissor(inset.x, inset.y, inset.breite, inset.hoehe);
-        glEnable(GL_SCISSOR_TEST);
-        drawShapes(1);
-        glDisable(GL_SCISSOR_TEST);
-        glPopMatrix();
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawInsetMask();
-        drawShapes(0);
-        drawHinweise();
-        zaehleEckMeldungHerunter();
+        advanceShapes(1);
+        const float rangGroesseInset = scale_o;
+        advanceShapes(0);
+        zaehleEckMeldungHerunter();  // once a tick, drawn or not, also in fast play
+        const Bildzustand bild = bildzustand(rangGroesseInset);
+        if (neuZuZeichnen > 0 || !gezeigtesBild || *gezeigtesBild != bild) {
+            gezeigtesBild.reset();  // until the new picture is on screen
+            zeichneBild(rangGroesseInset);
+            gezeigtesBild = bild;
+            neuZuZeichnen = std::max(neuZuZeichnen - 1, 0);
+        }
         updateInsetStage();
-        glutSwapBuffers();
-        glDisable(GL_TEXTURE_2D);
     } catch (const gameException& e) {
         // Its own message says more than what(), which is the library's generic text.
         e.print();
@@ -241,6 +285,11 @@ void display() {
 }
 
 void drawShapes(int mode) {
+    advanceShapes(mode);
+    zeichneSzene(mode, scale_o);
+}
+
+void zeichneSzene(int mode, float rangGroesse) {
     glMatrixMode(GL_MODELVIEW);
     glColor3f(1.0f, 1.0f, 1.0f);
     if (mode == 1) {
@@ -248,7 +297,6 @@ void drawShapes(int mode) {
     } else {
         mainCamera();
     }
-    advanceShapes(mode);
 
     glPushMatrix();
     b.draw(0);
@@ -269,5 +317,5 @@ void drawShapes(int mode) {
         glPopMatrix();
     }
 
-    if (ranglisteSichtbar()) drawHighscoreLines();
+    if (ranglisteSichtbar()) drawHighscoreLines(rangGroesse);
 }

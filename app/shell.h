@@ -94,12 +94,31 @@ struct Bedienung {
 extern const Bedienung bedienungen[];
 extern const int bedienungenAnzahl;
 
+// Frames drawn and shown since start: a frame whose picture equals the one on screen is
+// stepped but neither drawn nor shown.
+extern long gezeigteBilder;
+// The ranking list lies on the folded board.
+bool ranglisteSichtbar();
+
 // GLUT callbacks and the frame's steps.
 void init();
+// Also spoils the picture on screen: the next frame is drawn.
 void reshape(int w, int h);
+// The 40 ms clock: re-arms itself, then takt().
 void Timer(int extra);
+// One tick: a frame, unless the window is hidden (then, as GLUT does, none).
+void takt();
+// GLUT's display callback: the window is mapped, exposed or asked for a picture; one frame,
+// drawn whatever is on screen.
+void fensterZeichnen();
+// GLUT's window status callback: a hidden or fully covered window draws no frames.
+void fensterStatus(int status);
+// One frame: its steps, then its picture unless that is already on screen.
 void display();
+// One scene pass (mode 1 the inset, 0 the main view): its step, then its drawing.
 void drawShapes(int mode);
+// The drawing of one scene pass alone, the ranking list's letters at that size.
+void zeichneSzene(int mode, float rangGroesse);
 // One frame that advances all that display() advances, in its order, and draws nothing.
 void advanceFrame();
 void keyboard(unsigned char key, int x, int y);

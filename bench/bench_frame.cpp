@@ -53,13 +53,18 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// A frame drawn whatever the screen shows: at rest display() would draw nothing.
+void drawnFrame() {
+    fensterZeichnen();
+}
+
 // Samples one frame of the scene and one empty frame per iteration.
 struct Samples {
     std::vector<double> frames, empties;
 
     void take() {
         empties.push_back(millisecondsOf(emptyFrame));
-        frames.push_back(millisecondsOf(display));
+        frames.push_back(millisecondsOf(drawnFrame));
     }
     void report(benchmark::State& state) const {
         const double frameMedian = median(frames), emptyMedian = median(empties);

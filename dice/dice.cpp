@@ -139,6 +139,10 @@ int Dice::framesBisRuhe() const {
     return frames;
 }
 
+std::array<float, 3> Dice::getRotation() const {
+    return {xrot, yrot, zrot};
+}
+
 bool Dice::getThrowState() const {
     return throwState;
 }

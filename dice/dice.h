@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 
@@ -25,6 +26,8 @@ public:
     // One frame of the roll animation, without drawing.
     void advance();
     void drawDice();
+    // The turns drawDice() draws the cube with, about x, y and z.
+    std::array<float, 3> getRotation() const;
     bool getThrowState() const;
     void setThrowState(bool state);
     int sgn(float num) const;

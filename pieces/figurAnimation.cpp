@@ -123,6 +123,12 @@ void Figuranimation::draw(int mode) {
     }
 }
 
+std::vector<gamefigur::GameFigur::Bild> Figuranimation::bild() const {
+    std::vector<gamefigur::GameFigur::Bild> bilder;
+    for (const auto& g : vGF) bilder.push_back(g->bild());
+    return bilder;
+}
+
 // One activity per frame, the first that applies; a move waits until no piece blinks.
 void Figuranimation::advance() {
     if (grow) {

@@ -29,6 +29,8 @@ public:
     void draw(int mode);
     // One step of the animations, without drawing.
     void advance();
+    // What draw() draws, piece by piece.
+    std::vector<gamefigur::GameFigur::Bild> bild() const;
 
 private:
     gamefigur::GameFigur* findeFigur(const logic::Figur* f) const;

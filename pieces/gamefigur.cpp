@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 #include "app/shell.h"
 #include "logic/exceptions.h"
@@ -414,6 +415,18 @@ float GameFigur::getGrow() const {
 }
 void GameFigur::setGrow(float f) {
     scaleFrame = f;
+}
+
+bool GameFigur::Bild::operator==(const Bild& o) const {
+    return std::tie(farbe, position, ziel, frame, upAndDownFrame, blinkFrame, blinkt, scaleFrame,
+                    blendFrame) == std::tie(o.farbe, o.position, o.ziel, o.frame,
+                                            o.upAndDownFrame, o.blinkFrame, o.blinkt,
+                                            o.scaleFrame, o.blendFrame);
+}
+
+GameFigur::Bild GameFigur::bild() const {
+    return {logicalFigur->getFarbe(), aktuelleRelativePosition, logicalFigur->getRelativePosition(),
+            frame,  upAndDownFrame, blinkFrame, blinkt, scaleFrame, blendFrame};
 }
 
 }  // namespace gamefigur

@@ -57,6 +57,15 @@ public:
     float getGrow() const;
     void setGrow(float f);
 
+    // All that draw() draws from; equal states draw the same piece.
+    struct Bild {
+        int farbe, position, ziel, frame, upAndDownFrame, blinkFrame;
+        int blinkt;  // a candidate stands in its ring
+        float scaleFrame, blendFrame;
+        bool operator==(const Bild& o) const;
+    };
+    Bild bild() const;
+
 private:
     void ueberspringe();
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "app/shell.h"
 #include "logic/exceptions.h"
@@ -34,17 +35,21 @@ struct Quad {
     Corner ecken[4];
 };
 
-template <std::size_t N>
-void drawQuads(const Quad (&quads)[N], GLfloat dx = 0.0f, GLfloat dz = 0.0f) {
-    for (const Quad& quad : quads) {
-        glBindTexture(GL_TEXTURE_2D, *quad.textur);
+void drawQuads(const Quad* quads, std::size_t n, GLfloat dx = 0.0f, GLfloat dz = 0.0f) {
+    for (const Quad* quad = quads; quad != quads + n; ++quad) {
+        glBindTexture(GL_TEXTURE_2D, *quad->textur);
         glBegin(GL_QUADS);
-        for (const Corner& c : quad.ecken) {
+        for (const Corner& c : quad->ecken) {
             glTexCoord2f(c.s, c.t);
             glVertex3f(c.x + dx, c.y, c.z + dz);
         }
         glEnd();
     }
+}
+
+template <std::size_t N>
+void drawQuads(const Quad (&quads)[N], GLfloat dx = 0.0f, GLfloat dz = 0.0f) {
+    drawQuads(quads, N, dx, dz);
 }
 
 // The box, in its frame translated by (4, 0.26, 0). The side at x = -1.02 is open.
@@ -216,6 +221,54 @@ const GLfloat legX[4] = {3.5f, -3.0f, 3.5f, -3.0f};
 const GLfloat legZ[4] = {-1.0f, -1.0f, 1.5f, 1.5f};
 
 // ---------------------------------------------------------------------------
+// The geometry that never moves in its own frame, drawn from display lists: the renderer
+// then takes its vertices once instead of every frame. The textures are bound inside, so
+// the lists are made again whenever the textures are loaded.
+
+void boxWithoutLid() {
+    drawQuads(boxQuads + 1, std::size(boxQuads) - 1);
+}
+void fixedHalf() {
+    drawBoardHalf(fixedHalfFaces, -0.1f);
+}
+void foldingHalf() {
+    drawBoardHalf(foldingHalfFaces, 0.1f);
+}
+void skyBox() {
+    drawQuads(skyBoxQuads);
+}
+void legs() {
+    for (int i = 0; i < 4; ++i) drawQuads(legQuads, legX[i], legZ[i]);
+}
+void table() {
+    drawQuads(tableQuads);
+}
+// Not the rules sheet: from a list, its turned quad samples its picture a little
+// differently, and one quad costs nothing drawn directly.
+enum Static { BOX, FIXED_HALF, FOLDING_HALF, SKY, LEGS, TABLE, STATIC_COUNT };
+void (*const staticGeometry[STATIC_COUNT])() = {boxWithoutLid, fixedHalf, foldingHalf,
+                                                skyBox,        legs,      table};
+GLuint staticLists[STATIC_COUNT] = {};
+
+void compileStaticLists() {
+    for (int i = 0; i < STATIC_COUNT; ++i) {
+        if (staticLists[i] == 0) staticLists[i] = glGenLists(1);
+        glNewList(staticLists[i], GL_COMPILE);
+        staticGeometry[i]();
+        glEndList();
+    }
+}
+
+// Before the lists exist (no textures loaded yet) the geometry is drawn directly.
+void drawStatic(Static s) {
+    if (staticLists[s] != 0) {
+        glCallList(staticLists[s]);
+    } else {
+        staticGeometry[s]();
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Camera: the set views the flights aim at.
 
 struct SetView {
@@ -365,6 +418,7 @@ void Board::init(bool restart) {
         for (const TextureFile& f : lidAndBoard) *f.name = texture::LoadTexture(f.file);
         box_top = TexTop_top;
         for (const TextureFile& f : boxTableAndSky) *f.name = texture::LoadTexture(f.file);
+        compileStaticLists();
     }
     gameState = mainMenu;
     xview = -4.0f, yview = 3.5f, zview = 0.0f;
@@ -414,6 +468,14 @@ void Board::advance() {
         return;
     }
     if (handlers[action] != nullptr) (this->*handlers[action])();
+}
+
+float Board::getBoardX() const {
+    return b_x;
+}
+
+float Board::getBoardAngle() const {
+    return b_ang;
 }
 
 int Board::getAngleBoardState() const {
@@ -475,7 +537,8 @@ void Board::createBox() {
     glPopMatrix();
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_TEXTURE_2D);
-    drawQuads(boxQuads);
+    drawQuads(&boxQuads[0], 1);  // the lid, whose picture follows the players
+    drawStatic(BOX);
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();
     drawComputerBadges();
@@ -493,9 +556,9 @@ void Board::drawComputerBadges() {
 void Board::createBoard() {
     glPushMatrix();
     glTranslatef(b_x, 0.22f, 0.0f);
-    drawBoardHalf(fixedHalfFaces, -0.1f);
+    drawStatic(FIXED_HALF);
     glRotatef(b_ang, 0.0f, 0.0f, 1.0f);
-    drawBoardHalf(foldingHalfFaces, 0.1f);
+    drawStatic(FOLDING_HALF);
     glPopMatrix();
 }
 
@@ -563,7 +626,7 @@ void Board::intoBox() {
 void Board::createSkyBox() {
     glPushMatrix();
     glEnable(GL_TEXTURE_2D);
-    drawQuads(skyBoxQuads);
+    drawStatic(SKY);
     glDisable(GL_TEXTURE_2D);
     glPopMatrix();
 }
@@ -572,7 +635,7 @@ void Board::createTableLegs() {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 0.3f);
-    for (int i = 0; i < 4; ++i) drawQuads(legQuads, legX[i], legZ[i]);
+    drawStatic(LEGS);
     glDisable(GL_BLEND);
 }
 
@@ -595,7 +658,7 @@ void Board::createTable() {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-    drawQuads(tableQuads);
+    drawStatic(TABLE);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
 }

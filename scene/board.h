@@ -54,6 +54,9 @@ public:
     void draw(int mode);
     // One step of the current scene action, without drawing.
     void advance();
+    // Where the board lies: its offset along x and its folding half's angle.
+    float getBoardX() const;
+    float getBoardAngle() const;
     // 1 folded, 2 unfolded, 0 moving, -1 otherwise.
     int getAngleBoardState() const;
     void setGameState(gameStates gs);

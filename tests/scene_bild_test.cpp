@@ -23,10 +23,10 @@ using logic::GRUEN;
 using logic::ORANGE;
 using logic::SCHWARZ;
 
-std::vector<unsigned char> bild() {
+std::vector<unsigned char> bild(GLenum puffer = GL_BACK) {
     std::vector<unsigned char> pixel(static_cast<std::size_t>(width) * height * 3);
     glFinish();
-    glReadBuffer(GL_BACK);
+    glReadBuffer(puffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixel.data());
     return pixel;
@@ -65,6 +65,28 @@ void referenzFrame() {
     drawShapes(0);
     drawHinweise();
     updateInsetStage();
+}
+
+// The state the last frame reached drawn in full, as referenzFrame draws, without a step;
+// the inset stands at the stage the frame drew, before its last step moved it on.
+std::vector<unsigned char> vollBild(int insetStufe) {
+    const int danach = pipFrameCount;
+    pipFrameCount = insetStufe;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glLoadIdentity();
+    zeichneHimmel(insetCamera);
+    glPushMatrix();
+    zeichneSzene(1, scale_o);
+    glPopMatrix();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawInsetMask();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    zeichneHimmel(hauptKamera);
+    zeichneSzene(0, scale_o);
+    drawHinweise();
+    pipFrameCount = danach;
+    return bild();
 }
 
 int verschiedene(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
@@ -139,6 +161,65 @@ TEST(SceneBild, SavedPixelsLeaveThePictureAsItWas) {
     testsupport::press('h');
     ASSERT_TRUE(testsupport::framesUntil([] { return Board::make == NONE; }, 400));
     erwarteGleichesBild("help, no inset");
+}
+
+// What the screen shows: the picture of the last frame shown, read back as it was swapped.
+std::vector<unsigned char> aufDemSchirm;
+
+// One frame; the screen must show the full drawing of the state it reached. Whether the
+// frame showed a picture.
+bool frameGezeigt() {
+    const long vorher = gezeigteBilder;
+    const int stufe = pipFrameCount;
+    display();
+    const bool gezeigt = gezeigteBilder != vorher;
+    if (gezeigt) aufDemSchirm = bild();
+    EXPECT_EQ(verschiedene(aufDemSchirm, vollBild(stufe)), 0)
+        << "frame " << gezeigteBilder << (gezeigt ? " shown" : " not shown");
+    return gezeigt;
+}
+
+// Frames, each checked, until ten in a row show nothing; how many showed a picture, or -1
+// if the scene did not come to rest. A choice of piece is made as soon as the inset opens.
+int gepruefteFramesBisRuhe() {
+    int gezeigt = 0, ruhig = 0;
+    for (int i = 0; i < 1500 && ruhig < 10; ++i) {
+        if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax) {
+            EXPECT_TRUE(testsupport::clickPiece(ergebnis->auswahlMoeglichkeiten->front()));
+        }
+        if (frameGezeigt()) {
+            ++gezeigt;
+            ruhig = 0;
+        } else {
+            ++ruhig;
+        }
+        if (testing::Test::HasFailure()) return -1;  // one picture's report is enough
+    }
+    return ruhig >= 10 ? gezeigt : -1;
+}
+
+TEST(SceneBild, FramesAfterARestAreTheFullDrawingOfTheirStep) {
+    testsupport::startProgram();
+    ASSERT_TRUE(testsupport::backToMenu());
+    ASSERT_TRUE(testsupport::startGame({GRUEN, BLAU}));
+    fensterZeichnen();
+    aufDemSchirm = bild();
+    EXPECT_GE(gepruefteFramesBisRuhe(), 0) << "waiting for the first roll";
+    testsupport::frames(30);  // the rest
+
+    // A six lets a piece out: the roll, the inset, the choice and the move.
+    testsupport::press('6');
+    EXPECT_GT(gepruefteFramesBisRuhe(), 30) << "roll and move";
+    EXPECT_TRUE(testsupport::readyToRoll());
+    bool draussen = false;
+    for (int k = 0; k < 4; ++k)
+        draussen |= spiel->getFigurFromPlayer(0, k)->getRelativePosition() == logic::startFeld;
+    EXPECT_TRUE(draussen) << "no piece came out";
+
+    // After a rest once more: the second player's roll, nothing to move, a new try.
+    testsupport::frames(30);
+    testsupport::press('2');
+    EXPECT_GT(gepruefteFramesBisRuhe(), 10) << "a roll without a move";
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "app/overlay.h"
+#include "computer/computer.h"
+#include "pieces/gamefigur.h"
+
+// Everything a frame's picture is drawn from, gathered in one place: two frames with equal
+// states draw the same pixels, so a frame whose state equals the one on screen is not drawn.
+// Whatever a frame comes to draw from must be added here, or it would not show at rest.
+struct Bildzustand {
+    int breite = 0, hoehe = 0;             // the window
+    std::array<float, 9> kamera{};         // eye, look-at point, rotations
+    float brettX = 0.0f, brettWinkel = 0.0f;
+    std::vector<int> spielerFarben;        // the lid picture and its computer badges
+    std::array<bool, 4> computerFarben{};
+    std::array<computer::Stufe, 4> computerStufen{};  // the badges' levels
+    bool weiterspielen = false;            // the lid's field of its own
+    std::array<float, 3> wuerfel{};
+    std::vector<gamefigur::GameFigur::Bild> figuren;
+    int insetStufe = 0;
+    bool hilfe = false;                    // the help view hides the inset's mask
+    bool rangliste = false;
+    std::vector<int> sieger;
+    float rangGroesseInset = 0.0f, rangGroesse = 0.0f;  // the inset pass draws before it grows
+    std::vector<Hinweis> hinweise;
+    bool schnell = false;                  // fast play's mark
+
+    bool operator==(const Bildzustand& o) const;
+    bool operator!=(const Bildzustand& o) const { return !(*this == o); }
+};
+
+// The state the frame about to be drawn draws from; the ranking list's letters have grown
+// to rangGroesseInset when the inset pass draws them.
+Bildzustand bildzustand(float rangGroesseInset);
