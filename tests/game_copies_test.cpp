@@ -23,6 +23,7 @@
 #include "app/spielstand.h"
 #include "logic/exceptions.h"
 #include "tests/support/own_display.h"
+#include "tests/support/save_schritte.h"
 #include "tests/support/tga_files.h"
 
 namespace {
@@ -54,21 +55,13 @@ std::string liesText(const fs::path& datei) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// GRUEN and BLAU with every piece at home: rolls of one only count the tries and pass the
-// turn, so the game goes round six states, (player, try) = (0,0) (0,1) (0,2) (1,0) ...
-spielstand::Stand stand(int schritt) {
-    spielstand::Stand s;
-    s.spiel.spieler = {logic::SpielerStand{logic::GRUEN}, logic::SpielerStand{logic::BLAU}};
-    s.spiel.aktiverSpieler = (schritt / 3) % 2;
-    s.spiel.wuerfelVersuch = schritt % 3;
-    return s;
-}
+using testsupport::schrittVon;
+using testsupport::stand;
 
 // The step of the save on disk now, or -1 without a readable one.
 int schrittAufPlatte(const fs::path& state) {
     try {
-        const spielstand::Stand s = spielstand::ausJson(liesText(saveIn(state)));
-        return s.spiel.aktiverSpieler * 3 + s.spiel.wuerfelVersuch;
+        return schrittVon(spielstand::ausJson(liesText(saveIn(state))));
     } catch (const gameException&) {
         return -1;
     }

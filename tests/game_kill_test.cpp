@@ -23,6 +23,7 @@
 #include "gtest/gtest.h"
 #include "logic/exceptions.h"
 #include "tests/support/own_display.h"
+#include "tests/support/save_schritte.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -48,19 +49,8 @@ std::optional<spielstand::Stand> liesSave(const fs::path& state) {
     }
 }
 
-// GRUEN and BLAU with every piece at home: rolls of one only count the tries and pass the
-// turn, so the game goes round six states, (player, try) = (0,0) (0,1) (0,2) (1,0) ...
-spielstand::Stand stand(int schritt) {
-    spielstand::Stand s;
-    s.spiel.spieler = {logic::SpielerStand{logic::GRUEN}, logic::SpielerStand{logic::BLAU}};
-    s.spiel.aktiverSpieler = (schritt / 3) % 2;
-    s.spiel.wuerfelVersuch = schritt % 3;
-    return s;
-}
-
-int schrittVon(const spielstand::Stand& s) {
-    return s.spiel.aktiverSpieler * 3 + s.spiel.wuerfelVersuch;
-}
+using testsupport::schrittVon;
+using testsupport::stand;
 
 // ---------------------------------------------------------------- the writer alone
 
