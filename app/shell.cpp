@@ -12,6 +12,7 @@
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 #include "sound/ton.h"
+#include "texture/texture.h"
 
 // Constructed in this order before main: the scene, the die, an empty animator.
 Board b;
@@ -274,6 +275,7 @@ void display() {
             neuZuZeichnen = std::max(neuZuZeichnen - 1, 0);
         }
         updateInsetStage();
+        texture::ladeNaechstes();  // the start left them waiting; each tick takes one
     } catch (const gameException& e) {
         // Its own message says more than what(), which is the library's generic text.
         e.print();
