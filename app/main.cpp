@@ -8,7 +8,6 @@
 #include "app/fenster.h"
 #include "app/shell.h"
 #include "logic/exceptions.h"
-#include "sound/ton.h"
 
 int main(int argc, char** argv) {
     std::string fehlerText;
@@ -35,7 +34,6 @@ int main(int argc, char** argv) {
         spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
         uebernimmEinstellungen();
-        if (!ohneTon) ton::oeffne();
         try {
             b.getNewBoxTexture();
         } catch (const gameException& e) {
@@ -56,7 +54,8 @@ int main(int argc, char** argv) {
         glutSpecialFunc(special);
         glutIgnoreKeyRepeat(1);
         glutMouseFunc(mouse);
-        glutTimerFunc(40, Timer, 0);  // the first frame comes with the window's mapping
+        // The first frame comes with the window's mapping; the first tick opens the sound.
+        glutTimerFunc(40, Timer, ohneTon ? 0 : tonOeffnen);
         glutMainLoop();
     } catch (const std::exception& e) {
         std::cerr << "Uncaught Exception!! ( " << e.what() << " )" << std::endl;

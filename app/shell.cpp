@@ -237,9 +237,10 @@ void reshape(int w, int h) {
     verwirfBild(2);
 }
 
-void Timer(int /*extra*/) {
+void Timer(int extra) {
     glutTimerFunc(40, Timer, 0);
     takt();
+    if (extra == tonOeffnen) ton::oeffne();
 }
 
 void takt() {
