@@ -8,6 +8,7 @@
 #include "app/fenster.h"
 #include "app/shell.h"
 #include "logic/exceptions.h"
+#include "sound/ton.h"
 
 int main(int argc, char** argv) {
     std::string fehlerText;
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
         uebernimmEinstellungen();
+        if (!ohneTon) ton::oeffne();
         try {
             b.getNewBoxTexture();
         } catch (const gameException& e) {
@@ -54,8 +56,7 @@ int main(int argc, char** argv) {
         glutSpecialFunc(special);
         glutIgnoreKeyRepeat(1);
         glutMouseFunc(mouse);
-        // The first frame comes with the window's mapping; the first tick opens the sound.
-        glutTimerFunc(40, Timer, ohneTon ? 0 : tonOeffnen);
+        glutTimerFunc(40, Timer, 0);  // the first frame comes with the window's mapping
         glutMainLoop();
     } catch (const std::exception& e) {
         std::cerr << "Uncaught Exception!! ( " << e.what() << " )" << std::endl;

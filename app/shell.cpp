@@ -237,10 +237,9 @@ void reshape(int w, int h) {
     verwirfBild(2);
 }
 
-void Timer(int extra) {
+void Timer(int /*extra*/) {
     glutTimerFunc(40, Timer, 0);
     takt();
-    if (extra == tonOeffnen) ton::oeffne();
 }
 
 void takt() {

@@ -104,9 +104,7 @@ bool ranglisteSichtbar();
 void init();
 // Also spoils the picture on screen: the next frame is drawn.
 void reshape(int w, int h);
-// The 40 ms clock: re-arms itself, then takt(). Given tonOeffnen it then opens the sound
-// device: after the first frame, which the device and its sounds would hold up by a tenth.
-constexpr int tonOeffnen = 1;
+// The 40 ms clock: re-arms itself, then takt().
 void Timer(int extra);
 // One tick: a frame, unless the window is hidden (then, as GLUT does, none).
 void takt();
