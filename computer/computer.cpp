@@ -150,9 +150,9 @@ double ueberDenWurf(const Stellung& s, Folge danach) {
     return summe / sechs;
 }
 
-// The only opponent rolls and answers, then the computer rolls and answers; each answer is
-// the move that looks best without weighing the danger (a few fields of depth for the
-// price of one), the computer's position after its answer valued in full.
+// The only opponent rolls and answers, then the computer rolls and answers. Each answer is
+// the move that looks best without weighing the danger, which is cheap; only the position
+// after the computer's answer is valued in full, danger included.
 double gegnerUndIch(const Stellung& s, int ich, const Blick& blick) {
     return ueberDenWurf(s, [&](const Stellung& nachGegner) {
         if (nachGegner.beendet || nachGegner.aktiv != ich) return bewerte(nachGegner, ich, blick);
