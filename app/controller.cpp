@@ -23,7 +23,7 @@ const Bedienung bedienungen[] = {
     {"", "Rechtsklick", "right click",
      "auf eine Farbe des Deckels: Computer stark, mittel, leicht, dann wieder ein Mensch"},
     {"\t", "Tab / Umschalt+Tab", "Tab / Shift+Tab",
-     "Deckel: Rahmen auf das naechste / vorige Feld; Wahl: Ring auf die naechste / vorige Figur"},
+     "Deckel: Rahmen weiter / zurueck; Wahl: Ring weiter / zurueck"},
     {"", "Pfeiltasten", "arrow keys", "Deckel: Rahmen auf das Nachbarfeld; Wahl: wie Tab"},
     {"\r", "Eingabe", "Enter",
      "Deckel: das Feld im Rahmen wie ein Linksklick; Wahl: die Figur im Ring ziehen"},
