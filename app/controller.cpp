@@ -626,6 +626,20 @@ bool hatBedienung(unsigned char key) {
     return false;
 }
 
+// A key's work, caught as a click's is: reported, and the game goes on with the next event.
+template <typename Arbeit>
+void ohneAbbruch(Arbeit arbeit) {
+    try {
+        arbeit();
+    } catch (const gameException& e) {
+        std::cout << std::endl;
+        e.print();
+        std::cout << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "Uncaught Exception!! ( " << e.what() << " )" << std::endl;
+    }
+}
+
 }  // namespace
 
 // Only Tab asks for the modifiers: Shift+Tab goes back.
@@ -648,11 +662,13 @@ void taste(unsigned char key, bool umschalt) {
     // Like ESC at any time: it is meant for the flights and walks already under way.
     const unsigned char k = kleinbuchstabe(key);
     if (!einstellungsTaste(k) && Board::make == NONE) {
-        if (helpMenu) {
-            verlasseHilfe();
-        } else {
-            bearbeiteTaste(k, umschalt);
-        }
+        ohneAbbruch([k, umschalt] {
+            if (helpMenu) {
+                verlasseHilfe();
+            } else {
+                bearbeiteTaste(k, umschalt);
+            }
+        });
     }
     glutPostRedisplay();
 }
@@ -662,11 +678,13 @@ void special(int key, int /*x*/, int /*y*/) {
     if (key == GLUT_KEY_F11) glutFullScreenToggle();
     for (const Pfeiltaste& p : pfeilTasten) {
         if (p.taste != key || Board::make != NONE) continue;
-        if (helpMenu) {
-            verlasseHilfe();
-        } else {
-            bewegeFokus(p.richtung);
-        }
+        ohneAbbruch([&p] {
+            if (helpMenu) {
+                verlasseHilfe();
+            } else {
+                bewegeFokus(p.richtung);
+            }
+        });
     }
     glutPostRedisplay();
 }
