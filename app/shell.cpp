@@ -306,6 +306,8 @@ void zeichneSzene(int mode, float rangGroesse) {
     if (weiterspielenAngeboten() && deckelInRuhe())
         drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
     if (spielstand::anderesFenster()) drawLidField(fremdeSpielstandFlaeche, fremderSpielstandText);
+    const int fokus = deckelFokusFeld();
+    if (fokus >= 0) drawLidFocus(klickbareFlaechen[fokus]);
 
     glPushMatrix();
     glTranslatef(0.0f, 0.4f, 0.0f);
@@ -316,6 +318,7 @@ void zeichneSzene(int mode, float rangGroesse) {
     if (b.getAngleBoardState() == 2) {
         glPushMatrix();
         fA->draw(0);
+        if (const logic::Figur* f = fokusKandidat()) fA->zeichneFokus(f);
         glPopMatrix();
     }
 
