@@ -12,6 +12,7 @@
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 #include "sound/ton.h"
+#include "sprache/sprache.h"
 
 // Constructed in this order before main: the scene, the die, an empty animator.
 Board b;
@@ -58,7 +59,7 @@ namespace {
 // Where "Weiterspielen" would be, the lid says why it is not: another copy owns the save.
 const int fremdeSpielstandFlaeche[4] = {-145, -140, 145, -98};
 const char* const fremderSpielstandText =
-    "Ein anderes Fenster spielt schon;\ndieses Spiel wird nicht gespeichert";
+    N_("Ein anderes Fenster spielt schon;\ndieses Spiel wird nicht gespeichert");
 
 // The pieces' animations stand still while the inset is open, except while they grow in
 // and while a choice of piece is pending.
@@ -302,8 +303,8 @@ void zeichneSzene(int mode, float rangGroesse) {
     b.draw(0);
     glPopMatrix();
     if (weiterspielenAngeboten() && deckelInRuhe())
-        drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
-    if (spielstand::anderesFenster()) drawLidField(fremdeSpielstandFlaeche, fremderSpielstandText);
+        drawLidField(klickbareFlaechen[weiterspielenFlaeche], sprache::uebersetzt("Weiterspielen"));
+    if (spielstand::anderesFenster()) drawLidField(fremdeSpielstandFlaeche, sprache::uebersetzt(fremderSpielstandText));
 
     glPushMatrix();
     glTranslatef(0.0f, 0.4f, 0.0f);

@@ -4,13 +4,19 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <iterator>
+#include <string>
+#include <system_error>
 
 #include "app/shell.h"
 #include "logic/exceptions.h"
 #include "logic/logic.h"
 #include "pieces/figurAnimation.h"
 #include "pieces/gamefigur.h"
+#include "sprache/sprache.h"
 #include "texture/texture.h"
 
 boardaction Board::make = NONE;
@@ -364,6 +370,32 @@ void drawOnLid(GLuint textur, const LidArea& area) {
 
 Board::Board() = default;
 
+namespace {
+
+// The pictures that carry words: the lids and the rules sheet. Their English versions lie
+// in Texturen/en/ under the same names.
+const char* const wortBilder[] = {"Texturen/box/top", "Texturen/rules/front"};
+const std::string bilderOrdner = "Texturen/";
+
+bool traegtWorte(const std::string& datei) {
+    for (const char* anfang : wortBilder) {
+        if (datei.compare(0, std::strlen(anfang), anfang) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string bildInSprache(const char* datei, bool& ersatz) {
+    const std::string deutsch = datei;
+    if (sprache::aktiv() == sprache::Sprache::deutsch || !traegtWorte(deutsch)) return deutsch;
+    const std::string englisch = bilderOrdner + "en/" + deutsch.substr(bilderOrdner.size());
+    std::error_code fehler;
+    if (std::filesystem::exists(englisch, fehler)) return englisch;
+    ersatz = true;
+    return deutsch;
+}
+
 // ---------------------------------------------------------------------------
 // Controller
 
@@ -415,7 +447,13 @@ void Board::init(bool restart) {
         {&TexComputer[2], "Texturen/box/computer_stark.tga"},
     };
     if (!restart) {
-        for (const TextureFile& f : lidAndBoard) *f.name = texture::LoadTexture(f.file);
+        bool ersatz = false;
+        for (const TextureFile& f : lidAndBoard)
+            *f.name = texture::LoadTexture(bildInSprache(f.file, ersatz).c_str());
+        if (ersatz)
+            std::cerr << sprache::uebersetzt("Englische Bilder fehlen in Texturen/en; die deutschen "
+                                             "werden gezeigt.")
+                      << std::endl;
         box_top = TexTop_top;
         for (const TextureFile& f : boxTableAndSky) *f.name = texture::LoadTexture(f.file);
         compileStaticLists();

@@ -1,4 +1,5 @@
 #include "sound/ton.h"
+#include "sprache/sprache.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -122,7 +123,8 @@ bool oeffne() {
     }
     if (geraet == nullptr) {
         if (!gemeldet)
-            std::cerr << "Kein Tonausgabegeraet gefunden: das Spiel laeuft ohne Ton." << std::endl;
+            std::cerr << sprache::uebersetzt("Kein Tonausgabegeraet gefunden: das Spiel laeuft ohne Ton.")
+                      << std::endl;
         gemeldet = true;
         return false;
     }
