@@ -9,6 +9,12 @@
 #include <iostream>
 #include <system_error>
 
+// The build names the installed catalogues' place; a program built without it (a fuzz
+// target) looks for them in the default layout.
+#ifndef BRETTSPIEL_KATALOG_VOM_PROGRAMM
+#define BRETTSPIEL_KATALOG_VOM_PROGRAMM "../../share/locale"
+#endif
+
 namespace sprache {
 
 namespace {
