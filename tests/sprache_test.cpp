@@ -212,6 +212,58 @@ TEST(Sprache, EveryCatalogueEntryIsTranslated) {
     }
 }
 
+std::set<std::string> kennungen(const std::vector<Eintrag>& eintraege) {
+    std::set<std::string> ids;
+    for (const Eintrag& e : eintraege) ids.insert(e.id);
+    return ids;
+}
+
+// A text marked in the code but missing from the catalogue would stay German in English.
+TEST(Sprache, EveryMarkedTextOfTheCodeIsInTheCatalogue) {
+    namespace fs = std::filesystem;
+    const fs::path quelle = BRETTSPIEL_QUELLE;
+    std::string dateien;
+    for (const char* ordner : {"app", "computer", "dice", "logic", "pieces", "scene", "sound",
+                               "sprache", "texture", "tools/texgen"}) {
+        for (const fs::directory_entry& d : fs::directory_iterator(quelle / ordner)) {
+            const std::string endung = d.path().extension().string();
+            if (endung == ".cpp" || endung == ".h") dateien += " '" + d.path().string() + "'";
+        }
+    }
+    const testsupport::TempFolder ordner("brettspiel-pot");
+    const fs::path pot = ordner.path() / "neu.pot";
+    const std::string befehl = "xgettext --from-code=UTF-8 --language=C++ --no-wrap "
+                               "--keyword=uebersetzt:1 --keyword=uebersetzt:1,2 --keyword=N_ -o '" +
+                               pot.string() + "'" + dateien;
+    ASSERT_EQ(std::system(befehl.c_str()), 0) << befehl;
+    std::set<std::string> fehlen;
+    const std::set<std::string> imKatalog = kennungen(englischerKatalog());
+    // msgid and msgid_plural lines with their continuations; anything else ends a text.
+    std::istringstream neu(inhalt(pot));
+    std::string id;
+    bool inId = false;
+    auto ende = [&] {
+        if (!id.empty() && imKatalog.count(id) == 0) fehlen.insert(id);
+        id.clear();
+    };
+    for (std::string zeile; std::getline(neu, zeile);) {
+        const bool anfang = zeile.rfind("msgid", 0) == 0;
+        if (anfang) ende();
+        inId = anfang || (inId && zeile.rfind('"', 0) == 0);
+        if (inId) {
+            const std::size_t a = zeile.find('"'), b = zeile.rfind('"');
+            id += ohneEscapes(zeile.substr(a + 1, b - a - 1));
+        } else {
+            ende();
+        }
+    }
+    ende();
+    std::string liste;
+    for (const std::string& f : fehlen) liste += "\n  " + f;
+    EXPECT_EQ(liste, "") << "not in po/en.po (cmake --build build --target po-update)";
+    EXPECT_GT(imKatalog.count("Rangliste"), 0u);
+}
+
 // The built program, run with the environment given (others of its kind unset).
 struct Lauf {
     int status = -1;
