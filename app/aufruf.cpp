@@ -1,14 +1,14 @@
 #include "app/aufruf.h"
 
-#include "app/shell.h"
-#include "sprache/sprache.h"
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "app/shell.h"
+#include "sprache/sprache.h"
 
 namespace {
 
@@ -32,44 +32,49 @@ const GlutOption* glutOption(const char* argument) {
 
 std::string hilfeText() {
     using sprache::uebersetzt;
-    std::string text = std::string(uebersetzt(
-                           "Aufruf: brettspiel [--help | -h] [--version] [--ohne-ton] "
-                           "[--sprache=de|en] [GLUT-Optionen]\n")) +
-                       "\n" +
-                       uebersetzt("Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es "
-                                  "beginnt ueber den\n"
-                                  "Spielregeln; m fuehrt zur Schachtel, deren Deckel das Menue ist: "
-                                  "Farben anklicken\n"
-                                  "(Rechtsklick: die Farbe spielt der Computer), dann Start.\n") +
-                       "\n" + uebersetzt("Tasten:\n");
+    std::string text =
+        std::string(uebersetzt("Aufruf: brettspiel [--help | -h] [--version] [--ohne-ton] "
+                               "[--sprache=de|en] [GLUT-Optionen]\n")) +
+        "\n" +
+        uebersetzt(
+            "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es "
+            "beginnt ueber den\n"
+            "Spielregeln; m fuehrt zur Schachtel, deren Deckel das Menue ist: "
+            "Farben anklicken\n"
+            "(Rechtsklick: die Farbe spielt der Computer), dann Start.\n") +
+        "\n" + uebersetzt("Tasten:\n");
     for (int i = 0; i < bedienungenAnzahl; ++i) {
         std::string zeile = std::string("  ") + uebersetzt(bedienungen[i].name);
         zeile.resize(std::max<std::size_t>(zeile.size() + 2, 15), ' ');
         text += zeile + uebersetzt(bedienungen[i].wirkung) + "\n";
     }
     return text + "\n" +
-           uebersetzt("Tasten ausser Esc, f und F11 warten, solange Kamera oder Brett sich "
-                      "bewegen.\n") +
+           uebersetzt(
+               "Tasten ausser Esc, f und F11 warten, solange Kamera oder Brett sich "
+               "bewegen.\n") +
            "\n" +
-           uebersetzt("Optionen:\n"
-                      "  --help, -h              diesen Text zeigen\n"
-                      "  --version               die Version zeigen\n"
-                      "  --ohne-ton              ohne Ton spielen\n"
-                      "  --sprache=de|en         Deutsch oder Englisch, statt wie die Umgebung "
-                      "sagt\n"
-                      "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt "
-                      "quadratisch)\n"
-                      "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
-                      "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n") +
+           uebersetzt(
+               "Optionen:\n"
+               "  --help, -h              diesen Text zeigen\n"
+               "  --version               die Version zeigen\n"
+               "  --ohne-ton              ohne Ton spielen\n"
+               "  --sprache=de|en         Deutsch oder Englisch, statt wie die Umgebung "
+               "sagt\n"
+               "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt "
+               "quadratisch)\n"
+               "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
+               "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n") +
            "\n" +
-           uebersetzt("Ein laufendes Spiel wird nach jedem Zug gespeichert, in\n"
-                      "$XDG_STATE_HOME/brettspiel/spielstand.json (sonst "
-                      "~/.local/state/brettspiel/);\n"
-                      "der Deckel bietet es mit Weiterspielen an.\n") +
+           uebersetzt(
+               "Ein laufendes Spiel wird nach jedem Zug gespeichert, in\n"
+               "$XDG_STATE_HOME/brettspiel/spielstand.json (sonst "
+               "~/.local/state/brettspiel/);\n"
+               "der Deckel bietet es mit Weiterspielen an.\n") +
            "\n" +
-           uebersetzt("Die Bilder liest das Spiel aus dem Ordner Texturen im "
-                      "Arbeitsverzeichnis oder,\n"
-                      "wo dort keiner ist, neben dem Programm.\n");
+           uebersetzt(
+               "Die Bilder liest das Spiel aus dem Ordner Texturen im "
+               "Arbeitsverzeichnis oder,\n"
+               "wo dort keiner ist, neben dem Programm.\n");
 }
 
 const char* const keineBilderText =
@@ -115,7 +120,8 @@ Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, 
         }
         const GlutOption* o = glutOption(argument);
         if (o == nullptr) {
-            fehlerText = sprache::fuelle(sprache::uebersetzt("Unbekanntes Argument: %s"), {argument});
+            fehlerText =
+                sprache::fuelle(sprache::uebersetzt("Unbekanntes Argument: %s"), {argument});
             return Aufruf::fehler;
         }
         if (!o->mitWert) continue;

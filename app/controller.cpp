@@ -147,9 +147,10 @@ void meldeErgebnis(logic::Farbe vorher) {
     using sprache::uebersetzt;
     const std::string name = farbName(jetzt);
     if (ergebnis->getErgebnis() == logic::NICHTSMOEGLICH) {
-        meldeInEcke(jetzt != vorher
-                        ? sprache::fuelle(uebersetzt("Keine Zugmoeglichkeit, weiter mit %s"), {name})
-                        : uebersetzt("Keine Zugmoeglichkeit"));
+        meldeInEcke(
+            jetzt != vorher
+                ? sprache::fuelle(uebersetzt("Keine Zugmoeglichkeit, weiter mit %s"), {name})
+                : uebersetzt("Keine Zugmoeglichkeit"));
     } else if (jetzt != vorher) {
         meldeInEcke(sprache::fuelle(uebersetzt("Zug fertig, weiter mit %s"), {name}));
     } else {

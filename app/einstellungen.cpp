@@ -48,8 +48,9 @@ void meldeSchreibfehler(const std::string& dir) {
     using sprache::uebersetzt;
     const std::string grund =
         errno != 0 ? datei::grund(errno) : uebersetzt("kein Ordner fuer die Einstellungen");
-    std::cerr << sprache::fuelle(uebersetzt("Einstellungen koennen nicht gespeichert werden in %s: %s."),
-                                 {dir.empty() ? uebersetzt("(kein Ordner)") : dir, grund})
+    std::cerr << sprache::fuelle(
+                     uebersetzt("Einstellungen koennen nicht gespeichert werden in %s: %s."),
+                     {dir.empty() ? uebersetzt("(kein Ordner)") : dir, grund})
               << std::endl;
 }
 
@@ -86,7 +87,8 @@ Werte ausJson(const std::string& text) {
         if (!l->is_number_integer()) throw gameException(falscheArt);
         const std::int64_t stufe = l->get<std::int64_t>();
         if (stufe < 0 || stufe > ton::lautesteStufe)
-            throw gameException(N_("Die Lautstaerke der Einstellungen liegt nicht zwischen 0 und 10."));
+            throw gameException(
+                N_("Die Lautstaerke der Einstellungen liegt nicht zwischen 0 und 10."));
         werte.lautstaerke = static_cast<int>(stufe);
     }
     return werte;
@@ -106,9 +108,10 @@ Werte lade() {
         return ausJson(datei::lies(datei, fehlt, groessteDatei, lesefehler));
     } catch (const gameException& e) {
         if (fehlt) return {};
-        std::cerr << sprache::fuelle(sprache::uebersetzt("Einstellungen %s sind unbrauchbar: %s Sie "
-                                                         "werden durch die Vorgaben ersetzt."),
-                                     {datei, sprache::uebersetzt(e.getMessage())})
+        std::cerr << sprache::fuelle(
+                         sprache::uebersetzt("Einstellungen %s sind unbrauchbar: %s Sie "
+                                             "werden durch die Vorgaben ersetzt."),
+                         {datei, sprache::uebersetzt(e.getMessage())})
                   << std::endl;
     }
     speichere({});

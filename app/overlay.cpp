@@ -134,7 +134,8 @@ std::vector<Hinweis> hinweisZeilen() {
         return zeilen;
     }
     if (startWartetAufZweitenKlick()) {
-        zeilen.push_back(hinweis(uebersetzt("Start ersetzt das gespeicherte Spiel:"), hinweisTinte));
+        zeilen.push_back(
+            hinweis(uebersetzt("Start ersetzt das gespeicherte Spiel:"), hinweisTinte));
         zeilen.push_back(hinweis(uebersetzt("nochmal klicken"), hinweisTinte));
     }
     if (spielLaeuft()) {
@@ -144,11 +145,14 @@ std::vector<Hinweis> hinweisZeilen() {
         // The computer's turn is watched, not played: it chooses for itself.
         const bool computer = f >= 0 && f < 4 && computerFarben[f];
         const std::string wer =
-            computer ? sprache::fuelle(uebersetzt(" (Computer %s)"),
-                                       {uebersetzt(computer::stufenNamen[static_cast<int>(computerStufen[f])])})
+            computer ? sprache::fuelle(
+                           uebersetzt(" (Computer %s)"),
+                           {uebersetzt(computer::stufenNamen[static_cast<int>(computerStufen[f])])})
                      : "";
         if (leertasteWuerfelt()) {
-            zeilen.push_back(hinweis(sprache::fuelle(uebersetzt("%s: Leertaste zum Wuerfeln"), {farbName(farbe)}), tinte));
+            zeilen.push_back(hinweis(
+                sprache::fuelle(uebersetzt("%s: Leertaste zum Wuerfeln"), {farbName(farbe)}),
+                tinte));
         } else {
             zeilen.push_back(hinweis(amZugText(farbe) + wer, tinte));
         }
@@ -306,15 +310,19 @@ std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float g
     const float header = player + 0.3f;
     const float header_udl = header - 0.1f;
     std::vector<RanglistenZeile> zeilen;
-    zeilen.push_back({sprache::uebersetzt("Rangliste"), -header, groesse});
-    zeilen.push_back({"----------", -header_udl, groesse});
+    const std::string titel = sprache::uebersetzt("Rangliste");
+    zeilen.push_back({titel, -header, groesse});
+    // One dash beyond the title, whatever its language: "----------" under "Rangliste".
+    zeilen.push_back({std::string(titel.size() + 1, '-'), -header_udl, groesse});
     for (int i = 0; i < sieger_count; ++i) {
         // A translated name may be of any length, so no fixed buffer.
-        const std::string out_string = std::string(rangPrefix(i)) + farbName(spiel.getSiegerByID(i));
+        const std::string out_string =
+            std::string(rangPrefix(i)) + farbName(spiel.getSiegerByID(i));
         zeilen.push_back({out_string, -player + 0.2f * static_cast<float>(i), groesse});
     }
     // Computers alone go back to the menu by themselves; only a person is asked to.
-    if (!nurComputerSpielen(spiel)) zeilen.push_back({sprache::uebersetzt("M: Menue"), menu, scale_m});
+    if (!nurComputerSpielen(spiel))
+        zeilen.push_back({sprache::uebersetzt("M: Menue"), menu, scale_m});
     return zeilen;
 }
 

@@ -1,7 +1,7 @@
 #include "app/shell.h"
 
-#include <GL/glu.h>
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <exception>
@@ -304,7 +304,8 @@ void zeichneSzene(int mode, float rangGroesse) {
     glPopMatrix();
     if (weiterspielenAngeboten() && deckelInRuhe())
         drawLidField(klickbareFlaechen[weiterspielenFlaeche], sprache::uebersetzt("Weiterspielen"));
-    if (spielstand::anderesFenster()) drawLidField(fremdeSpielstandFlaeche, sprache::uebersetzt(fremderSpielstandText));
+    if (spielstand::anderesFenster())
+        drawLidField(fremdeSpielstandFlaeche, sprache::uebersetzt(fremderSpielstandText));
 
     glPushMatrix();
     glTranslatef(0.0f, 0.4f, 0.0f);

@@ -104,7 +104,8 @@ const json& liste(const json& wert) {
 }
 
 json parse(const std::string& text) {
-    if (text.size() > groessteDatei) throw gameException(N_("Der Spielstand ist groesser als 64 KiB."));
+    if (text.size() > groessteDatei)
+        throw gameException(N_("Der Spielstand ist groesser als 64 KiB."));
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         throw gameException(N_("Der Spielstand ist leer."));
     try {
@@ -125,7 +126,8 @@ Stand ausDokument(const json& dok) {
         throw gameException(N_("Der Spielstand hat eine andere Version."));
     Stand stand;
     const json& spieler = liste(feld(dok, "spieler"));
-    if (spieler.size() > 4) throw gameException(N_("Ein Spielstand braucht zwei bis vier Spieler."));
+    if (spieler.size() > 4)
+        throw gameException(N_("Ein Spielstand braucht zwei bis vier Spieler."));
     for (const json& s : spieler) {
         logic::SpielerStand st;
         st.farbe = farbe(feld(s, "farbe"));

@@ -135,7 +135,8 @@ void Spiel::removeSpieler(Farbe farbe) {
 void Spiel::checkRunning() const {
     if (gestartet)
         throw gameException(N_("Ein bereits gestartetes Spiel, kann nicht gestartet werden."));
-    if (beendet) throw gameException(N_("Ein bereits beendetes Spiel, kann nicht gestartet werden."));
+    if (beendet)
+        throw gameException(N_("Ein bereits beendetes Spiel, kann nicht gestartet werden."));
 }
 
 void Spiel::start(Farbe farbe) {
@@ -190,15 +191,16 @@ void pruefeSpielerFolge(const std::vector<SpielerStand>& spieler) {
         throw gameException(N_("Ein Spielstand braucht zwei bis vier Spieler."));
     for (std::size_t i = 1; i < spieler.size(); ++i)
         if (spieler[i - 1].farbe >= spieler[i].farbe)
-            throw gameException(
-                N_("Die Spieler eines Spielstands brauchen verschiedene Farben in Zugreihenfolge."));
+            throw gameException(N_(
+                "Die Spieler eines Spielstands brauchen verschiedene Farben in Zugreihenfolge."));
 }
 
 void pruefeFiguren(const SpielerStand& s) {
     std::array<bool, 4> genannt = {false, false, false, false};
     for (int index : s.reihenfolge) {
         if (index < 0 || index >= figurenProSpieler || genannt[index])
-            throw gameException(N_("Die Reihenfolge der Figuren nennt nicht jede Figur genau einmal."));
+            throw gameException(
+                N_("Die Reihenfolge der Figuren nennt nicht jede Figur genau einmal."));
         genannt[index] = true;
     }
     for (int i = 0; i < figurenProSpieler; ++i) {
@@ -315,7 +317,8 @@ void Spiel::wechselZumNaechstenSpieler() {
 int Spiel::getAktiverSpieler() const {
     // Checked against the most players a game can have, not the current count.
     if (aktiverSpieler < 0 || aktiverSpieler > 3)
-        throw gameException(N_("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!"));
+        throw gameException(
+            N_("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!"));
     return aktiverSpieler;
 }
 
@@ -323,7 +326,8 @@ Farbe Spiel::getAktiveFarbe() const {
     // A game without that many players (one not yet set up) has no active colour.
     const int index = getAktiverSpieler();
     if (index >= getPlayerCount())
-        throw gameException(N_("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!"));
+        throw gameException(
+            N_("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!"));
     return spieler[index].farbe;
 }
 

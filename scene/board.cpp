@@ -451,8 +451,9 @@ void Board::init(bool restart) {
         for (const TextureFile& f : lidAndBoard)
             *f.name = texture::LoadTexture(bildInSprache(f.file, ersatz).c_str());
         if (ersatz)
-            std::cerr << sprache::uebersetzt("Englische Bilder fehlen in Texturen/en; die deutschen "
-                                             "werden gezeigt.")
+            std::cerr << sprache::uebersetzt(
+                             "Englische Bilder fehlen in Texturen/en; die deutschen "
+                             "werden gezeigt.")
                       << std::endl;
         box_top = TexTop_top;
         for (const TextureFile& f : boxTableAndSky) *f.name = texture::LoadTexture(f.file);

@@ -1,12 +1,10 @@
 #include "sound/ton.h"
-#include "sprache/sprache.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +12,8 @@
 #include <iostream>
 #include <map>
 #include <utility>
+
+#include "sprache/sprache.h"
 
 namespace ton {
 
@@ -123,7 +123,8 @@ bool oeffne() {
     }
     if (geraet == nullptr) {
         if (!gemeldet)
-            std::cerr << sprache::uebersetzt("Kein Tonausgabegeraet gefunden: das Spiel laeuft ohne Ton.")
+            std::cerr << sprache::uebersetzt(
+                             "Kein Tonausgabegeraet gefunden: das Spiel laeuft ohne Ton.")
                       << std::endl;
         gemeldet = true;
         return false;

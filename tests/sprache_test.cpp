@@ -1,3 +1,5 @@
+#include "sprache/sprache.h"
+
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,7 +19,6 @@
 #include "app/shell.h"
 #include "app/spielstand.h"
 #include "scene/board.h"
-#include "sprache/sprache.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_folder.h"
@@ -49,7 +50,8 @@ TEST(Sprache, GermanForGermanLocalesCAndNoneEnglishForEveryOtherLanguage) {
         {{{"LANG", "fr_FR.UTF-8"}}, Sprache::englisch},
         {{{"LANG", "deu"}}, Sprache::englisch},  // only the code de is German
         // LC_ALL before LC_MESSAGES before LANG; an empty one counts as unset.
-        {{{"LC_ALL", "en_GB.UTF-8"}, {"LC_MESSAGES", "de_DE"}, {"LANG", "de_DE"}}, Sprache::englisch},
+        {{{"LC_ALL", "en_GB.UTF-8"}, {"LC_MESSAGES", "de_DE"}, {"LANG", "de_DE"}},
+         Sprache::englisch},
         {{{"LC_ALL", ""}, {"LC_MESSAGES", "de_DE"}, {"LANG", "en_US"}}, Sprache::deutsch},
         {{{"LC_MESSAGES", "C"}, {"LANG", "en_US"}}, Sprache::deutsch},
         // LANGUAGE before all of them: the first entry we have, else English for another one.
@@ -97,18 +99,17 @@ TEST(Sprache, FuelleReplacesEachPlaceholderAtMostOnceAndNothingElse) {
     } faelle[] = {
         {"%s ist am Zug", {"Blau"}, "Blau ist am Zug"},
         {"%s x %s", {"3", "4"}, "3 x 4"},
-        {"%s und %s", {"eins"}, "eins und "},       // a translation asking for more words
-        {"ohne", {"zuviel"}, "ohne"},               // or for fewer
+        {"%s und %s", {"eins"}, "eins und "},  // a translation asking for more words
+        {"ohne", {"zuviel"}, "ohne"},          // or for fewer
         {"100%% %s", {"fertig"}, "100% fertig"},
-        {"%d %n %", {"x"}, "%d %n %"},               // printf's other sequences do nothing
-        {"%s", {"%s"}, "%s"},                        // a word is never read as a pattern
+        {"%d %n %", {"x"}, "%d %n %"},  // printf's other sequences do nothing
+        {"%s", {"%s"}, "%s"},           // a word is never read as a pattern
     };
     for (const auto& f : faelle) {
         const std::vector<std::string>& w = f.woerter;
-        const std::string ergebnis =
-            w.size() == 1   ? sprache::fuelle(f.muster, {w[0]})
-            : w.size() == 2 ? sprache::fuelle(f.muster, {w[0], w[1]})
-                            : sprache::fuelle(f.muster, {});
+        const std::string ergebnis = w.size() == 1   ? sprache::fuelle(f.muster, {w[0]})
+                                     : w.size() == 2 ? sprache::fuelle(f.muster, {w[0], w[1]})
+                                                     : sprache::fuelle(f.muster, {});
         EXPECT_EQ(ergebnis, f.erwartet) << f.muster;
     }
 }
@@ -155,7 +156,8 @@ std::vector<Eintrag> englischerKatalog() {
         std::smatch m;
         if (zeile.rfind("#: ", 0) == 0) {
             std::istringstream orte(zeile.substr(3));
-            for (std::string ort; orte >> ort;) block[0].quellen.insert(ort.substr(0, ort.find(':')));
+            for (std::string ort; orte >> ort;)
+                block[0].quellen.insert(ort.substr(0, ort.find(':')));
         } else if (std::regex_match(zeile, m, zitat)) {
             const std::string art = m[1];
             if (art == "msgid") ziel = &block[0].id;
@@ -232,9 +234,10 @@ TEST(Sprache, EveryMarkedTextOfTheCodeIsInTheCatalogue) {
     }
     const testsupport::TempFolder ordner("brettspiel-pot");
     const fs::path pot = ordner.path() / "neu.pot";
-    const std::string befehl = "xgettext --from-code=UTF-8 --language=C++ --no-wrap "
-                               "--keyword=uebersetzt:1 --keyword=uebersetzt:1,2 --keyword=N_ -o '" +
-                               pot.string() + "'" + dateien;
+    const std::string befehl =
+        "xgettext --from-code=UTF-8 --language=C++ --no-wrap "
+        "--keyword=uebersetzt:1 --keyword=uebersetzt:1,2 --keyword=N_ -o '" +
+        pot.string() + "'" + dateien;
     ASSERT_EQ(std::system(befehl.c_str()), 0) << befehl;
     std::set<std::string> fehlen;
     const std::set<std::string> imKatalog = kennungen(englischerKatalog());
@@ -319,8 +322,9 @@ TEST(Sprache, HelpAndErrorLinesSpeakTheLanguageOfTheLocaleOrOfSprache) {
         EXPECT_EQ(hilfe.fehler, "") << zeile;
         const Lauf falsch = starte(f.variablen, std::string(f.argumente) + " --gibt-es-nicht");
         EXPECT_EQ(falsch.status, 2) << zeile;
-        EXPECT_EQ(falsch.fehler, (f.englisch ? "Unknown argument: --gibt-es-nicht\n\n" + englisch
-                                             : "Unbekanntes Argument: --gibt-es-nicht\n\n" + deutsch))
+        EXPECT_EQ(falsch.fehler,
+                  (f.englisch ? "Unknown argument: --gibt-es-nicht\n\n" + englisch
+                              : "Unbekanntes Argument: --gibt-es-nicht\n\n" + deutsch))
             << zeile;
     }
     const Lauf sprache = starte("LANG=en_US.UTF-8", "--sprache=fr");
@@ -328,14 +332,16 @@ TEST(Sprache, HelpAndErrorLinesSpeakTheLanguageOfTheLocaleOrOfSprache) {
     EXPECT_EQ(sprache.fehler, "Unknown language: fr (de or en)\n\n" + englisch);
     // The key table's English names are the ones the English manual page and README use.
     for (int i = 0; i < bedienungenAnzahl; ++i)
-        EXPECT_NE(englisch.find("  " + std::string(bedienungen[i].englisch) + " "), std::string::npos)
+        EXPECT_NE(englisch.find("  " + std::string(bedienungen[i].englisch) + " "),
+                  std::string::npos)
             << bedienungen[i].englisch;
 }
 
 // Picture files relative to a folder of the test's own, made the working folder for a moment.
 class ImOrdner {
 public:
-    explicit ImOrdner(const std::vector<std::string>& dateien) : vorher_(std::filesystem::current_path()) {
+    explicit ImOrdner(const std::vector<std::string>& dateien)
+        : vorher_(std::filesystem::current_path()) {
         for (const std::string& d : dateien) {
             std::filesystem::create_directories((ordner_.path() / d).parent_path());
             std::ofstream(ordner_.path() / d) << "x";
@@ -421,10 +427,9 @@ TEST(Sprache, WithAnEnglishLocaleTheGameSpeaksEnglish) {
     std::vector<std::string> rangliste;
     for (const RanglistenZeile& z : ranglistenZeilen(beendet, 0.001f)) rangliste.push_back(z.text);
     const bool orangeErster = beendet.getSiegerByID(0) == logic::ORANGE;
-    EXPECT_EQ(rangliste, (std::vector<std::string>{"Ranking", "----------",
-                                                   orangeErster ? "1. Orange" : "1. Black",
-                                                   orangeErster ? "2. Black" : "2. Orange",
-                                                   "M: Menu"}));
+    EXPECT_EQ(rangliste, (std::vector<std::string>{
+                             "Ranking", "--------", orangeErster ? "1. Orange" : "1. Black",
+                             orangeErster ? "2. Black" : "2. Orange", "M: Menu"}));
 }
 
 // A console line with a reason from deep inside: the unusable save.
@@ -438,8 +443,10 @@ TEST(Sprache, ConsoleLinesSpeakEnglishToo) {
     EXPECT_FALSE(spielstand::lade().has_value());
     const std::string zeile = testing::internal::GetCapturedStderr();
     const std::string pfad = (state.path() / "brettspiel").string();
-    EXPECT_EQ(zeile, "Save " + pfad + "/spielstand.json is unusable: The save is not JSON. It now "
-                     "lies at " + pfad + "/spielstand.defekt.json.\n");
+    EXPECT_EQ(zeile, "Save " + pfad +
+                         "/spielstand.json is unusable: The save is not JSON. It now "
+                         "lies at " +
+                         pfad + "/spielstand.defekt.json.\n");
 }
 
 }  // namespace

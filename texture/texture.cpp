@@ -5,8 +5,8 @@
 #include <iostream>
 #include <system_error>
 
-#include "texture/tga.h"
 #include "sprache/sprache.h"
+#include "texture/tga.h"
 
 namespace texture {
 

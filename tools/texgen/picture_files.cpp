@@ -34,10 +34,13 @@ std::vector<PictureFile> pictureFiles() {
         files.push_back({std::move(path), w, h, formatFor(files.size()), std::move(paint), words});
     };
     // Lids in the loading order: all four, the sets 1 to 14, none.
-    add(lidName(15), 512, 1024, [](Canvas& c) { paintLid(c, 15); }, true);
+    add(
+        lidName(15), 512, 1024, [](Canvas& c) { paintLid(c, 15); }, true);
     for (unsigned set = 1; set <= 14; ++set)
-        add(lidName(set), 512, 1024, [set](Canvas& c) { paintLid(c, set); }, true);
-    add(lidName(0), 512, 1024, [](Canvas& c) { paintLid(c, 0); }, true);
+        add(
+            lidName(set), 512, 1024, [set](Canvas& c) { paintLid(c, set); }, true);
+    add(
+        lidName(0), 512, 1024, [](Canvas& c) { paintLid(c, 0); }, true);
 
     add("board/top_l.tga", 512, 1024, [](Canvas& c) { paintBoardFace(c, 0); });
     add("board/top_r.tga", 512, 1024, [](Canvas& c) { paintBoardFace(c, 1); });

@@ -18,7 +18,8 @@ const Rgb kHeading = {0.46, 0.07, 0.12};
 
 const char* const kRegeln[] = {
     N_("Eine Figur verlässt das Haus nur mit einer Sechs und zieht auf das Startfeld ihrer Farbe."),
-    N_("Mit einer Sechs muss man eine Figur herausbringen, solange noch eine im Haus wartet und das "
+    N_("Mit einer Sechs muss man eine Figur herausbringen, solange noch eine im Haus wartet und "
+       "das "
        "Startfeld frei von eigenen Figuren ist."),
     N_("Das Startfeld muss geräumt werden: Steht dort eine eigene Figur und warten noch Figuren im "
        "Haus, zieht sie zuerst weiter."),
@@ -30,7 +31,8 @@ const char* const kRegeln[] = {
     N_("Wer keine Figur auf der Bahn hat und im Ziel nicht ziehen kann, hat drei Würfe für eine "
        "Sechs."),
     N_("Nach einer Sechs würfelt man noch einmal."),
-    N_("Wer alle vier Figuren im Ziel hat, ist fertig. Die Reihenfolge ergibt die Rangliste; ist nur "
+    N_("Wer alle vier Figuren im Ziel hat, ist fertig. Die Reihenfolge ergibt die Rangliste; ist "
+       "nur "
        "noch einer übrig, endet das Spiel."),
 };
 
