@@ -1,13 +1,14 @@
 #include "app/aufruf.h"
 
-#include "app/shell.h"
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "app/shell.h"
+#include "sprache/sprache.h"
 
 namespace {
 
@@ -30,41 +31,55 @@ const GlutOption* glutOption(const char* argument) {
 }  // namespace
 
 std::string hilfeText() {
+    using sprache::uebersetzt;
     std::string text =
-        "Aufruf: brettspiel [--help | -h] [--version] [--ohne-ton] [GLUT-Optionen]\n"
-        "\n"
-        "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es beginnt ueber den\n"
-        "Spielregeln; m fuehrt zur Schachtel, deren Deckel das Menue ist: Farben anklicken\n"
-        "(Rechtsklick: die Farbe spielt der Computer), dann Start.\n"
-        "\n"
-        "Tasten:\n";
+        std::string(uebersetzt("Aufruf: brettspiel [--help | -h] [--version] [--ohne-ton] "
+                               "[--sprache=de|en] [GLUT-Optionen]\n")) +
+        "\n" +
+        uebersetzt(
+            "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es "
+            "beginnt ueber den\n"
+            "Spielregeln; m fuehrt zur Schachtel, deren Deckel das Menue ist: "
+            "Farben anklicken\n"
+            "(Rechtsklick: die Farbe spielt der Computer), dann Start.\n") +
+        "\n" + uebersetzt("Tasten:\n");
     for (int i = 0; i < bedienungenAnzahl; ++i) {
-        std::string zeile = std::string("  ") + bedienungen[i].name;
+        std::string zeile = std::string("  ") + uebersetzt(bedienungen[i].name);
         zeile.resize(std::max<std::size_t>(zeile.size() + 2, 15), ' ');
-        text += zeile + bedienungen[i].wirkung + "\n";
+        text += zeile + uebersetzt(bedienungen[i].wirkung) + "\n";
     }
-    return text +
-           "\n"
-           "Tasten ausser Esc, f und F11 warten, solange Kamera oder Brett sich bewegen.\n"
-           "\n"
-           "Optionen:\n"
-           "  --help, -h              diesen Text zeigen\n"
-           "  --version               die Version zeigen\n"
-           "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt quadratisch)\n"
-           "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
-           "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n"
-           "\n"
-           "Ein laufendes Spiel wird nach jedem Zug gespeichert, in\n"
-           "$XDG_STATE_HOME/brettspiel/spielstand.json (sonst ~/.local/state/brettspiel/);\n"
-           "der Deckel bietet es mit Weiterspielen an.\n"
-           "\n"
-           "Die Bilder liest das Spiel aus dem Ordner Texturen im Arbeitsverzeichnis oder,\n"
-           "wo dort keiner ist, neben dem Programm.\n";
+    return text + "\n" +
+           uebersetzt(
+               "Tasten ausser Esc, f und F11 warten, solange Kamera oder Brett sich "
+               "bewegen.\n") +
+           "\n" +
+           uebersetzt(
+               "Optionen:\n"
+               "  --help, -h              diesen Text zeigen\n"
+               "  --version               die Version zeigen\n"
+               "  --ohne-ton              ohne Ton spielen\n"
+               "  --sprache=de|en         Deutsch oder Englisch, statt wie die Umgebung "
+               "sagt\n"
+               "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt "
+               "quadratisch)\n"
+               "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
+               "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n") +
+           "\n" +
+           uebersetzt(
+               "Ein laufendes Spiel wird nach jedem Zug gespeichert, in\n"
+               "$XDG_STATE_HOME/brettspiel/spielstand.json (sonst "
+               "~/.local/state/brettspiel/);\n"
+               "der Deckel bietet es mit Weiterspielen an.\n") +
+           "\n" +
+           uebersetzt(
+               "Die Bilder liest das Spiel aus dem Ordner Texturen im "
+               "Arbeitsverzeichnis oder,\n"
+               "wo dort keiner ist, neben dem Programm.\n");
 }
 
 const char* const keineBilderText =
-    "Keine Bilder gefunden: weder im Arbeitsverzeichnis noch neben dem Programm liegt ein "
-    "Ordner Texturen.\n";
+    N_("Keine Bilder gefunden: weder im Arbeitsverzeichnis noch neben dem Programm liegt ein "
+       "Ordner Texturen.\n");
 
 std::string versionsText() {
     return std::string("brettspiel ") + BRETTSPIEL_VERSION + "\n";
@@ -93,18 +108,25 @@ Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, 
             if (ohneTon != nullptr) *ohneTon = true;
             continue;
         }
+        if (std::strncmp(argument, "--sprache=", 10) == 0) {
+            if (sprache::ausKuerzel(argument + 10).has_value()) continue;
+            fehlerText = sprache::fuelle(sprache::uebersetzt("Unbekannte Sprache: %s (de oder en)"),
+                                         {argument + 10});
+            return Aufruf::fehler;
+        }
         if (std::strcmp(argument, "--version") == 0) {
             version = true;
             continue;
         }
         const GlutOption* o = glutOption(argument);
         if (o == nullptr) {
-            fehlerText = std::string("Unbekanntes Argument: ") + argument;
+            fehlerText =
+                sprache::fuelle(sprache::uebersetzt("Unbekanntes Argument: %s"), {argument});
             return Aufruf::fehler;
         }
         if (!o->mitWert) continue;
         if (i + 1 >= argc) {
-            fehlerText = std::string(argument) + " braucht einen Wert";
+            fehlerText = sprache::fuelle(sprache::uebersetzt("%s braucht einen Wert"), {argument});
             return Aufruf::fehler;
         }
         ++i;

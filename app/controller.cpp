@@ -15,32 +15,34 @@
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 #include "sound/ton.h"
+#include "sprache/sprache.h"
 
 const Bedienung bedienungen[] = {
-    {" ", "Leertaste", "space", "wuerfeln; in einer Wahl: die Figur im Ring ziehen"},
-    {"123456", "1 bis 6", "1 to 6", "mit dieser Zahl wuerfeln"},
-    {"", "Linksklick", "left click", "Deckel: waehlen, starten; blinkende Figur im Ausschnitt: ziehen"},
-    {"", "Rechtsklick", "right click",
-     "auf eine Farbe des Deckels: Computer stark, mittel, leicht, dann wieder ein Mensch"},
-    {"\t", "Tab / Umschalt+Tab", "Tab / Shift+Tab",
-     "Deckel: Rahmen weiter / zurueck; Wahl: Ring weiter / zurueck"},
-    {"", "Pfeiltasten", "arrow keys", "Deckel: Rahmen auf das Nachbarfeld; Wahl: wie Tab"},
-    {"\r", "Eingabe", "Enter",
-     "Deckel: das Feld im Rahmen wie ein Linksklick; Wahl: die Figur im Ring ziehen"},
-    {"cC", "c", "c", "Deckel: die Farbe im Rahmen wie ein Rechtsklick (Computer)"},
-    {"hH", "h", "h", "Spielregeln ansehen; eine beliebige Taste fuehrt zurueck"},
-    {"bB", "b", "b", "Blick auf das Brett, dann zurueck zum Spieler"},
-    {"#", "#", "#", "Rundflug der Kamera"},
-    {"mM", "m", "m", "zurueck ins Menue; das laufende Spiel bleibt gespeichert"},
-    {"fF", "f", "f", "schnelles Spiel ein und aus"},
-    {"lL", "l", "l", "Ton aus und wieder ein (leise)"},
-    {"+-", "+ / -", "+ / -", "Ton lauter und leiser"},
-    {"wWsS", "w / s", "w / s", "Kamera kippen"},
-    {"aAdD", "a / d", "a / d", "Kamera drehen"},
-    {"gGtT", "g / t", "g / t", "Kamera heben und senken"},
-    {"rRzZ", "r / z", "r / z", "Kamera nach links und rechts"},
-    {"", "F11", "F11", "Vollbild ein und aus"},
-    {"\x1b", "Esc", "Escape", "Spiel beenden; das laufende Spiel bleibt gespeichert"},
+    {" ", N_("Leertaste"), "space", N_("wuerfeln; in einer Wahl: die Figur im Ring ziehen")},
+    {"123456", N_("1 bis 6"), "1 to 6", N_("mit dieser Zahl wuerfeln")},
+    {"", N_("Linksklick"), "left click",
+     N_("Deckel: waehlen, starten; blinkende Figur im Ausschnitt: ziehen")},
+    {"", N_("Rechtsklick"), "right click",
+     N_("auf eine Farbe des Deckels: Computer stark, mittel, leicht, dann wieder ein Mensch")},
+    {"\t", N_("Tab / Umschalt+Tab"), "Tab / Shift+Tab",
+     N_("Deckel: Rahmen weiter / zurueck; Wahl: Ring weiter / zurueck")},
+    {"", N_("Pfeiltasten"), "arrow keys", N_("Deckel: Rahmen auf das Nachbarfeld; Wahl: wie Tab")},
+    {"\r", N_("Eingabe"), "Enter",
+     N_("Deckel: das Feld im Rahmen wie ein Linksklick; Wahl: die Figur im Ring ziehen")},
+    {"cC", "c", "c", N_("Deckel: die Farbe im Rahmen wie ein Rechtsklick (Computer)")},
+    {"hH", "h", "h", N_("Spielregeln ansehen; eine beliebige Taste fuehrt zurueck")},
+    {"bB", "b", "b", N_("Blick auf das Brett, dann zurueck zum Spieler")},
+    {"#", "#", "#", N_("Rundflug der Kamera")},
+    {"mM", "m", "m", N_("zurueck ins Menue; das laufende Spiel bleibt gespeichert")},
+    {"fF", "f", "f", N_("schnelles Spiel ein und aus")},
+    {"lL", "l", "l", N_("Ton aus und wieder ein (leise)")},
+    {"+-", "+ / -", "+ / -", N_("Ton lauter und leiser")},
+    {"wWsS", "w / s", "w / s", N_("Kamera kippen")},
+    {"aAdD", "a / d", "a / d", N_("Kamera drehen")},
+    {"gGtT", "g / t", "g / t", N_("Kamera heben und senken")},
+    {"rRzZ", "r / z", "r / z", N_("Kamera nach links und rechts")},
+    {"", "F11", "F11", N_("Vollbild ein und aus")},
+    {"\x1b", N_("Esc"), "Escape", N_("Spiel beenden; das laufende Spiel bleibt gespeichert")},
 };
 const int bedienungenAnzahl = sizeof bedienungen / sizeof bedienungen[0];
 
@@ -164,17 +166,23 @@ void meldeErgebnis(logic::Farbe vorher) {
     if (ergebnis == nullptr || istFrage(ergebnis) || rangListeVoll()) return;
     if (ergebnis->getErgebnis() == logic::NEUERVERSUCH) {
         const int rest = wuerfelVersucheJeZug - spiel->getSpielStand().wuerfelVersuch;
-        meldeInEcke("Noch " + std::to_string(rest) + (rest == 1 ? " Versuch" : " Versuche"));
+        meldeInEcke(sprache::fuelle(
+            sprache::uebersetzt("Noch %s Versuch", "Noch %s Versuche", static_cast<unsigned>(rest)),
+            {std::to_string(rest)}));
         return;
     }
     const logic::Farbe jetzt = spiel->getAktiveFarbe();
-    const std::string weiter = std::string("weiter mit ") + farbName(jetzt);
+    using sprache::uebersetzt;
+    const std::string name = farbName(jetzt);
     if (ergebnis->getErgebnis() == logic::NICHTSMOEGLICH) {
-        meldeInEcke("Keine Zugmoeglichkeit" + (jetzt != vorher ? ", " + weiter : std::string()));
+        meldeInEcke(
+            jetzt != vorher
+                ? sprache::fuelle(uebersetzt("Keine Zugmoeglichkeit, weiter mit %s"), {name})
+                : uebersetzt("Keine Zugmoeglichkeit"));
     } else if (jetzt != vorher) {
-        meldeInEcke("Zug fertig, " + weiter);
+        meldeInEcke(sprache::fuelle(uebersetzt("Zug fertig, weiter mit %s"), {name}));
     } else {
-        meldeInEcke(std::string(farbName(jetzt)) + " wuerfelt nochmal");
+        meldeInEcke(sprache::fuelle(uebersetzt("%s wuerfelt nochmal"), {name}));
     }
 }
 
@@ -380,7 +388,7 @@ void menueRechtsKlick(int flaeche) {
 // Start needs two colours; over a save it asks once before it replaces it.
 void klickeStart(bool zweiterKlick) {
     if (spiel->getPlayerCount() < 2) {
-        meldeInEcke("Start: erst zwei Farben anklicken");
+        meldeInEcke(sprache::uebersetzt("Start: erst zwei Farben anklicken"));
     } else if (gespeicherterStand.has_value() && !zweiterKlick) {
         startZweiterKlick = true;
     } else {
@@ -423,10 +431,12 @@ void waehleFigur(logic::Figur* figur) {
 
 // Why a clicked piece is not among the candidates.
 std::string warumNicht(const logic::Figur* figur) {
-    if (figur == nullptr) return "Dort steht keine Figur";
+    using sprache::uebersetzt;
+    if (figur == nullptr) return uebersetzt("Dort steht keine Figur");
     if (figur->getFarbe() != spiel->getAktiveFarbe())
-        return std::string("Diese Figur gehoert ") + farbName(figur->getFarbe());
-    return "Diese Figur kann keine " + std::to_string(letzteWuerfelAugen) + " ziehen";
+        return sprache::fuelle(uebersetzt("Diese Figur gehoert %s"), {farbName(figur->getFarbe())});
+    return sprache::fuelle(uebersetzt("Diese Figur kann keine %s ziehen"),
+                           {std::to_string(letzteWuerfelAugen)});
 }
 
 void klickeFigur(int x, int y) {

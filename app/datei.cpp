@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "logic/exceptions.h"
+#include "sprache/sprache.h"
 
 namespace datei {
 
@@ -33,15 +34,23 @@ bool schreibeAlles(int fd, const std::string& text) {
 std::string grund(int fehler) {
     switch (fehler) {
         case EACCES:
-        case EPERM: return "keine Schreibrechte";
+        case EPERM:
+            return sprache::uebersetzt("keine Schreibrechte");
         case EEXIST:
-        case ENOTDIR: return "ein Teil des Pfads ist eine Datei, kein Ordner";
+        case ENOTDIR:
+            return sprache::uebersetzt("ein Teil des Pfads ist eine Datei, kein Ordner");
         case ENOSPC:
-        case EDQUOT: return "kein Platz mehr auf dem Datentraeger";
-        case EROFS: return "der Datentraeger ist nur lesbar";
-        case ENAMETOOLONG: return "der Pfad ist zu lang";
-        case ENOENT: return "ein Ordner des Pfads fehlt";
-        default: return "Systemfehler " + std::to_string(fehler);
+        case EDQUOT:
+            return sprache::uebersetzt("kein Platz mehr auf dem Datentraeger");
+        case EROFS:
+            return sprache::uebersetzt("der Datentraeger ist nur lesbar");
+        case ENAMETOOLONG:
+            return sprache::uebersetzt("der Pfad ist zu lang");
+        case ENOENT:
+            return sprache::uebersetzt("ein Ordner des Pfads fehlt");
+        default:
+            return sprache::fuelle(sprache::uebersetzt("Systemfehler %s"),
+                                   {std::to_string(fehler)});
     }
 }
 
@@ -62,12 +71,13 @@ std::string legeOrdnerAn(const std::string& pfad) {
         const int fehler = errno;
         struct stat st {};
         if (fehler == EEXIST && stat(teil.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            return teil + " ist kein Ordner";
+            return sprache::fuelle(sprache::uebersetzt("%s ist kein Ordner"), {teil});
         if (fehler != EEXIST) return grund(fehler);
     }
     struct stat st {};
     if (stat(pfad.c_str(), &st) != 0) return grund(errno);
-    return S_ISDIR(st.st_mode) ? "" : pfad + " ist kein Ordner";
+    return S_ISDIR(st.st_mode) ? ""
+                               : sprache::fuelle(sprache::uebersetzt("%s ist kein Ordner"), {pfad});
 }
 
 bool syncOrdner(const std::string& pfad) {

@@ -8,6 +8,7 @@
 #include "app/datei.h"
 #include "logic/exceptions.h"
 #include "sound/ton.h"
+#include "sprache/sprache.h"
 
 namespace einstellungen {
 
@@ -24,10 +25,10 @@ constexpr int version = 1;
 const char* const dateiName = "einstellungen.json";
 constexpr std::size_t groessteDatei = 4 * 1024;
 
-const datei::Lesefehler lesefehler = {"Die Einstellungsdatei ist keine gewoehnliche Datei.",
-                                      "Die Einstellungsdatei ist nicht lesbar.",
-                                      "Die Einstellungsdatei ist groesser als 4 KiB."};
-const char* const falscheArt = "Ein Feld der Einstellungen hat die falsche Art.";
+const datei::Lesefehler lesefehler = {N_("Die Einstellungsdatei ist keine gewoehnliche Datei."),
+                                      N_("Die Einstellungsdatei ist nicht lesbar."),
+                                      N_("Die Einstellungsdatei ist groesser als 4 KiB.")};
+const char* const falscheArt = N_("Ein Feld der Einstellungen hat die falsche Art.");
 
 std::string ordner() {
     return datei::ordner("XDG_CONFIG_HOME", ".config");
@@ -44,9 +45,13 @@ void meldeSchreibfehler(const std::string& dir) {
     static bool gemeldet = false;
     if (gemeldet) return;
     gemeldet = true;
-    const std::string grund = errno != 0 ? datei::grund(errno) : "kein Ordner fuer die Einstellungen";
-    std::cerr << "Einstellungen koennen nicht gespeichert werden in "
-              << (dir.empty() ? "(kein Ordner)" : dir) << ": " << grund << "." << std::endl;
+    using sprache::uebersetzt;
+    const std::string grund =
+        errno != 0 ? datei::grund(errno) : uebersetzt("kein Ordner fuer die Einstellungen");
+    std::cerr << sprache::fuelle(
+                     uebersetzt("Einstellungen koennen nicht gespeichert werden in %s: %s."),
+                     {dir.empty() ? uebersetzt("(kein Ordner)") : dir, grund})
+              << std::endl;
 }
 
 }  // namespace
@@ -68,12 +73,12 @@ Werte ausJson(const std::string& text) {
     try {
         dok = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception&) {
-        throw gameException("Die Einstellungen sind kein JSON.");
+        throw gameException(N_("Die Einstellungen sind kein JSON."));
     }
-    if (!dok.is_object()) throw gameException("Die Einstellungen sind kein JSON-Objekt.");
+    if (!dok.is_object()) throw gameException(N_("Die Einstellungen sind kein JSON-Objekt."));
     const auto v = dok.find("version");
     if (v != dok.end() && (!v->is_number_integer() || v->get<std::int64_t>() != version))
-        throw gameException("Die Einstellungen haben eine unbekannte Version.");
+        throw gameException(N_("Die Einstellungen haben eine unbekannte Version."));
     Werte werte;
     wahrheitswert(dok, "leise", werte.leise);
     wahrheitswert(dok, "schnellSpiel", werte.schnellSpiel);
@@ -82,7 +87,8 @@ Werte ausJson(const std::string& text) {
         if (!l->is_number_integer()) throw gameException(falscheArt);
         const std::int64_t stufe = l->get<std::int64_t>();
         if (stufe < 0 || stufe > ton::lautesteStufe)
-            throw gameException("Die Lautstaerke der Einstellungen liegt nicht zwischen 0 und 10.");
+            throw gameException(
+                N_("Die Lautstaerke der Einstellungen liegt nicht zwischen 0 und 10."));
         werte.lautstaerke = static_cast<int>(stufe);
     }
     return werte;
@@ -102,8 +108,11 @@ Werte lade() {
         return ausJson(datei::lies(datei, fehlt, groessteDatei, lesefehler));
     } catch (const gameException& e) {
         if (fehlt) return {};
-        std::cerr << "Einstellungen " << datei << " sind unbrauchbar: " << e.getMessage()
-                  << " Sie werden durch die Vorgaben ersetzt." << std::endl;
+        std::cerr << sprache::fuelle(
+                         sprache::uebersetzt("Einstellungen %s sind unbrauchbar: %s Sie "
+                                             "werden durch die Vorgaben ersetzt."),
+                         {datei, sprache::uebersetzt(e.getMessage())})
+                  << std::endl;
     }
     speichere({});
     return {};

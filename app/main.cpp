@@ -9,8 +9,11 @@
 #include "app/shell.h"
 #include "logic/exceptions.h"
 #include "sound/ton.h"
+#include "sprache/sprache.h"
 
 int main(int argc, char** argv) {
+    // The language first, so that --help and every line after it speak it.
+    sprache::waehleFuerAufruf(argc, argv);
     std::string fehlerText;
     bool ohneTon = false;
     switch (pruefeAufruf(argc, argv, fehlerText, &ohneTon)) {
@@ -27,7 +30,7 @@ int main(int argc, char** argv) {
             break;
     }
     if (!findeBilderOrdner()) {
-        std::cerr << keineBilderText;
+        std::cerr << sprache::uebersetzt(keineBilderText);
         return 1;
     }
     try {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/shell.h"
+#include "sprache/sprache.h"
 
 float scale_o = 0.0f;
 EckMeldung eckMeldung;
@@ -42,7 +43,7 @@ constexpr float hinweisLinienBreite = 2.0f;
 constexpr float hinweisTafelDeckung = 0.92f;
 
 const char* const number[4] = {"1. ", "2. ", "3. ", "4. "};
-const char* const color[4] = {"Gruen", "Blau", "Orange", "Schwarz"};
+const char* const color[4] = {N_("Gruen"), N_("Blau"), N_("Orange"), N_("Schwarz")};
 
 // The scene is always drawn into a square (see zeichenflaeche), whatever the window's shape.
 float asp() {
@@ -107,11 +108,11 @@ void zeichneHinweisTafel(float links, float unten, float oben) {
 
 const char* farbName(logic::Farbe farbe) {
     const int f = static_cast<int>(farbe);
-    return f >= 0 && f < 4 ? color[f] : "";
+    return f >= 0 && f < 4 ? sprache::uebersetzt(color[f]) : "";
 }
 
 std::string amZugText(logic::Farbe farbe) {
-    return std::string(farbName(farbe)) + " ist am Zug";
+    return sprache::fuelle(sprache::uebersetzt("%s ist am Zug"), {farbName(farbe)});
 }
 
 void meldeInEcke(const std::string& text) {
@@ -123,17 +124,19 @@ void zaehleEckMeldungHerunter() {
 }
 
 std::vector<Hinweis> hinweisZeilen() {
+    using sprache::uebersetzt;
     std::vector<Hinweis> zeilen;
     if (spiel == nullptr) return zeilen;
-    if (wartetAufM()) zeilen.push_back(hinweis("Weiter mit m", hinweisTinte));
+    if (wartetAufM()) zeilen.push_back(hinweis(uebersetzt("Weiter mit m"), hinweisTinte));
     if (eckMeldung.restFrames > 0) zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
     if (helpMenu) {
-        zeilen.push_back(hinweis("Zurueck mit einer beliebigen Taste", hinweisTinte));
+        zeilen.push_back(hinweis(uebersetzt("Zurueck mit einer beliebigen Taste"), hinweisTinte));
         return zeilen;
     }
     if (startWartetAufZweitenKlick()) {
-        zeilen.push_back(hinweis("Start ersetzt das gespeicherte Spiel:", hinweisTinte));
-        zeilen.push_back(hinweis("nochmal klicken", hinweisTinte));
+        zeilen.push_back(
+            hinweis(uebersetzt("Start ersetzt das gespeicherte Spiel:"), hinweisTinte));
+        zeilen.push_back(hinweis(uebersetzt("nochmal klicken"), hinweisTinte));
     }
     if (spielLaeuft()) {
         const logic::Farbe farbe = spiel->getAktiveFarbe();
@@ -142,24 +145,27 @@ std::vector<Hinweis> hinweisZeilen() {
         // The computer's turn is watched, not played: it chooses for itself.
         const bool computer = f >= 0 && f < 4 && computerFarben[f];
         const std::string wer =
-            computer ? std::string(" (Computer ") +
-                           computer::stufenNamen[static_cast<int>(computerStufen[f])] + ")"
+            computer ? sprache::fuelle(
+                           uebersetzt(" (Computer %s)"),
+                           {uebersetzt(computer::stufenNamen[static_cast<int>(computerStufen[f])])})
                      : "";
         if (leertasteWuerfelt()) {
-            zeilen.push_back(hinweis(std::string(farbName(farbe)) + ": Leertaste zum Wuerfeln", tinte));
+            zeilen.push_back(hinweis(
+                sprache::fuelle(uebersetzt("%s: Leertaste zum Wuerfeln"), {farbName(farbe)}),
+                tinte));
         } else {
             zeilen.push_back(hinweis(amZugText(farbe) + wer, tinte));
         }
         if (b.getGameState() == figurChoice && !computer) {
-            zeilen.push_back(hinweis("Figur im Ausschnitt waehlen", hinweisTinte));
-            zeilen.push_back(hinweis("Tab: Figur wechseln, Eingabe: ziehen", hinweisTinte));
+            zeilen.push_back(hinweis(uebersetzt("Figur im Ausschnitt waehlen"), hinweisTinte));
+            zeilen.push_back(hinweis(uebersetzt("Tab: Figur wechseln, Eingabe: ziehen"), hinweisTinte));
         }
     }
     return zeilen;
 }
 
 std::string schnellZeichen() {
-    return schnellSpiel ? ">> schnell (f)" : "";
+    return schnellSpiel ? sprache::uebersetzt(">> schnell (f)") : "";
 }
 
 namespace {
@@ -305,15 +311,19 @@ std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float g
     const float header = player + 0.3f;
     const float header_udl = header - 0.1f;
     std::vector<RanglistenZeile> zeilen;
-    zeilen.push_back({"Rangliste", -header, groesse});
-    zeilen.push_back({"----------", -header_udl, groesse});
+    const std::string titel = sprache::uebersetzt("Rangliste");
+    zeilen.push_back({titel, -header, groesse});
+    // One dash beyond the title, whatever its language: "----------" under "Rangliste".
+    zeilen.push_back({std::string(titel.size() + 1, '-'), -header_udl, groesse});
     for (int i = 0; i < sieger_count; ++i) {
-        char out_string[16];
-        concat(rangPrefix(i), farbName(spiel.getSiegerByID(i)), out_string);
+        // A translated name may be of any length, so no fixed buffer.
+        const std::string out_string =
+            std::string(rangPrefix(i)) + farbName(spiel.getSiegerByID(i));
         zeilen.push_back({out_string, -player + 0.2f * static_cast<float>(i), groesse});
     }
     // Computers alone go back to the menu by themselves; only a person is asked to.
-    if (!nurComputerSpielen(spiel)) zeilen.push_back({"M: Menue", menu, scale_m});
+    if (!nurComputerSpielen(spiel))
+        zeilen.push_back({sprache::uebersetzt("M: Menue"), menu, scale_m});
     return zeilen;
 }
 

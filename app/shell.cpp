@@ -1,7 +1,7 @@
 #include "app/shell.h"
 
-#include <GL/glu.h>
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <exception>
@@ -12,6 +12,7 @@
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 #include "sound/ton.h"
+#include "sprache/sprache.h"
 #include "texture/texture.h"
 
 // Constructed in this order before main: the scene, the die, an empty animator.
@@ -59,7 +60,7 @@ namespace {
 // Where "Weiterspielen" would be, the lid says why it is not: another copy owns the save.
 const int fremdeSpielstandFlaeche[4] = {-145, -140, 145, -98};
 const char* const fremderSpielstandText =
-    "Ein anderes Fenster spielt schon;\ndieses Spiel wird nicht gespeichert";
+    N_("Ein anderes Fenster spielt schon;\ndieses Spiel wird nicht gespeichert");
 
 // The pieces' animations stand still while the inset is open, except while they grow in
 // and while a choice of piece is pending.
@@ -304,8 +305,9 @@ void zeichneSzene(int mode, float rangGroesse) {
     b.draw(0);
     glPopMatrix();
     if (weiterspielenAngeboten() && deckelInRuhe())
-        drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
-    if (spielstand::anderesFenster()) drawLidField(fremdeSpielstandFlaeche, fremderSpielstandText);
+        drawLidField(klickbareFlaechen[weiterspielenFlaeche], sprache::uebersetzt("Weiterspielen"));
+    if (spielstand::anderesFenster())
+        drawLidField(fremdeSpielstandFlaeche, sprache::uebersetzt(fremderSpielstandText));
     const int fokus = deckelFokusFeld();
     if (fokus >= 0) drawLidFocus(klickbareFlaechen[fokus]);
 

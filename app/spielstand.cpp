@@ -16,6 +16,7 @@
 
 #include "app/datei.h"
 #include "logic/exceptions.h"
+#include "sprache/sprache.h"
 
 namespace spielstand {
 
@@ -52,7 +53,7 @@ constexpr int ohneStufen = 1;
 
 const char* const farbNamen[4] = {"GRUEN", "BLAU", "ORANGE", "SCHWARZ"};
 
-const char* const fehlendesFeld = "Im Spielstand fehlt ein Feld oder hat die falsche Art.";
+const char* const fehlendesFeld = N_("Im Spielstand fehlt ein Feld oder hat die falsche Art.");
 
 const json& feld(const json& objekt, const char* name) {
     if (!objekt.is_object()) throw gameException(fehlendesFeld);
@@ -78,20 +79,20 @@ computer::Stufe stufe(const json& wert) {
     for (int i = 0; i < 3; ++i)
         if (wert.get_ref<const std::string&>() == computer::stufenNamen[i])
             return static_cast<computer::Stufe>(i);
-    throw gameException("Der Spielstand nennt eine unbekannte Stufe.");
+    throw gameException(N_("Der Spielstand nennt eine unbekannte Stufe."));
 }
 
 logic::Farbe farbe(const json& wert) {
     if (!wert.is_string()) throw gameException(fehlendesFeld);
     for (int f = 0; f < 4; ++f)
         if (wert.get_ref<const std::string&>() == farbNamen[f]) return static_cast<logic::Farbe>(f);
-    throw gameException("Der Spielstand nennt eine unbekannte Farbe.");
+    throw gameException(N_("Der Spielstand nennt eine unbekannte Farbe."));
 }
 
 std::array<int, 4> vierZahlen(const json& wert) {
     if (!wert.is_array()) throw gameException(fehlendesFeld);
     if (wert.size() != 4)
-        throw gameException("Ein Spieler des Spielstands hat nicht vier Figuren.");
+        throw gameException(N_("Ein Spieler des Spielstands hat nicht vier Figuren."));
     std::array<int, 4> zahlen{};
     for (std::size_t i = 0; i < 4; ++i) zahlen[i] = ganzzahl(wert[i]);
     return zahlen;
@@ -103,28 +104,30 @@ const json& liste(const json& wert) {
 }
 
 json parse(const std::string& text) {
-    if (text.size() > groessteDatei) throw gameException("Der Spielstand ist groesser als 64 KiB.");
+    if (text.size() > groessteDatei)
+        throw gameException(N_("Der Spielstand ist groesser als 64 KiB."));
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
-        throw gameException("Der Spielstand ist leer.");
+        throw gameException(N_("Der Spielstand ist leer."));
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {
         // A text that was cut off fails one past its last character.
-        if (e.byte > text.size()) throw gameException("Der Spielstand ist unvollstaendig.");
-        throw gameException("Der Spielstand ist kein JSON.");
+        if (e.byte > text.size()) throw gameException(N_("Der Spielstand ist unvollstaendig."));
+        throw gameException(N_("Der Spielstand ist kein JSON."));
     } catch (const json::exception&) {
-        throw gameException("Der Spielstand ist kein JSON.");  // a number beyond any range
+        throw gameException(N_("Der Spielstand ist kein JSON."));  // a number beyond any range
     }
 }
 
 Stand ausDokument(const json& dok) {
-    if (!dok.is_object()) throw gameException("Der Spielstand ist kein JSON-Objekt.");
+    if (!dok.is_object()) throw gameException(N_("Der Spielstand ist kein JSON-Objekt."));
     const int gelesen = ganzzahl(feld(dok, "version"));
     if (gelesen != version && gelesen != ohneStufen)
-        throw gameException("Der Spielstand hat eine andere Version.");
+        throw gameException(N_("Der Spielstand hat eine andere Version."));
     Stand stand;
     const json& spieler = liste(feld(dok, "spieler"));
-    if (spieler.size() > 4) throw gameException("Ein Spielstand braucht zwei bis vier Spieler.");
+    if (spieler.size() > 4)
+        throw gameException(N_("Ein Spielstand braucht zwei bis vier Spieler."));
     for (const json& s : spieler) {
         logic::SpielerStand st;
         st.farbe = farbe(feld(s, "farbe"));
@@ -142,11 +145,11 @@ Stand ausDokument(const json& dok) {
     for (std::size_t i = 0; i < stand.spiel.spieler.size(); ++i)
         if (stand.spiel.spieler[i].farbe == amZug) stand.spiel.aktiverSpieler = static_cast<int>(i);
     if (stand.spiel.aktiverSpieler < 0)
-        throw gameException("Die Farbe am Zug spielt im Spielstand nicht mit.");
+        throw gameException(N_("Die Farbe am Zug spielt im Spielstand nicht mit."));
     stand.spiel.wuerfelVersuch = ganzzahl(feld(dok, "wuerfelVersuch"));
     const json& rangliste = liste(feld(dok, "rangliste"));
     if (rangliste.size() > 4)
-        throw gameException("Die Rangliste des Spielstands ist nicht moeglich.");
+        throw gameException(N_("Die Rangliste des Spielstands ist nicht moeglich."));
     for (const json& f : rangliste) stand.spiel.sieger.push_back(farbe(f));
     return stand;
 }
@@ -169,15 +172,18 @@ void meldeSchreibfehler(const std::string& dir, const std::string& grund) {
     static std::string gemeldet = "\n";  // no folder's name
     if (gemeldet == dir) return;
     gemeldet = dir;
-    std::cerr << "Spielstand kann nicht gespeichert werden in "
-              << (dir.empty() ? "(kein Ordner)" : dir) << ": "
-              << (grund.empty() ? "kein Ordner fuer den Spielstand" : grund)
-              << "; das Spiel geht ohne Speichern weiter." << std::endl;
+    using sprache::uebersetzt;
+    std::cerr << sprache::fuelle(
+                     uebersetzt("Spielstand kann nicht gespeichert werden in %s: %s; das Spiel "
+                                "geht ohne Speichern weiter."),
+                     {dir.empty() ? uebersetzt("(kein Ordner)") : dir,
+                      grund.empty() ? uebersetzt("kein Ordner fuer den Spielstand") : grund})
+              << std::endl;
 }
 
-const datei::Lesefehler lesefehler = {"Der Spielstand ist keine gewoehnliche Datei.",
-                                      "Der Spielstand ist nicht lesbar.",
-                                      "Der Spielstand ist groesser als 64 KiB."};
+const datei::Lesefehler lesefehler = {N_("Der Spielstand ist keine gewoehnliche Datei."),
+                                      N_("Der Spielstand ist nicht lesbar."),
+                                      N_("Der Spielstand ist groesser als 64 KiB.")};
 // Who owns the save of the folder that uebernimm looked at.
 struct Besitz {
     std::string ordner;
@@ -298,7 +304,8 @@ bool uebernimm() {
     close(b.sperre);
     b.sperre = -1;
     b.fremd = true;
-    std::cerr << "Ein anderes Fenster spielt schon; dieses Spiel wird nicht gespeichert."
+    std::cerr << sprache::uebersetzt(
+                     "Ein anderes Fenster spielt schon; dieses Spiel wird nicht gespeichert.")
               << std::endl;
     return false;
 }
@@ -330,9 +337,12 @@ std::optional<Stand> lade() {
     } catch (const gameException& e) {
         if (fehlt) return std::nullopt;
         const std::string ziel = legeBeiseite(dir, datei);
-        std::cerr << "Spielstand " << datei << " ist unbrauchbar: " << e.getMessage() << " "
-                  << (ziel.empty() ? "Er konnte nicht beiseitegelegt werden."
-                                   : "Er liegt jetzt unter " + ziel + ".")
+        using sprache::uebersetzt;
+        const std::string wohin =
+            ziel.empty() ? uebersetzt("Er konnte nicht beiseitegelegt werden.")
+                         : sprache::fuelle(uebersetzt("Er liegt jetzt unter %s."), {ziel});
+        std::cerr << sprache::fuelle(uebersetzt("Spielstand %s ist unbrauchbar: %s %s"),
+                                     {datei, uebersetzt(e.getMessage()), wohin})
                   << std::endl;
     }
     return std::nullopt;

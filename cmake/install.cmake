@@ -5,12 +5,11 @@
 # inside the data directory. All destinations are relative to the prefix and
 # the launcher finds the rest relative to itself, so `cmake --install --prefix`
 # and the packages work alike.
-include(GNUInstallDirs)
-
+# GNUInstallDirs and BRETTSPIEL_PROGRAMDIR come from the top level, which the program's
+# way to its catalogues needs too.
 set(BRETTSPIEL_INSTALL_LAUNCHERDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
     "Directory below the prefix that takes the launcher (the Debian packages use games)")
 
-set(BRETTSPIEL_PROGRAMDIR ${CMAKE_INSTALL_LIBEXECDIR}/brettspiel)
 set(BRETTSPIEL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/brettspiel)
 
 # The launcher's way from its own directory to `to`. Both must stay below the
@@ -38,9 +37,10 @@ install(TARGETS brettspiel RUNTIME DESTINATION ${BRETTSPIEL_PROGRAMDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Texturen/
         DESTINATION ${BRETTSPIEL_DATADIR}/Texturen
         FILES_MATCHING PATTERN "*.tga")
-install(FILES ${CMAKE_SOURCE_DIR}/dist/${BRETTSPIEL_APP_ID}.desktop
+# Desktop entry and metadata as po/ has translated them.
+install(FILES ${BRETTSPIEL_DIST}/${BRETTSPIEL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/dist/${BRETTSPIEL_APP_ID}.metainfo.xml
+install(FILES ${BRETTSPIEL_DIST}/${BRETTSPIEL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${BRETTSPIEL_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/man/brettspiel.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
@@ -62,6 +62,6 @@ if(BUILD_TESTING)
     set_tests_properties(install_${case} PROPERTIES
       TIMEOUT 600
       RESOURCE_LOCK brettspiel_install
-      ENVIRONMENT "ALSOFT_DRIVERS=null;CMAKE_COMMAND=${CMAKE_COMMAND};BRETTSPIEL_VERSION=${PROJECT_VERSION};BRETTSPIEL_APP_ID=${BRETTSPIEL_APP_ID}")
+      ENVIRONMENT "ALSOFT_DRIVERS=null;LANG=C.UTF-8;LANGUAGE=;LC_ALL=;LC_MESSAGES=;CMAKE_COMMAND=${CMAKE_COMMAND};BRETTSPIEL_VERSION=${PROJECT_VERSION};BRETTSPIEL_APP_ID=${BRETTSPIEL_APP_ID}")
   endforeach()
 endif()

@@ -4,6 +4,7 @@
 
 #include "computer/stellung.h"
 #include "logic/logic.h"
+#include "sprache/sprache.h"
 
 namespace computer {
 
@@ -11,8 +12,8 @@ namespace computer {
 // way a person does: they do not see the opponents' threats, and now and then they miss
 // the best move for another sensible one, never a move that throws away what they have.
 enum class Stufe { leicht, mittel, stark };
-// The levels' names as a player reads them, by Stufe.
-inline constexpr const char* stufenNamen[] = {"leicht", "mittel", "stark"};
+// The levels' names as a player reads them, by Stufe; the save file keeps them untranslated.
+inline constexpr const char* stufenNamen[] = {N_("leicht"), N_("mittel"), N_("stark")};
 
 // The computer's choice among the candidates of the question the game has just asked
 // for this roll. Returns one element of auswahl; reads the game only, never changes it.

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "sprache/sprache.h"
+
 gameException::gameException(const char* message) : message(message) {}
 
 const char* gameException::getMessage() const {
@@ -9,7 +11,8 @@ const char* gameException::getMessage() const {
 }
 
 void gameException::print() const noexcept {
-    std::cerr << what() << ": " << message << "\n";
+    // Every message is German and a key of the catalogue.
+    std::cerr << what() << ": " << sprache::uebersetzt(message) << "\n";
 }
 
 eInvalidParameter::eInvalidParameter(const char* message) : gameException(message) {}

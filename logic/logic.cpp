@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "logic/exceptions.h"
 #include "scene/board.h"
+#include "sprache/sprache.h"
 
 namespace logic {
 
@@ -39,7 +40,7 @@ int freiesHausfeld(const std::vector<Figur*>& haus) {
         const auto aufFeld = [feld](const Figur* f) { return f->getRelativePosition() == feld; };
         if (std::none_of(haus.begin(), haus.end(), aufFeld)) return feld;
     }
-    throw gameException("keine freie Position im HAUS gefunden!");
+    throw gameException(N_("keine freie Position im HAUS gefunden!"));
 }
 
 // A player has finished when its goal list holds all its pieces.
@@ -112,29 +113,30 @@ Spiel::Spiel() = default;
 Spiel::~Spiel() = default;
 
 void Spiel::addSpieler(Farbe farbe) {
-    if (gestartet) throw gameException("Das Spiel ist bereits gestartet worden.");
+    if (gestartet) throw gameException(N_("Das Spiel ist bereits gestartet worden."));
     const auto gleich = [farbe](const Spieler& s) { return s.farbe == farbe; };
     if (std::any_of(spieler.begin(), spieler.end(), gleich))
-        throw eInvalidParameter("Es gibt bereits einen Spieler mit der Farbe.");
+        throw eInvalidParameter(N_("Es gibt bereits einen Spieler mit der Farbe."));
     const auto danach = std::find_if(spieler.begin(), spieler.end(),
                                      [farbe](const Spieler& s) { return s.farbe > farbe; });
     spieler.insert(danach, Spieler(farbe));
 }
 
 void Spiel::removeSpieler(Farbe farbe) {
-    if (gestartet) throw gameException("Das Spiel ist bereits gestartet worden.");
+    if (gestartet) throw gameException(N_("Das Spiel ist bereits gestartet worden."));
     const auto gefunden = std::find_if(spieler.begin(), spieler.end(),
                                        [farbe](const Spieler& s) { return s.farbe == farbe; });
     if (gefunden == spieler.end())
         throw eInvalidParameter(
-            "Dieser Spieler kann nicht entfernt werden, da er nicht existiert.");
+            N_("Dieser Spieler kann nicht entfernt werden, da er nicht existiert."));
     spieler.erase(gefunden);
 }
 
 void Spiel::checkRunning() const {
     if (gestartet)
-        throw gameException("Ein bereits gestartetes Spiel, kann nicht gestartet werden.");
-    if (beendet) throw gameException("Ein bereits beendetes Spiel, kann nicht gestartet werden.");
+        throw gameException(N_("Ein bereits gestartetes Spiel, kann nicht gestartet werden."));
+    if (beendet)
+        throw gameException(N_("Ein bereits beendetes Spiel, kann nicht gestartet werden."));
 }
 
 void Spiel::start(Farbe farbe) {
@@ -142,7 +144,7 @@ void Spiel::start(Farbe farbe) {
     const auto gefunden = std::find_if(spieler.begin(), spieler.end(),
                                        [farbe](const Spieler& s) { return s.farbe == farbe; });
     if (gefunden == spieler.end())
-        throw eInvalidParameter("Einen Spieler mit dieser Farbe gibt es nicht.");
+        throw eInvalidParameter(N_("Einen Spieler mit dieser Farbe gibt es nicht."));
     aktiverSpieler = static_cast<int>(gefunden - spieler.begin());
     gestartet = true;
 }
@@ -186,27 +188,28 @@ bool istFertig(const SpielerStand& s) {
 
 void pruefeSpielerFolge(const std::vector<SpielerStand>& spieler) {
     if (spieler.size() < 2 || spieler.size() > 4)
-        throw gameException("Ein Spielstand braucht zwei bis vier Spieler.");
+        throw gameException(N_("Ein Spielstand braucht zwei bis vier Spieler."));
     for (std::size_t i = 1; i < spieler.size(); ++i)
         if (spieler[i - 1].farbe >= spieler[i].farbe)
-            throw gameException(
-                "Die Spieler eines Spielstands brauchen verschiedene Farben in Zugreihenfolge.");
+            throw gameException(N_(
+                "Die Spieler eines Spielstands brauchen verschiedene Farben in Zugreihenfolge."));
 }
 
 void pruefeFiguren(const SpielerStand& s) {
     std::array<bool, 4> genannt = {false, false, false, false};
     for (int index : s.reihenfolge) {
         if (index < 0 || index >= figurenProSpieler || genannt[index])
-            throw gameException("Die Reihenfolge der Figuren nennt nicht jede Figur genau einmal.");
+            throw gameException(
+                N_("Die Reihenfolge der Figuren nennt nicht jede Figur genau einmal."));
         genannt[index] = true;
     }
     for (int i = 0; i < figurenProSpieler; ++i) {
         const int p = s.positionen[i];
         if (p < 0 || p > letztesZielFeld)
-            throw gameException("Eine Figur des Spielstands steht auf keinem Feld.");
+            throw gameException(N_("Eine Figur des Spielstands steht auf keinem Feld."));
         for (int j = 0; j < i; ++j)
             if (s.positionen[j] == p)
-                throw gameException("Zwei Figuren eines Spielers stehen auf demselben Feld.");
+                throw gameException(N_("Zwei Figuren eines Spielers stehen auf demselben Feld."));
     }
 }
 
@@ -217,7 +220,7 @@ void pruefeBahn(const std::vector<SpielerStand>& spieler) {
             if (poolFuerPosition(p) != AKTIV) continue;
             const int feld = Spiel::getAbsolutePositionFromField(s.farbe, p);
             if (besetzt[feld])
-                throw gameException("Zwei Figuren stehen auf demselben Feld der Bahn.");
+                throw gameException(N_("Zwei Figuren stehen auf demselben Feld der Bahn."));
             besetzt[feld] = true;
         }
 }
@@ -238,7 +241,7 @@ void pruefeRangliste(const SpielStand& stand) {
                              stand.sieger.begin() + i;
         gueltig = s != spieler.end() && istFertig(*s) && !doppelt;
     }
-    if (!gueltig) throw gameException("Die Rangliste des Spielstands ist nicht moeglich.");
+    if (!gueltig) throw gameException(N_("Die Rangliste des Spielstands ist nicht moeglich."));
 }
 
 void pruefeStand(const SpielStand& stand) {
@@ -247,10 +250,10 @@ void pruefeStand(const SpielStand& stand) {
     pruefeBahn(stand.spieler);
     pruefeRangliste(stand);
     if (stand.aktiverSpieler < 0 || stand.aktiverSpieler >= static_cast<int>(stand.spieler.size()))
-        throw gameException("Den aktiven Spieler des Spielstands gibt es nicht.");
+        throw gameException(N_("Den aktiven Spieler des Spielstands gibt es nicht."));
     // A finished player may still be active: one who finishes with a six rolls once more.
     if (stand.wuerfelVersuch < 0 || stand.wuerfelVersuch > hoechsterWuerfelVersuch)
-        throw gameException("Der Wuerfelversuch des Spielstands ist nicht moeglich.");
+        throw gameException(N_("Der Wuerfelversuch des Spielstands ist nicht moeglich."));
 }
 
 }  // namespace
@@ -308,13 +311,14 @@ void Spiel::wechselZumNaechstenSpieler() {
         wuerfelVersuch = 0;
         return;
     }
-    throw gameException("Es gibt keinen aktiven Spieler mehr");
+    throw gameException(N_("Es gibt keinen aktiven Spieler mehr"));
 }
 
 int Spiel::getAktiverSpieler() const {
     // Checked against the most players a game can have, not the current count.
     if (aktiverSpieler < 0 || aktiverSpieler > 3)
-        throw gameException("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!");
+        throw gameException(
+            N_("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!"));
     return aktiverSpieler;
 }
 
@@ -322,7 +326,8 @@ Farbe Spiel::getAktiveFarbe() const {
     // A game without that many players (one not yet set up) has no active colour.
     const int index = getAktiverSpieler();
     if (index >= getPlayerCount())
-        throw gameException("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!");
+        throw gameException(
+            N_("Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!"));
     return spieler[index].farbe;
 }
 
@@ -339,9 +344,9 @@ int Spiel::getSiegerCount() const {
 }
 
 Farbe Spiel::getSiegerByID(int platz) const {
-    if (sieger.empty()) throw gameException("Es gibt noch keinen Sieger");
+    if (sieger.empty()) throw gameException(N_("Es gibt noch keinen Sieger"));
     if (platz < 0 || platz >= static_cast<int>(sieger.size()))
-        throw gameException("Es gibt keine Sieger mit diesem Platz");
+        throw gameException(N_("Es gibt keine Sieger mit diesem Platz"));
     return sieger[platz];
 }
 
@@ -350,18 +355,18 @@ Farbe Spiel::getSiegerByID(int platz) const {
 int Spiel::getAbsolutePositionFromField(Farbe farbe, int relativePosition) {
     if (relativePosition <= letztesHausFeld)
         throw gameException(
-            "Es gibt keine absolute Position an dieser Stelle, da sie im Home liegt.");
+            N_("Es gibt keine absolute Position an dieser Stelle, da sie im Home liegt."));
     if (relativePosition > letztesBahnFeld)
         throw gameException(
-            "Es gibt keine absolute Position an dieser Stelle, da sie im Ziel liegt.");
+            N_("Es gibt keine absolute Position an dieser Stelle, da sie im Ziel liegt."));
     return (relativePosition - startFeld + farbe * Figur::felderAbstandNextSpieler) % bahnLaenge;
 }
 
 Figur* Spiel::getFigurFromPlayer(int spielerIndex, int figurIndex) const {
     if (static_cast<unsigned>(spielerIndex) >= spieler.size())
-        throw eInvalidParameter("Spieler existiert nicht!");
+        throw eInvalidParameter(N_("Spieler existiert nicht!"));
     if (figurIndex < 0 || figurIndex >= figurenProSpieler)
-        throw eInvalidParameter("Figur existiert nicht!");
+        throw eInvalidParameter(N_("Figur existiert nicht!"));
     return spieler[spielerIndex].getFigur(figurIndex);
 }
 
@@ -475,10 +480,10 @@ void Spiel::sammleNormaleZuege(int wuerfel, Kandidaten& kandidaten) const {
 // ---------------------------------------------------------------- Spiel: moves
 
 ZugErgebnis* Spiel::ziehe(int wuerfel, Figur* figur) {
-    if (!gestartet) throw gameException("Das Spiel ist nicht gestartet");
-    if (beendet) throw gameException("Das Spiel wurde bereits beendet");
+    if (!gestartet) throw gameException(N_("Das Spiel ist nicht gestartet"));
+    if (beendet) throw gameException(N_("Das Spiel wurde bereits beendet"));
     if (wuerfel < 1 || wuerfel > sechs)
-        throw gameException("Ein Wuerfel darf bloß Werte von 1-6 haben!");
+        throw gameException(N_("Ein Wuerfel darf bloß Werte von 1-6 haben!"));
 
     Kandidaten kandidaten = sammleKandidaten(wuerfel);
     if (!kandidaten.schmeissen.empty()) {
@@ -536,12 +541,12 @@ int Spiel::findeBesitzer(const Figur* figur) const {
         if (std::find(eigene, eigene + figurenProSpieler, figur) != eigene + figurenProSpieler)
             return static_cast<int>(i);
     }
-    throw gameException("Es wurde kein Spieler mit dieser Figur gefunden!");
+    throw gameException(N_("Es wurde kein Spieler mit dieser Figur gefunden!"));
 }
 
 void Spiel::setFigur(Figur* figur, int position, int spielerIndex) {
     if (position > letztesZielFeld)
-        throw gameException("Ausnahmefehler: Diese Position existiert nicht!!!!");
+        throw gameException(N_("Ausnahmefehler: Diese Position existiert nicht!!!!"));
     if (spielerIndex == -1) spielerIndex = findeBesitzer(figur);
     Spieler& besitzer = spieler[spielerIndex];
 
@@ -549,7 +554,7 @@ void Spiel::setFigur(Figur* figur, int position, int spielerIndex) {
     std::vector<Figur*>& quelle = besitzer.figurPool[poolFuerPosition(figur->position)];
     const auto alt = std::find(quelle.begin(), quelle.end(), figur);
     if (alt == quelle.end())
-        throw gameException("Fehler beim Figur setzen! Figur haette im Pool sein muessen");
+        throw gameException(N_("Fehler beim Figur setzen! Figur haette im Pool sein muessen"));
     quelle.erase(alt);
 
     if (position == -1) position = freiesHausfeld(besitzer.figurPool[HOME]);

@@ -4,7 +4,12 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <iterator>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/shell.h"
@@ -12,6 +17,7 @@
 #include "logic/logic.h"
 #include "pieces/figurAnimation.h"
 #include "pieces/gamefigur.h"
+#include "sprache/sprache.h"
 #include "texture/texture.h"
 
 boardaction Board::make = NONE;
@@ -380,6 +386,32 @@ void drawOnLid(GLuint textur, const LidArea& area) {
 
 Board::Board() = default;
 
+namespace {
+
+// The pictures that carry words: the lids and the rules sheet. Their English versions lie
+// in Texturen/en/ under the same names.
+const char* const wortBilder[] = {"Texturen/box/top", "Texturen/rules/front"};
+const std::string bilderOrdner = "Texturen/";
+
+bool traegtWorte(const std::string& datei) {
+    for (const char* anfang : wortBilder) {
+        if (datei.compare(0, std::strlen(anfang), anfang) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string bildInSprache(const char* datei, bool& ersatz) {
+    const std::string deutsch = datei;
+    if (sprache::aktiv() == sprache::Sprache::deutsch || !traegtWorte(deutsch)) return deutsch;
+    const std::string englisch = bilderOrdner + "en/" + deutsch.substr(bilderOrdner.size());
+    std::error_code fehler;
+    if (std::filesystem::exists(englisch, fehler)) return englisch;
+    ersatz = true;
+    return deutsch;
+}
+
 // ---------------------------------------------------------------------------
 // Controller
 
@@ -433,7 +465,14 @@ void Board::init(bool restart) {
     // Checked now, so that a broken installation is named at start; each picture is decoded
     // when a frame first draws it, or in a tick before that.
     if (!restart) {
-        for (const TextureFile& f : lidAndBoard) *f.name = texture::vormerken(f.file);
+        bool ersatz = false;
+        for (const TextureFile& f : lidAndBoard)
+            *f.name = texture::vormerken(bildInSprache(f.file, ersatz).c_str());
+        if (ersatz)
+            std::cerr << sprache::uebersetzt(
+                             "Englische Bilder fehlen in Texturen/en; die deutschen "
+                             "werden gezeigt.")
+                      << std::endl;
         box_top = TexTop_top;
         for (const TextureFile& f : boxTableAndSky) *f.name = texture::vormerken(f.file);
         compileStaticLists();

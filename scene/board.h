@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 namespace gamefigur {
 class GameFigur;
 }
@@ -40,6 +42,10 @@ struct LidArea {
 // Lays a picture of its own on the box lid over that area of the lid picture; draws
 // in the scene's frame, like the box.
 void drawOnLid(GLuint textur, const LidArea& area);
+
+// The file init loads for a picture: one with words from Texturen/en/ when the game speaks
+// English and the file is there; else the German one, and then ersatz is set.
+std::string bildInSprache(const char* datei, bool& ersatz);
 
 // The scene controller: static scene, box and folding board, camera flights.
 class Board {

@@ -1,11 +1,10 @@
 #include "sound/ton.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,8 @@
 #include <iostream>
 #include <map>
 #include <utility>
+
+#include "sprache/sprache.h"
 
 namespace ton {
 
@@ -122,7 +123,9 @@ bool oeffne() {
     }
     if (geraet == nullptr) {
         if (!gemeldet)
-            std::cerr << "Kein Tonausgabegeraet gefunden: das Spiel laeuft ohne Ton." << std::endl;
+            std::cerr << sprache::uebersetzt(
+                             "Kein Tonausgabegeraet gefunden: das Spiel laeuft ohne Ton.")
+                      << std::endl;
         gemeldet = true;
         return false;
     }

@@ -48,6 +48,8 @@ pictures=(
     rules/{front,back}.tga
     skybox/arctic_{down,west,east,north,south,up}.tga
     table/{top_bottom,front_back,side,leg}.tga
+    en/box/top{,_all,_g,_b,_g_b,_o,_g_o,_b_o,_g_b_o,_s,_g_s,_b_s,_g_b_s,_o_s,_g_o_s,_b_o_s}.tga
+    en/rules/front.tga
 )
 
 icon_sizes=(48 64 128 256)
@@ -66,9 +68,10 @@ expected_program_files() {
     done
 }
 
-# The pictures' part.
+# The pictures' part, with the catalogues.
 expected_data_files() {
     printf '%s\n' "${pictures[@]/#/$1/games/brettspiel/Texturen/}"
+    echo "$1/locale/en/LC_MESSAGES/brettspiel.mo"
 }
 
 expected_files() {
@@ -102,6 +105,16 @@ check_launcher_passes_arguments() {
     fi
     grep -qF "freeglut (brettspiel): failed to open display '$bogus'" "$work/args.err" ||
         { cat "$work/args.err" >&2; fail "$launcher did not start the program with its arguments"; }
+}
+
+# Installed, the program finds its catalogue: an English locale (generated or not) gets
+# English, a German one German.
+check_languages() {
+    local launcher=$1 first
+    first=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 "$launcher" --help | head -n1)
+    [[ "$first" == "Usage: brettspiel "* ]] || fail "$launcher speaks no English: $first"
+    first=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$launcher" --help | head -n1)
+    [[ "$first" == "Aufruf: brettspiel "* ]] || fail "$launcher speaks no German: $first"
 }
 
 # appstreamcli passes a tree with hints of lesser severity too; here any hint fails.
@@ -146,6 +159,7 @@ test_tree() {
     ln -s "$prefix/bin/brettspiel" "$work/links/absolute"
     ln -s absolute "$work/links/relative"
     check_launcher_passes_arguments "$work/links/relative"
+    check_languages "$work/links/relative"
 }
 
 # A private X server: other tests open windows of the same title on the shared
@@ -290,6 +304,7 @@ test_package() {
     check_appstream_tree "$work/root"
     check_icons "$work/root/usr/share/icons/hicolor"
     check_launcher_passes_arguments "$work/root/usr/games/brettspiel"
+    check_languages "$work/root/usr/games/brettspiel"
     BRETTSPIEL_LAUNCHER="$work/root/usr/games/brettspiel" "$(dirname "$0")/../debian/tests/smoke" ||
         fail "the unpacked game did not start and end with ESC"
 }

@@ -289,8 +289,9 @@ bool powerOfTwo(int v) {
 
 TEST(TgaGeneratedSet, EveryFileLoadsAndTheSetUsesEveryStorage) {
     const std::vector<std::string> files = generatedFiles();
-    EXPECT_EQ(files.size(),
-              45u);  // the scene's, the die's, three computer badges, the window's icon
+    // The scene's, the die's, three computer badges, the window's icon, and the English
+    // versions of the sixteen lids and the rules sheet.
+    EXPECT_EQ(files.size(), 45u + 17u);
     std::set<std::tuple<int, int, bool>> storages;  // image type, depth, top row first
     for (const std::string& path : files) {
         SCOPED_TRACE(path);

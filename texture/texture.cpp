@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "sprache/sprache.h"
 #include "texture/tga.h"
 
 namespace texture {
@@ -39,20 +40,23 @@ constexpr int kZuGross = 32;
 std::string keineDaten(const char* TexName) {
     std::error_code fehler;
     const std::filesystem::path pfad(TexName);
-    if (!std::filesystem::exists(pfad, fehler)) return "Datei fehlt";
+    if (!std::filesystem::exists(pfad, fehler)) return sprache::uebersetzt("Datei fehlt");
     if (std::filesystem::is_regular_file(pfad, fehler) && std::filesystem::file_size(pfad, fehler) == 0)
-        return "Datei ist leer";
-    return "Datei nicht lesbar";
+        return sprache::uebersetzt("Datei ist leer");
+    return sprache::uebersetzt("Datei nicht lesbar");
 }
 
 // Which limit the header broke, with the picture's size.
 std::string zuGross(const TGAImg& bild, int seite) {
-    const std::string masse =
-        std::to_string(bild.GetWidth()) + " x " + std::to_string(bild.GetHeight()) + " Pixel";
+    using sprache::uebersetzt;
+    const std::string breite = std::to_string(bild.GetWidth());
+    const std::string hoehe = std::to_string(bild.GetHeight());
     if (bild.GetWidth() > seite || bild.GetHeight() > seite)
-        return "zu gross (" + masse + ", hoechstens " + std::to_string(seite) + " je Seite)";
-    return "zu gross (" + masse + " mit " + std::to_string(bild.GetBPP()) +
-           " Bit, hoechstens " + std::to_string(TGAImg::kMaxImageBytes >> 20) + " MiB)";
+        return sprache::fuelle(uebersetzt("zu gross (%s x %s Pixel, hoechstens %s je Seite)"),
+                               {breite, hoehe, std::to_string(seite)});
+    return sprache::fuelle(uebersetzt("zu gross (%s x %s Pixel mit %s Bit, hoechstens %s MiB)"),
+                           {breite, hoehe, std::to_string(bild.GetBPP()),
+                            std::to_string(TGAImg::kMaxImageBytes >> 20)});
 }
 
 // Reads the picture; its upload format, or nullptr (reported) if it cannot be used.
@@ -109,21 +113,23 @@ std::string bildFehler(const char* TexName, int ladeErgebnis, const TGAImg& bild
         case kKeineDaten:
             return keineDaten(TexName);
         case kKeineNormaleDatei:
-            return "keine normale Datei";
+            return sprache::uebersetzt("keine normale Datei");
         case kZuGross:
             return zuGross(bild, seite);
         case kKeinSpeicher:
-            return "Datei nicht lesbar (zu gross)";
+            return sprache::uebersetzt("Datei nicht lesbar (zu gross)");
         case kKaputt:
-            return "kein gueltiges TGA-Bild";
+            return sprache::uebersetzt("kein gueltiges TGA-Bild");
         default:
-            return "kein TGA-Bild einer unterstuetzten Art (24 oder 32 Bit Farbe, roh oder RLE)";
+            return sprache::uebersetzt(
+                "kein TGA-Bild einer unterstuetzten Art (24 oder 32 Bit Farbe, roh oder RLE)");
     }
 }
 
 void meldeBildFehler(const char* TexName, int ladeErgebnis, const TGAImg& bild, int seite) {
-    std::cerr << "Bild " << TexName << " nicht geladen: "
-              << bildFehler(TexName, ladeErgebnis, bild, seite) << std::endl;
+    std::cerr << sprache::fuelle(sprache::uebersetzt("Bild %s nicht geladen: %s"),
+                                 {TexName, bildFehler(TexName, ladeErgebnis, bild, seite)})
+              << std::endl;
 }
 
 GLuint LoadTexture(const char* TexName) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pieces/merkmal.h"
+#include "sprache/sprache.h"
 #include "tools/texgen/noise.h"
 #include "tools/texgen/pictures.h"
 
@@ -196,7 +197,7 @@ constexpr Area kColourAreas[kFarben] = {{0.183, 0.378, 0.331, 0.451},
                                         {0.691, 0.378, 0.839, 0.451}};
 constexpr Area kStartArea = {0.684, 0.542, 0.923, 0.622};
 constexpr Area kHelpArea = {0.872, 0.023, 0.953, 0.063};
-const char* const kFarbName[kFarben] = {"Grün", "Blau", "Orange", "Schwarz"};
+const char* const kFarbName[kFarben] = {N_("Grün"), N_("Blau"), N_("Orange"), N_("Schwarz")};
 
 struct PixelRect {
     double x, y, w, h;
@@ -236,7 +237,7 @@ void drawColourField(Canvas& c, int farbe, bool chosen) {
     drawMark(cr, farbe, r.x + 0.80 * r.w, r.y + 0.74 * r.h, 0.17 * r.h, 1.5);
     selectFont(cr, 15, chosen);
     setColour(cr, kCream);
-    drawCentred(cr, kFarbName[farbe], r.x + r.w / 2, r.y + r.h + 22);
+    drawCentred(cr, sprache::uebersetzt(kFarbName[farbe]), r.x + r.w / 2, r.y + r.h + 22);
 }
 
 void drawButton(Canvas& c, Area a, double inset, const std::string& text, double fontSize) {
@@ -272,6 +273,7 @@ void drawMiniBoard(Canvas& c, double cx, double cy, double size) {
 }  // namespace
 
 void paintLid(Canvas& c, unsigned colourSet) {
+    using sprache::uebersetzt;
     const double w = c.width(), h = c.height();
     c.fillPixels([&](double x, double y) {
         const double grain = fbm(x / 90, y / 90, 4, 23);
@@ -291,31 +293,32 @@ void paintLid(Canvas& c, unsigned colourSet) {
     drawCentred(cr, "Brettspiel", w / 2, 0.17 * h);
     selectFont(cr, 22, false);
     setColour(cr, kCream);
-    drawCentred(cr, "Das Rennen der vier Farben", w / 2, 0.215 * h);
-    drawCentred(cr, "für 2 bis 4 Spieler", w / 2, 0.245 * h);
+    drawCentred(cr, uebersetzt("Das Rennen der vier Farben"), w / 2, 0.215 * h);
+    drawCentred(cr, uebersetzt("für 2 bis 4 Spieler"), w / 2, 0.245 * h);
 
     selectFont(cr, 21, true);
     setColour(cr, kCream);
-    drawCentred(cr, "Farben wählen:", w / 2, 0.36 * h);
+    drawCentred(cr, uebersetzt("Farben wählen:"), w / 2, 0.36 * h);
     for (int f = 0; f < kFarben; ++f) drawColourField(c, f, (colourSet >> f & 1u) != 0);
 
     selectFont(cr, 15, false);
     setColour(cr, kCream);
-    drawCentred(cr, "Rechtsklick: Computer stark, mittel, leicht", w / 2, 0.50 * h);
+    drawCentred(cr, uebersetzt("Rechtsklick: Computer stark, mittel, leicht"), w / 2, 0.50 * h);
 
-    drawButton(c, kStartArea, 6, "Start", 32);
+    drawButton(c, kStartArea, 6, uebersetzt("Start"), 32);
     selectFont(cr, 15, false);
     setColour(cr, kCream);
     cairo_move_to(cr, 0.12 * w, 0.575 * h);
-    cairo_show_text(cr, "Zwei Farben wählen,");
+    cairo_show_text(cr, uebersetzt("Zwei Farben wählen,"));
     cairo_move_to(cr, 0.12 * w, 0.597 * h);
-    cairo_show_text(cr, "dann auf Start klicken.");
+    cairo_show_text(cr, uebersetzt("dann auf Start klicken."));
 
     drawButton(c, kHelpArea, 3, "?", 26);
     selectFont(cr, 15, true);
     setColour(cr, kCream);
-    cairo_move_to(cr, kHelpArea.s0 * w - textWidth(cr, "Hilfe") - 8, 0.05 * h);
-    cairo_show_text(cr, "Hilfe");
+    const char* const hilfe = uebersetzt("Hilfe");
+    cairo_move_to(cr, kHelpArea.s0 * w - textWidth(cr, hilfe) - 8, 0.05 * h);
+    cairo_show_text(cr, hilfe);
 
     drawMiniBoard(c, w / 2, 0.81 * h, 0.62 * w);
 }

@@ -29,14 +29,18 @@ TgaFormat formatFor(size_t index) {
 
 std::vector<PictureFile> pictureFiles() {
     std::vector<PictureFile> files;
-    auto add = [&](std::string path, int w, int h, std::function<void(Canvas&)> paint) {
-        files.push_back({std::move(path), w, h, formatFor(files.size()), std::move(paint)});
+    auto add = [&](std::string path, int w, int h, std::function<void(Canvas&)> paint,
+                   bool words = false) {
+        files.push_back({std::move(path), w, h, formatFor(files.size()), std::move(paint), words});
     };
     // Lids in the loading order: all four, the sets 1 to 14, none.
-    add(lidName(15), 512, 1024, [](Canvas& c) { paintLid(c, 15); });
+    add(
+        lidName(15), 512, 1024, [](Canvas& c) { paintLid(c, 15); }, true);
     for (unsigned set = 1; set <= 14; ++set)
-        add(lidName(set), 512, 1024, [set](Canvas& c) { paintLid(c, set); });
-    add(lidName(0), 512, 1024, [](Canvas& c) { paintLid(c, 0); });
+        add(
+            lidName(set), 512, 1024, [set](Canvas& c) { paintLid(c, set); }, true);
+    add(
+        lidName(0), 512, 1024, [](Canvas& c) { paintLid(c, 0); }, true);
 
     add("board/top_l.tga", 512, 1024, [](Canvas& c) { paintBoardFace(c, 0); });
     add("board/top_r.tga", 512, 1024, [](Canvas& c) { paintBoardFace(c, 1); });
@@ -44,7 +48,7 @@ std::vector<PictureFile> pictureFiles() {
     add("board/bottom_r.tga", 512, 1024, paintBoardBack);
     // Edges run along t (4 long) with s across their 0.22 thickness.
     add("board/side.tga", 32, 512, paintBoardEdge);
-    add("rules/front.tga", 512, 1024, paintRulesFront);
+    add("rules/front.tga", 512, 1024, paintRulesFront, true);
     add("rules/back.tga", 512, 1024, paintRulesBack);
     // Box sides run 4 long and 0.44 high with s across the height.
     add("box/down.tga", 512, 1024, [](Canvas& c) { paintCardboard(c, 1); });

@@ -15,7 +15,11 @@ struct PictureFile {
     int width, height;
     TgaFormat format;
     std::function<void(Canvas&)> paint;
+    bool words = false;  // carries words: drawn once more in English, into en/
 };
+
+// The folder below Texturen that holds the English versions of the pictures with words.
+inline constexpr const char* kEnglishDir = "en";
 
 // All files: the scene's in the game's loading order, then the die faces, then the
 // computer badges by level (the scene's last files, listed last so the others keep their

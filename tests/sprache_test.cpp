@@ -1,0 +1,452 @@
+#include "sprache/sprache.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/aufruf.h"
+#include "app/overlay.h"
+#include "app/shell.h"
+#include "app/spielstand.h"
+#include "scene/board.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using sprache::Sprache;
+
+// The environment of one case: the variables that are set; all others are unset.
+std::map<std::string, std::string> umgebung;
+const char* ausTabelle(const char* name) {
+    const auto it = umgebung.find(name);
+    return it == umgebung.end() ? nullptr : it->second.c_str();
+}
+
+TEST(Sprache, GermanForGermanLocalesCAndNoneEnglishForEveryOtherLanguage) {
+    const struct {
+        std::map<std::string, std::string> variablen;
+        Sprache erwartet;
+    } faelle[] = {
+        {{}, Sprache::deutsch},
+        {{{"LANG", ""}}, Sprache::deutsch},
+        {{{"LANG", "C"}}, Sprache::deutsch},
+        {{{"LANG", "C.UTF-8"}}, Sprache::deutsch},
+        {{{"LANG", "POSIX"}}, Sprache::deutsch},
+        {{{"LANG", "de_DE.UTF-8"}}, Sprache::deutsch},
+        {{{"LANG", "de_AT@euro"}}, Sprache::deutsch},
+        {{{"LANG", "en_US.UTF-8"}}, Sprache::englisch},
+        {{{"LANG", "fr_FR.UTF-8"}}, Sprache::englisch},
+        {{{"LANG", "deu"}}, Sprache::englisch},  // only the code de is German
+        // LC_ALL before LC_MESSAGES before LANG; an empty one counts as unset.
+        {{{"LC_ALL", "en_GB.UTF-8"}, {"LC_MESSAGES", "de_DE"}, {"LANG", "de_DE"}},
+         Sprache::englisch},
+        {{{"LC_ALL", ""}, {"LC_MESSAGES", "de_DE"}, {"LANG", "en_US"}}, Sprache::deutsch},
+        {{{"LC_MESSAGES", "C"}, {"LANG", "en_US"}}, Sprache::deutsch},
+        // LANGUAGE before all of them: the first entry we have, else English for another one.
+        {{{"LANGUAGE", "en"}, {"LANG", "de_DE.UTF-8"}}, Sprache::englisch},
+        {{{"LANGUAGE", "en"}, {"LANG", "C"}}, Sprache::englisch},
+        {{{"LANGUAGE", "fr:de:en"}, {"LANG", "en_US"}}, Sprache::deutsch},
+        {{{"LANGUAGE", "fr:it"}, {"LANG", "de_DE"}}, Sprache::englisch},
+        {{{"LANGUAGE", ""}, {"LANG", "de_DE"}}, Sprache::deutsch},
+        {{{"LANGUAGE", ":"}, {"LANG", "en_US"}}, Sprache::englisch},
+    };
+    for (const auto& f : faelle) {
+        umgebung = f.variablen;
+        std::string zeile;
+        for (const auto& [name, wert] : f.variablen) zeile += name + "=" + wert + " ";
+        EXPECT_EQ(sprache::ausUmgebung(ausTabelle), f.erwartet) << zeile;
+    }
+}
+
+TEST(Sprache, TheLastValidSpracheArgumentNamesTheLanguage) {
+    const struct {
+        std::vector<const char*> argumente;
+        std::optional<Sprache> erwartet;
+    } faelle[] = {
+        {{}, std::nullopt},
+        {{"--sprache=en"}, Sprache::englisch},
+        {{"--sprache=de", "-iconic"}, Sprache::deutsch},
+        {{"--sprache=en", "--sprache=de"}, Sprache::deutsch},
+        {{"--sprache=fr"}, std::nullopt},
+        {{"--sprache", "en"}, std::nullopt},
+        {{"-display", "--sprache=en"}, Sprache::englisch},
+    };
+    for (const auto& f : faelle) {
+        std::vector<const char*> argv = {"brettspiel"};
+        argv.insert(argv.end(), f.argumente.begin(), f.argumente.end());
+        EXPECT_EQ(sprache::ausAufruf(static_cast<int>(argv.size()), argv.data()), f.erwartet)
+            << argv.back();
+    }
+}
+
+TEST(Sprache, FuelleReplacesEachPlaceholderAtMostOnceAndNothingElse) {
+    const struct {
+        std::string muster;
+        std::vector<std::string> woerter;
+        std::string erwartet;
+    } faelle[] = {
+        {"%s ist am Zug", {"Blau"}, "Blau ist am Zug"},
+        {"%s x %s", {"3", "4"}, "3 x 4"},
+        {"%s und %s", {"eins"}, "eins und "},  // a translation asking for more words
+        {"ohne", {"zuviel"}, "ohne"},          // or for fewer
+        {"100%% %s", {"fertig"}, "100% fertig"},
+        {"%d %n %", {"x"}, "%d %n %"},  // printf's other sequences do nothing
+        {"%s", {"%s"}, "%s"},           // a word is never read as a pattern
+    };
+    for (const auto& f : faelle) {
+        const std::vector<std::string>& w = f.woerter;
+        const std::string ergebnis = w.size() == 1   ? sprache::fuelle(f.muster, {w[0]})
+                                     : w.size() == 2 ? sprache::fuelle(f.muster, {w[0], w[1]})
+                                                     : sprache::fuelle(f.muster, {});
+        EXPECT_EQ(ergebnis, f.erwartet) << f.muster;
+    }
+}
+
+std::string inhalt(const std::filesystem::path& pfad) {
+    std::ifstream datei(pfad);
+    std::stringstream s;
+    s << datei.rdbuf();
+    return s.str();
+}
+
+struct Eintrag {
+    std::string id, text;  // German and English, escapes resolved
+    std::set<std::string> quellen;
+};
+
+std::string ohneEscapes(const std::string& s) {
+    std::string r;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            r += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        r += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    }
+    return r;
+}
+
+// The entries of the English catalogue's source with the files that use them; a plural's
+// second form is an entry of its own.
+std::vector<Eintrag> englischerKatalog() {
+    std::istringstream po(inhalt(std::filesystem::path(BRETTSPIEL_QUELLE) / "po" / "en.po"));
+    std::vector<Eintrag> eintraege;
+    std::vector<Eintrag> block(1);
+    std::string* ziel = nullptr;
+    const std::regex zitat("^(msgid|msgid_plural|msgstr|msgstr\\[(\\d)\\])? ?\"(.*)\"$");
+    auto schliesse = [&] {
+        for (const Eintrag& e : block)
+            if (!e.id.empty()) eintraege.push_back(e);
+        block.assign(1, {});
+    };
+    for (std::string zeile; std::getline(po, zeile);) {
+        std::smatch m;
+        if (zeile.rfind("#: ", 0) == 0) {
+            std::istringstream orte(zeile.substr(3));
+            for (std::string ort; orte >> ort;)
+                block[0].quellen.insert(ort.substr(0, ort.find(':')));
+        } else if (std::regex_match(zeile, m, zitat)) {
+            const std::string art = m[1];
+            if (art == "msgid") ziel = &block[0].id;
+            if (art == "msgid_plural") {
+                block.push_back({"", "", block[0].quellen});
+                ziel = &block[1].id;
+            }
+            if (art == "msgstr") ziel = &block[0].text;
+            if (m[2].matched) ziel = &block.at(std::stoul(m[2]) == 0 ? 0 : block.size() - 1).text;
+            *ziel += ohneEscapes(m[3]);
+        } else if (zeile.empty()) {
+            schliesse();
+        }
+    }
+    schliesse();
+    return eintraege;
+}
+
+// The modules that draw texts of the catalogue with the stroke font: the corner's hints and
+// the ranking (with the colours' and levels' names) and the fields laid on the lid.
+const std::set<std::string> strichSchriftQuellen = {"app/overlay.cpp", "app/controller.cpp",
+                                                    "app/shell.cpp", "computer/computer.h"};
+
+TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
+    testsupport::ensureGlWindow();
+    int geprueft = 0;
+    std::set<std::string> gesehen;
+    for (const Eintrag& e : englischerKatalog()) {
+        bool gezeichnet = false;
+        for (const std::string& q : e.quellen) gezeichnet |= strichSchriftQuellen.count(q) > 0;
+        if (!gezeichnet) continue;
+        ++geprueft;
+        gesehen.insert(e.id);
+        for (const std::string& text : {e.id, e.text}) {
+            for (const char c : text) {
+                if (c == '\n') continue;  // a lid field's next line
+                EXPECT_GT(glutStrokeWidth(GLUT_STROKE_MONO_ROMAN, static_cast<unsigned char>(c)), 0)
+                    << "'" << c << "' in \"" << text << "\"";
+            }
+        }
+    }
+    // The catalogue was read: the hints and the ranking are among the entries checked.
+    for (const char* id : {"Rangliste", "Weiter mit m", "Gruen", "stark", "Weiterspielen"})
+        EXPECT_EQ(gesehen.count(id), 1u) << id;
+    // And the check finds a character the font lacks.
+    EXPECT_EQ(glutStrokeWidth(GLUT_STROKE_MONO_ROMAN, static_cast<unsigned char>("ü"[0])), 0);
+    EXPECT_GT(geprueft, 0);
+}
+
+TEST(Sprache, EveryCatalogueEntryIsTranslated) {
+    for (const Eintrag& e : englischerKatalog()) {
+        if (e.id.empty()) continue;  // the header
+        EXPECT_FALSE(e.text.empty()) << e.id;
+    }
+}
+
+std::set<std::string> kennungen(const std::vector<Eintrag>& eintraege) {
+    std::set<std::string> ids;
+    for (const Eintrag& e : eintraege) ids.insert(e.id);
+    return ids;
+}
+
+// A text marked in the code but missing from the catalogue would stay German in English.
+TEST(Sprache, EveryMarkedTextOfTheCodeIsInTheCatalogue) {
+    namespace fs = std::filesystem;
+    const fs::path quelle = BRETTSPIEL_QUELLE;
+    std::string dateien;
+    for (const char* ordner : {"app", "computer", "dice", "logic", "pieces", "scene", "sound",
+                               "sprache", "texture", "tools/texgen"}) {
+        for (const fs::directory_entry& d : fs::directory_iterator(quelle / ordner)) {
+            const std::string endung = d.path().extension().string();
+            if (endung == ".cpp" || endung == ".h") dateien += " '" + d.path().string() + "'";
+        }
+    }
+    const testsupport::TempFolder ordner("brettspiel-pot");
+    const fs::path pot = ordner.path() / "neu.pot";
+    const std::string befehl =
+        "xgettext --from-code=UTF-8 --language=C++ --no-wrap "
+        "--keyword=uebersetzt:1 --keyword=uebersetzt:1,2 --keyword=N_ -o '" +
+        pot.string() + "'" + dateien;
+    ASSERT_EQ(std::system(befehl.c_str()), 0) << befehl;
+    std::set<std::string> fehlen;
+    const std::set<std::string> imKatalog = kennungen(englischerKatalog());
+    // msgid and msgid_plural lines with their continuations; anything else ends a text.
+    std::istringstream neu(inhalt(pot));
+    std::string id;
+    bool inId = false;
+    auto ende = [&] {
+        if (!id.empty() && imKatalog.count(id) == 0) fehlen.insert(id);
+        id.clear();
+    };
+    for (std::string zeile; std::getline(neu, zeile);) {
+        const bool anfang = zeile.rfind("msgid", 0) == 0;
+        if (anfang) ende();
+        inId = anfang || (inId && zeile.rfind('"', 0) == 0);
+        if (inId) {
+            const std::size_t a = zeile.find('"'), b = zeile.rfind('"');
+            id += ohneEscapes(zeile.substr(a + 1, b - a - 1));
+        } else {
+            ende();
+        }
+    }
+    ende();
+    std::string liste;
+    for (const std::string& f : fehlen) liste += "\n  " + f;
+    EXPECT_EQ(liste, "") << "not in po/en.po (cmake --build build --target po-update)";
+    EXPECT_GT(imKatalog.count("Rangliste"), 0u);
+}
+
+// The built program, run with the environment given (others of its kind unset).
+struct Lauf {
+    int status = -1;
+    std::string ausgabe, fehler;
+};
+Lauf starte(const std::string& variablen, const std::string& argumente) {
+    const testsupport::TempFolder ordner("brettspiel-sprache");
+    const std::string aus = (ordner.path() / "aus").string();
+    const std::string err = (ordner.path() / "err").string();
+    const std::string befehl = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG XDG_STATE_HOME='" +
+                               (ordner.path() / "state").string() + "' " + variablen +
+                               " ./brettspiel " + argumente + " >'" + aus + "' 2>'" + err + "'";
+    const int r = std::system(befehl.c_str());
+    Lauf l;
+    if (WIFEXITED(r)) l.status = WEXITSTATUS(r);
+    l.ausgabe = inhalt(aus);
+    l.fehler = inhalt(err);
+    return l;
+}
+
+std::string hilfeIn(Sprache s) {
+    sprache::waehle(s, sprache::findeKatalogOrdner());
+    const std::string text = hilfeText();
+    sprache::waehle(Sprache::deutsch, "");
+    return text;
+}
+
+TEST(Sprache, HelpAndErrorLinesSpeakTheLanguageOfTheLocaleOrOfSprache) {
+    const std::string deutsch = hilfeIn(Sprache::deutsch);
+    const std::string englisch = hilfeIn(Sprache::englisch);
+    ASSERT_EQ(englisch.rfind("Usage: brettspiel", 0), 0u) << englisch;
+    ASSERT_EQ(deutsch.rfind("Aufruf: brettspiel", 0), 0u) << deutsch;
+    const struct {
+        const char* variablen;
+        const char* argumente;
+        bool englisch;
+    } faelle[] = {
+        {"", "", false},
+        {"LANG=C", "", false},
+        {"LANG=de_DE.UTF-8", "", false},
+        {"LANG=en_US.UTF-8", "", true},
+        {"LANG=fr_FR.UTF-8", "", true},
+        {"LANGUAGE=en LANG=de_DE.UTF-8", "", true},
+        {"LANG=en_US.UTF-8", "--sprache=de", false},
+        {"LANG=de_DE.UTF-8", "--sprache=en", true},
+        {"LANG=C", "--sprache=en", true},
+    };
+    for (const auto& f : faelle) {
+        const std::string zeile = std::string(f.variablen) + " " + f.argumente;
+        const Lauf hilfe = starte(f.variablen, std::string(f.argumente) + " --help");
+        EXPECT_EQ(hilfe.status, 0) << zeile;
+        EXPECT_EQ(hilfe.ausgabe, f.englisch ? englisch : deutsch) << zeile;
+        EXPECT_EQ(hilfe.fehler, "") << zeile;
+        const Lauf falsch = starte(f.variablen, std::string(f.argumente) + " --gibt-es-nicht");
+        EXPECT_EQ(falsch.status, 2) << zeile;
+        EXPECT_EQ(falsch.fehler,
+                  (f.englisch ? "Unknown argument: --gibt-es-nicht\n\n" + englisch
+                              : "Unbekanntes Argument: --gibt-es-nicht\n\n" + deutsch))
+            << zeile;
+    }
+    const Lauf sprache = starte("LANG=en_US.UTF-8", "--sprache=fr");
+    EXPECT_EQ(sprache.status, 2);
+    EXPECT_EQ(sprache.fehler, "Unknown language: fr (de or en)\n\n" + englisch);
+    // The key table's English names are the ones the English manual page and README use.
+    for (int i = 0; i < bedienungenAnzahl; ++i)
+        EXPECT_NE(englisch.find("  " + std::string(bedienungen[i].englisch) + " "),
+                  std::string::npos)
+            << bedienungen[i].englisch;
+}
+
+// Picture files relative to a folder of the test's own, made the working folder for a moment.
+class ImOrdner {
+public:
+    explicit ImOrdner(const std::vector<std::string>& dateien)
+        : vorher_(std::filesystem::current_path()) {
+        for (const std::string& d : dateien) {
+            std::filesystem::create_directories((ordner_.path() / d).parent_path());
+            std::ofstream(ordner_.path() / d) << "x";
+        }
+        std::filesystem::current_path(ordner_.path());
+    }
+    ~ImOrdner() { std::filesystem::current_path(vorher_); }
+
+private:
+    testsupport::TempFolder ordner_{"brettspiel-bilder"};
+    std::filesystem::path vorher_;
+};
+
+TEST(Sprache, PicturesWithWordsComeFromTheEnglishFolderOrElseTheGermanOne) {
+    const ImOrdner ordner({"Texturen/en/box/top.tga", "Texturen/en/box/down.tga"});
+    const struct {
+        Sprache s;
+        const char* datei;
+        const char* erwartet;
+        bool ersatz;
+    } faelle[] = {
+        {Sprache::englisch, "Texturen/box/top.tga", "Texturen/en/box/top.tga", false},
+        {Sprache::englisch, "Texturen/box/top_g.tga", "Texturen/box/top_g.tga", true},
+        {Sprache::englisch, "Texturen/rules/front.tga", "Texturen/rules/front.tga", true},
+        // no words: German even where an English file lies
+        {Sprache::englisch, "Texturen/box/down.tga", "Texturen/box/down.tga", false},
+        {Sprache::deutsch, "Texturen/box/top.tga", "Texturen/box/top.tga", false},
+    };
+    const std::string kataloge = sprache::findeKatalogOrdner();
+    for (const auto& f : faelle) {
+        ASSERT_TRUE(sprache::waehle(f.s, kataloge));
+        bool ersatz = false;
+        EXPECT_EQ(bildInSprache(f.datei, ersatz), f.erwartet) << f.datei;
+        EXPECT_EQ(ersatz, f.ersatz) << f.datei;
+    }
+}
+
+TEST(Sprache, WithoutACatalogueEnglishStaysGerman) {
+    const testsupport::TempFolder leer("brettspiel-ohne-katalog");
+    EXPECT_FALSE(sprache::waehle(Sprache::englisch, leer.path().string()));
+    EXPECT_FALSE(sprache::waehle(Sprache::englisch, ""));
+    EXPECT_EQ(sprache::aktiv(), Sprache::deutsch);
+    EXPECT_STREQ(sprache::uebersetzt("Rangliste"), "Rangliste");
+}
+
+std::vector<std::string> hinweisTexte() {
+    std::vector<std::string> t;
+    for (const Hinweis& h : hinweisZeilen()) t.push_back(h.text);
+    return t;
+}
+
+// The game as a player with an English locale meets it, chosen the way main() chooses.
+TEST(Sprache, WithAnEnglishLocaleTheGameSpeaksEnglish) {
+    setenv("LANG", "en_US.UTF-8", 1);
+    unsetenv("LANGUAGE");
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    const char* argv[] = {"brettspiel"};
+    testing::internal::CaptureStderr();
+    sprache::waehleFuerAufruf(1, argv);
+    testsupport::startProgram();
+    const std::string meldungen = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(sprache::aktiv(), Sprache::englisch);
+    // Every picture loaded, the English ones among them.
+    EXPECT_EQ(meldungen, "");
+    bool ersatz = false;
+    EXPECT_EQ(bildInSprache("Texturen/rules/front.tga", ersatz), "Texturen/en/rules/front.tga");
+    EXPECT_FALSE(ersatz);
+
+    ASSERT_TRUE(testsupport::framesUntil([] { return !hinweisTexte().empty(); }, 1000));
+    EXPECT_EQ(hinweisTexte(), std::vector<std::string>{"Press m to go on"});
+    ASSERT_TRUE(testsupport::startGame({logic::GRUEN, logic::BLAU}));
+    EXPECT_EQ(hinweisTexte(), std::vector<std::string>{"Green: space to roll"});
+    computerFarben[logic::GRUEN] = true;  // as a right click on the lid would have made it
+    computerStufen[logic::GRUEN] = computer::Stufe::mittel;
+    EXPECT_EQ(hinweisTexte(), std::vector<std::string>{"Green to move (computer medium)"});
+
+    logic::Spiel beendet;
+    beendet.addSpieler(logic::ORANGE);
+    beendet.addSpieler(logic::SCHWARZ);
+    beendet.start(logic::ORANGE);
+    ASSERT_TRUE(testsupport::playOut(beendet, 1));
+    std::vector<std::string> rangliste;
+    for (const RanglistenZeile& z : ranglistenZeilen(beendet, 0.001f)) rangliste.push_back(z.text);
+    const bool orangeErster = beendet.getSiegerByID(0) == logic::ORANGE;
+    EXPECT_EQ(rangliste, (std::vector<std::string>{
+                             "Ranking", "--------", orangeErster ? "1. Orange" : "1. Black",
+                             orangeErster ? "2. Black" : "2. Orange", "M: Menu"}));
+}
+
+// A console line with a reason from deep inside: the unusable save.
+TEST(Sprache, ConsoleLinesSpeakEnglishToo) {
+    ASSERT_TRUE(sprache::waehle(Sprache::englisch, sprache::findeKatalogOrdner()));
+    const testsupport::TempFolder state("brettspiel-sprache-state");
+    setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+    std::filesystem::create_directories(state.path() / "brettspiel");
+    std::ofstream(state.path() / "brettspiel" / "spielstand.json") << "{kaputt";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(spielstand::lade().has_value());
+    const std::string zeile = testing::internal::GetCapturedStderr();
+    const std::string pfad = (state.path() / "brettspiel").string();
+    EXPECT_EQ(zeile, "Save " + pfad +
+                         "/spielstand.json is unusable: The save is not JSON. It now "
+                         "lies at " +
+                         pfad + "/spielstand.defekt.json.\n");
+}
+
+}  // namespace
