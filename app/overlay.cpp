@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/netzspiel.h"
 #include "app/shell.h"
 
 float scale_o = 0.0f;
@@ -127,6 +128,7 @@ std::vector<Hinweis> hinweisZeilen() {
     if (spiel == nullptr) return zeilen;
     if (wartetAufM()) zeilen.push_back(hinweis("Weiter mit m", hinweisTinte));
     if (eckMeldung.restFrames > 0) zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
+    for (const std::string& z : netzspiel::eckZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
     if (helpMenu) {
         zeilen.push_back(hinweis("Zurueck mit einer beliebigen Taste", hinweisTinte));
         return zeilen;
@@ -150,7 +152,7 @@ std::vector<Hinweis> hinweisZeilen() {
         } else {
             zeilen.push_back(hinweis(amZugText(farbe) + wer, tinte));
         }
-        if (b.getGameState() == figurChoice && !computer) {
+        if (b.getGameState() == figurChoice && !computer && netzspiel::spieltHier(farbe)) {
             zeilen.push_back(hinweis("Figur im Ausschnitt waehlen", hinweisTinte));
         }
     }

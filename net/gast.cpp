@@ -73,17 +73,18 @@ void Gast::Innen::verloren(const std::string& warum) {
     });
 }
 
+// The name is looked up at once, not in the background: Asio would look it up on a thread
+// of its own. An address in digits needs no lookup at all.
 void Gast::Innen::verbinde() {
-    aufloeser.async_resolve(host, dienst, [this](const asio::error_code& fehler,
-                                                 asio::ip::tcp::resolver::results_type wo) {
-        if (fehler) return verloren("Den Rechner " + host + " gibt es nicht");
-        auto socket = std::make_shared<asio::ip::tcp::socket>(io);
-        asio::async_connect(*socket, wo,
-                            [this, socket](const asio::error_code& f, const asio::ip::tcp::endpoint&) {
-                                if (f) return verloren("Kein Netzspiel unter " + host + ":" + dienst);
-                                verbunden(std::move(*socket));
-                            });
-    });
+    asio::error_code fehler;
+    const auto wo = aufloeser.resolve(host, dienst, fehler);
+    if (fehler) return verloren("Den Rechner " + host + " gibt es nicht");
+    auto socket = std::make_shared<asio::ip::tcp::socket>(io);
+    asio::async_connect(*socket, wo,
+                        [this, socket](const asio::error_code& f, const asio::ip::tcp::endpoint&) {
+                            if (f) return verloren("Kein Netzspiel unter " + host + ":" + dienst);
+                            verbunden(std::move(*socket));
+                        });
 }
 
 void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {

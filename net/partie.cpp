@@ -4,6 +4,10 @@
 
 #include "app/spielstand.h"
 #include "logic/exceptions.h"
+#include "scene/board.h"
+
+// Declared by the shell; the rules engine sets it when the ranking is complete.
+extern bool spielEnde;
 
 namespace net {
 
@@ -12,6 +16,18 @@ namespace {
 using nlohmann::json;
 
 constexpr int sechs = 6;
+
+// The rules engine tells the scene of a turn passed without a move and the shell of a
+// complete ranking through two globals. The shared game is not the one the scene shows (on
+// the host it runs ahead of it), so what it plays must leave them as they were.
+struct SzeneUnberuehrt {
+    boardaction make = Board::make;
+    bool ende = spielEnde;
+    ~SzeneUnberuehrt() {
+        Board::make = make;
+        spielEnde = ende;
+    }
+};
 
 bool istFrage(const logic::ZugErgebnis* e) {
     return e != nullptr &&
@@ -181,6 +197,7 @@ bool Partie::kannWuerfeln() const {
 
 bool Partie::wuerfle(int wurf) {
     if (!kannWuerfeln() || wurf < 1 || wurf > sechs) return false;
+    const SzeneUnberuehrt szene;
     try {
         ergebnis.reset(laufend->ziehe(wurf, nullptr));
     } catch (const gameException&) {
@@ -200,6 +217,7 @@ bool Partie::waehle(int figur) {
     logic::Figur* f = laufend->getFigurFromPlayer(laufend->getAktiverSpieler(), figur);
     const int wurf = augen;
     augen = 0;
+    const SzeneUnberuehrt szene;
     ergebnis.reset(laufend->ziehe(wurf, f));
     return true;
 }
@@ -296,6 +314,7 @@ bool Partie::ausJson(const json& stand) {
     const std::int64_t offen = wurf->get<std::int64_t>();
     if (offen < 0 || offen > sechs) return false;
     std::unique_ptr<logic::ZugErgebnis> frage;
+    const SzeneUnberuehrt szene;
     if (offen != 0) {
         if (!neu->istGestartet() || neu->getSiegerCount() >= neu->getPlayerCount()) return false;
         try {
