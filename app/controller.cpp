@@ -26,6 +26,7 @@ const Bedienung bedienungen[] = {
     {"bB", "b", "b", "Blick auf das Brett, dann zurueck zum Spieler"},
     {"#", "#", "#", "Rundflug der Kamera"},
     {"mM", "m", "m", "zurueck ins Menue; das laufende Spiel bleibt gespeichert"},
+    {"cC", "c", "c", "Netzspiel, Gastgeber: nicht verbundene Farben spielt der Computer"},
     {"fF", "f", "f", "schnelles Spiel ein und aus"},
     {"lL", "l", "l", "Ton aus und wieder ein (leise)"},
     {"+-", "+ / -", "+ / -", "Ton lauter und leiser"},
@@ -284,6 +285,8 @@ void bearbeiteTaste(unsigned char key) {
         }
     } else if (key == 'b') {
         if (szeneFrei) Board::make = BOARD;
+    } else if (key == 'c') {
+        if (netzspiel::gastgeber()) netzspiel::uebergibGetrennte();
     } else {
         bewegeKamera(key);
     }

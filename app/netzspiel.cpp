@@ -213,6 +213,16 @@ void fordere(const json& anfrage) {
     }
 }
 
+void uebergibGetrennte() {
+    if (!host) return;
+    const net::Sitze s = host->tisch().partie().sitze();
+    for (int f = 0; f < 4; ++f) {
+        if (s.maschine[f] > net::gastgeberMaschine && !s.verbunden[f] && !s.computer[f])
+            host->anfrage({{"art", "computer"}, {"farbe", f}});
+    }
+    holeHost();
+}
+
 void takt() {
     if (host) holeHost();
     if (gast) holeGast();
@@ -246,10 +256,14 @@ std::vector<std::string> eckZeilen() {
             zeilen.push_back(aufgegeben);
         return zeilen;
     }
+    if (gast && gast->zustand() == net::GastZustand::getrennt)
+        zeilen.push_back("Der Gastgeber ist nicht verbunden");
+    // The host's line names its key; the colour's turn waits meanwhile.
+    const std::string taste = host ? " (c: Computer)" : "";
     for (int f = 0; f < 4; ++f) {
         const bool besetzt = s->maschine[f] != net::keineMaschine;
         if (besetzt && !s->verbunden[f] && !s->computer[f])
-            zeilen.push_back(std::string(farbName(static_cast<logic::Farbe>(f))) + " ist nicht verbunden");
+            zeilen.push_back(std::string(farbName(static_cast<logic::Farbe>(f))) + " ist nicht verbunden" + taste);
     }
     return zeilen;
 }

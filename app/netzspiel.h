@@ -36,6 +36,10 @@ bool wartet();
 // An intent of this machine: {"art": "wuerfeln", ...} and the others of net::Tisch.
 void fordere(const nlohmann::json& anfrage);
 
+// The host hands every colour whose machine has gone to the computer; it returns to its
+// machine when that comes back.
+void uebergibGetrennte();
+
 // One frame: what the network has brought, then the next event if the scene is ready.
 void takt();
 

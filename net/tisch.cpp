@@ -251,14 +251,22 @@ const char* Tisch::nimm(int maschine, const json& a) {
 }
 
 // The lid's right click on the host: the computer at its strongest, a level down, and from
-// the weakest back to a person at the host.
+// the weakest back to a person at the host. In a game: the host's key for a colour whose
+// machine has gone.
 const char* Tisch::computerFarbe(int maschine, const json& a) {
     const int farbe = vierer(a, "farbe");
     if (farbe < 0) return "Keine Farbe in der Anfrage";
-    if (spiel.gestartet()) return "Das Spiel hat schon begonnen";
     const Sitze& s = spiel.sitze();
     const auto f = static_cast<logic::Farbe>(farbe);
     using computer::Stufe;
+    if (spiel.gestartet()) {
+        // In a game only the colour of a machine that has gone, until it comes back.
+        if (s.maschine[farbe] == keineMaschine || s.maschine[farbe] == maschine || s.verbunden[farbe])
+            return "Der Computer uebernimmt nur eine nicht verbundene Farbe";
+        spiel.setzeComputer(f, true, Stufe::stark);
+        meldeSitze();
+        return nullptr;
+    }
     if (s.maschine[farbe] != keineMaschine && s.maschine[farbe] != maschine)
         return "Diese Farbe hat schon eine andere Maschine";
     if (s.maschine[farbe] == keineMaschine) spiel.setzeFarbe(f, maschine);

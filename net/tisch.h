@@ -18,7 +18,8 @@
 //   greeting  {"art": "hallo", "code": "K7QM2-XHR9P"[, "platz": seat token]}
 //   requests  {"art": "wuerfeln", "farbe": f}, {"art": "waehle", "farbe": f, "figur": k},
 //             {"art": "nimm", "farbe": f} (take a free colour or give one's own back),
-//             {"art": "computer", "farbe": f} (host only: the lid's right click),
+//             {"art": "computer", "farbe": f} (host only: the lid's right click; in a
+//             game, the colour of a machine that has gone plays the computer),
 //             {"art": "start"} (host only), {"art": "standBitte"} (the whole state again)
 //   to one    {"art": "willkommen", "maschine": m, "platz": token}, {"art": "abgelehnt",
 //             "grund": text}, {"art": "stand", "nummer": n, ...Partie::alsJson}

@@ -149,12 +149,18 @@ TEST(NetzTisch, TheLidSeatsAColourOnceAndOnlyTheHostHandsColoursToTheComputerAnd
     EXPECT_EQ(g.frage(0, {{"art", "start"}}), "");
     EXPECT_TRUE(g.tisch.partie().gestartet());
     EXPECT_EQ(g.frage(0, {{"art", "start"}}), "Das Spiel hat schon begonnen");
+    // In the game the computer takes only the colour of a machine that has gone.
+    EXPECT_EQ(g.frage(0, computerFarbe(logic::ORANGE)), "Der Computer uebernimmt nur eine nicht verbundene Farbe");
+    EXPECT_EQ(g.frage(0, computerFarbe(logic::GRUEN)), "Der Computer uebernimmt nur eine nicht verbundene Farbe");
     // Once the game runs, only a machine that was there gets back in, by its seat token.
     g.tisch.getrennt(gast);
     EXPECT_FALSE(g.tisch.partie().sitze().verbunden[logic::ORANGE]);
+    EXPECT_EQ(g.frage(0, computerFarbe(logic::ORANGE)), "");
+    EXPECT_TRUE(g.tisch.partie().sitze().computer[logic::ORANGE]);
     EXPECT_EQ(g.begruesse(), net::keineMaschine);
     EXPECT_EQ(g.begruesse(g.plaetze[gast]), gast);
     EXPECT_TRUE(g.tisch.partie().sitze().verbunden[logic::ORANGE]);
+    EXPECT_FALSE(g.tisch.partie().sitze().computer[logic::ORANGE]);  // back to its machine
 }
 
 TEST(NetzTisch, MachinesThatLeaveTheLidAreForgottenAndTheirNumbersServeAgain) {

@@ -1,5 +1,7 @@
 #include "tests/support/netz_runde.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -32,9 +34,21 @@ Mitspieler& NetzRunde::trittBei(const std::string& platz) {
     return neu;
 }
 
-void NetzRunde::runde() {
+namespace {
+
+double prozessorZeit() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+}  // namespace
+
+void NetzRunde::runde(double* hostCpu) {
+    const double vorher = hostCpu != nullptr ? prozessorZeit() : 0.0;
     gastgeber->takt();
     gastgeber->eigene().clear();  // the host's own game is the Tisch's
+    if (hostCpu != nullptr) *hostCpu += prozessorZeit() - vorher;
     for (auto& m : gaeste) {
         m->gast->takt();
         auto& ankunft = m->gast->ankunft();
@@ -67,12 +81,16 @@ bool NetzRunde::alleGleich() const {
     return true;
 }
 
-bool NetzRunde::fordere(int maschine, const json& anfrage) {
+void NetzRunde::sende(int maschine, const json& anfrage) {
     if (maschine == 0) {
         gastgeber->anfrage(anfrage);
     } else {
         gaeste.at(maschine - 1)->gast->sende(anfrage);
     }
+}
+
+bool NetzRunde::fordere(int maschine, const json& anfrage) {
+    sende(maschine, anfrage);
     const std::uint64_t vorher = gastgeber->tisch().ereignisNummer();
     if (maschine != 0) bis([&] { return gastgeber->tisch().ereignisNummer() != vorher; }, 300);
     return bis([&] { return alleGleich(); });
@@ -90,14 +108,22 @@ int NetzRunde::halter(int farbe) const {
     return -1;
 }
 
-bool NetzRunde::naechsterSchritt() {
+bool NetzRunde::faelligeAnfrage(int& maschine, json& anfrage) const {
     const net::Partie& p = hostPartie();
     if (!p.gestartet() || p.fertig()) return false;
     const int farbe = p.amZug();
-    const int wer = halter(farbe);
-    if (wer < 0) return false;
-    if (p.offeneAugen() == 0) return fordere(wer, {{"art", "wuerfeln"}, {"farbe", farbe}});
-    return fordere(wer, {{"art", "waehle"}, {"farbe", farbe}, {"figur", p.kandidaten().front()}});
+    maschine = halter(farbe);
+    if (maschine < 0) return false;
+    anfrage = p.offeneAugen() == 0
+                  ? json{{"art", "wuerfeln"}, {"farbe", farbe}}
+                  : json{{"art", "waehle"}, {"farbe", farbe}, {"figur", p.kandidaten().front()}};
+    return true;
+}
+
+bool NetzRunde::naechsterSchritt() {
+    int wer = 0;
+    json anfrage;
+    return faelligeAnfrage(wer, anfrage) && fordere(wer, anfrage);
 }
 
 std::string gerahmt(const json& nachricht) {

@@ -37,8 +37,9 @@ public:
     Mitspieler& trittBei(const std::string& platz = "");
     std::vector<std::unique_ptr<Mitspieler>>& mitspieler() { return gaeste; }
 
-    // One round: the host, then every joining machine, each machine's arrivals played.
-    void runde();
+    // One round: the host, then every joining machine, each machine's arrivals played;
+    // hostCpu, when given, grows by the processor time the host's part took.
+    void runde(double* hostCpu = nullptr);
     bool bis(const std::function<bool()>& erfuellt, int runden = 3000);
     // Every joining machine holds the host's state number and running number.
     bool alleGleich() const;
@@ -49,6 +50,10 @@ public:
     // The one move that is due: the holder of the colour on turn rolls or picks its first
     // candidate. False when no machine holds it or the game is over.
     bool naechsterSchritt();
+    // That move's request and its machine, without sending it; false as for naechsterSchritt.
+    bool faelligeAnfrage(int& maschine, nlohmann::json& anfrage) const;
+    // Sends a request of machine 0 or k, without waiting.
+    void sende(int maschine, const nlohmann::json& anfrage);
     // The machine (0 host, k joining machine k) holding colour f, or -1.
     int halter(int farbe) const;
 
