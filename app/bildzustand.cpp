@@ -22,12 +22,12 @@ bool gleich(const std::vector<Hinweis>& a, const std::vector<Hinweis>& b) {
 
 bool Bildzustand::operator==(const Bildzustand& o) const {
     return std::tie(breite, hoehe, kamera, brettX, brettWinkel, spielerFarben, computerFarben,
-                    computerStufen, weiterspielen, wuerfel, figuren, insetStufe, hilfe, rangliste,
-                    sieger, rangGroesseInset, rangGroesse, schnell) ==
+                    computerStufen, weiterspielen, deckelFokus, kandidatFokus, wuerfel, figuren,
+                    insetStufe, hilfe, rangliste, sieger, rangGroesseInset, rangGroesse, schnell) ==
                std::tie(o.breite, o.hoehe, o.kamera, o.brettX, o.brettWinkel, o.spielerFarben,
-                        o.computerFarben, o.computerStufen, o.weiterspielen, o.wuerfel, o.figuren,
-                        o.insetStufe, o.hilfe, o.rangliste, o.sieger, o.rangGroesseInset,
-                        o.rangGroesse, o.schnell) &&
+                        o.computerFarben, o.computerStufen, o.weiterspielen, o.deckelFokus,
+                        o.kandidatFokus, o.wuerfel, o.figuren, o.insetStufe, o.hilfe, o.rangliste,
+                        o.sieger, o.rangGroesseInset, o.rangGroesse, o.schnell) &&
            gleich(hinweise, o.hinweise);
 }
 
@@ -44,6 +44,9 @@ Bildzustand bildzustand(float rangGroesseInset) {
         for (int i = 0; i < spiel->getSiegerCount(); ++i) z.sieger.push_back(spiel->getSiegerByID(i));
         z.weiterspielen = weiterspielenAngeboten() && deckelInRuhe();
         z.rangliste = b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0;
+        z.deckelFokus = deckelFokusFeld();
+        if (const logic::Figur* f = fokusKandidat())
+            z.kandidatFokus = {f->getFarbe(), f->getRelativePosition()};
     }
     z.computerFarben = computerFarben;
     z.computerStufen = computerStufen;

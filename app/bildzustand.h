@@ -18,6 +18,8 @@ struct Bildzustand {
     std::array<bool, 4> computerFarben{};
     std::array<computer::Stufe, 4> computerStufen{};  // the badges' levels
     bool weiterspielen = false;            // the lid's field of its own
+    int deckelFokus = -1;                  // the keyboard's frame on the lid
+    std::array<int, 2> kandidatFokus{-1, -1};  // the ring's piece: its colour and field
     std::array<float, 3> wuerfel{};
     std::vector<gamefigur::GameFigur::Bild> figuren;
     int insetStufe = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/fokus.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
 #include "app/shell.h"
@@ -17,16 +18,22 @@
 #include "sound/ton.h"
 
 const Bedienung bedienungen[] = {
-    {" ", "Leertaste", "space", "wuerfeln"},
+    {" ", "Leertaste", "space", "wuerfeln; in einer Wahl: die Figur im Ring ziehen"},
     {"123456", "1 bis 6", "1 to 6", "mit dieser Zahl wuerfeln"},
     {"", "Linksklick", "left click", "Deckel: waehlen, starten; blinkende Figur im Ausschnitt: ziehen"},
     {"", "Rechtsklick", "right click",
      "auf eine Farbe des Deckels: Computer stark, mittel, leicht, dann wieder ein Mensch"},
+    {"\t", "Tab / Umschalt+Tab", "Tab / Shift+Tab",
+     "Deckel: Rahmen weiter / zurueck; Wahl: Ring weiter / zurueck"},
+    {"", "Pfeiltasten", "arrow keys", "Deckel: Rahmen auf das Nachbarfeld; Wahl: wie Tab"},
+    {"\r", "Eingabe", "Enter",
+     "Deckel: das Feld im Rahmen wie ein Linksklick; Wahl: die Figur im Ring ziehen"},
+    {"cC", "c", "c", "Deckel: die Farbe im Rahmen wie ein Rechtsklick (Computer)"},
     {"hH", "h", "h", "Spielregeln ansehen; eine beliebige Taste fuehrt zurueck"},
     {"bB", "b", "b", "Blick auf das Brett, dann zurueck zum Spieler"},
     {"#", "#", "#", "Rundflug der Kamera"},
     {"mM", "m", "m", "zurueck ins Menue; das laufende Spiel bleibt gespeichert"},
-    {"cC", "c", "c", "Netzspiel, Gastgeber: nicht verbundene Farben spielt der Computer"},
+    {"uU", "u", "u", "Netzspiel, Gastgeber: nicht verbundene Farben spielt der Computer"},
     {"fF", "f", "f", "schnelles Spiel ein und aus"},
     {"lL", "l", "l", "Ton aus und wieder ein (leise)"},
     {"+-", "+ / -", "+ / -", "Ton lauter und leiser"},
@@ -54,6 +61,27 @@ namespace {
 constexpr int startFlaeche = 4;
 constexpr int hilfeFlaeche = 5;
 constexpr int keineFlaeche = -1;
+
+// The lid's fields for the keyboard, in the order Tab visits them, with their neighbours
+// left, right, above and below as the lid shows them: the rules field in the upper right
+// corner, "Weiterspielen" below the title, the four colours in a row, Start below them on
+// the right. An arrow passes over "Weiterspielen" while it is not offered.
+constexpr int kein = keinFokusFeld;
+const FokusFeld deckelFokusFelder[] = {
+    {weiterspielenFlaeche, {kein, hilfeFlaeche, hilfeFlaeche, logic::BLAU}},
+    {logic::GRUEN, {kein, logic::BLAU, weiterspielenFlaeche, startFlaeche}},
+    {logic::BLAU, {logic::GRUEN, logic::ORANGE, weiterspielenFlaeche, startFlaeche}},
+    {logic::ORANGE, {logic::BLAU, logic::SCHWARZ, weiterspielenFlaeche, startFlaeche}},
+    {logic::SCHWARZ, {logic::ORANGE, kein, weiterspielenFlaeche, startFlaeche}},
+    {startFlaeche, {kein, kein, logic::SCHWARZ, kein}},
+    {hilfeFlaeche, {weiterspielenFlaeche, kein, kein, weiterspielenFlaeche}},
+};
+
+// The lid field under the keyboard's focus frame; keineFlaeche until a focus key shows it.
+int deckelFokus = keineFlaeche;
+// The candidate under the focus ring, counted in the order kandidatenReihe() gives;
+// every new choice starts at the first.
+std::size_t kandidatFokus = 0;
 
 // The computer's pace, in frames: it rolls about 0.6 s after the scene has come to rest,
 // lets the candidates blink two 12-frame cycles before it picks, and, when it plays alone,
@@ -245,53 +273,6 @@ void verlasseHilfe() {
     }
 }
 
-// While the pieces shrink after m, the scene is on its way to the menu with a game
-// that has not started: no key may start another scene action.
-void bearbeiteTaste(unsigned char key) {
-    const bool szeneFrei = !Figuranimation::shrink;
-    switch (key) {
-        case 'm':
-            if (!szeneFrei) return;
-            // The others play on: the board stays until the ranking is complete, and
-            // leaving it then leaves the network game.
-            if (netzspiel::aktiv() && spiel->istGestartet()) {
-                if (!rangListeVoll())
-                    return meldeInEcke("Im Netzspiel bleibt das Brett offen; Esc beendet");
-                netzspiel::beende();
-            }
-            zurueckZumMenue();
-            return;
-        case '#':
-            if (!szeneFrei) return;
-            // From the ranking list the tour ends in the menu: that needs a fresh game.
-            if (boardZu() && spiel->istGestartet()) neuesSpiel();
-            Board::make = ROUNDNROUND;
-            return;
-        case 'h':
-            if (szeneFrei) zeigeHilfe();
-            return;
-        default:
-            break;
-    }
-    if (!boardOffen()) return;
-    if (key == ' ') {
-        glutIgnoreKeyRepeat(1);
-        if (leertasteWuerfelt()) starteWurf(-1);
-    } else if (key >= '1' && key <= '6') {
-        if (netzspiel::aktiv()) {
-            meldeInEcke(nurGastgeberWuerfelt);
-        } else if (leertasteWuerfelt()) {
-            starteWurf(key - '0');
-        }
-    } else if (key == 'b') {
-        if (szeneFrei) Board::make = BOARD;
-    } else if (key == 'c') {
-        if (netzspiel::gastgeber()) netzspiel::uebergibGetrennte();
-    } else {
-        bewegeKamera(key);
-    }
-}
-
 int trefferFlaeche(float realX, float realY) {
     for (int i = 0; i < 7; ++i) {
         const int* f = klickbareFlaechen[i];
@@ -405,8 +386,8 @@ bool istFarbFlaeche(int flaeche) {
     return flaeche >= 0 && flaeche < startFlaeche;
 }
 
-void menueRechtsKlick(int x, int y) {
-    const int flaeche = menueFlaeche(x, y);
+// A right click on the field, or c on the field in the focus frame.
+void menueRechtsKlick(int flaeche) {
     if (istFarbFlaeche(flaeche)) {
         ton::spiele(klang::Art::klick);
         toggleComputer(static_cast<logic::Farbe>(flaeche));
@@ -429,9 +410,10 @@ void klickeStart(bool zweiterKlick) {
     }
 }
 
-// Any click but a second one on Start takes back the question whether to replace the save.
-void menueKlick(int x, int y) {
-    const int flaeche = menueFlaeche(x, y);
+// A left click on the field (keineFlaeche: beside every field), or Enter on the field in
+// the focus frame. Any click but a second one on Start takes back the question whether to
+// replace the save.
+void menueKlick(int flaeche) {
     if (flaeche != keineFlaeche) ton::spiele(klang::Art::klick);
     const bool zweiterKlick = startZweiterKlick;
     startZweiterKlick = false;
@@ -472,7 +454,9 @@ void zieheFigur(logic::Figur* figur) {
 void waehleFigur(logic::Figur* figur) {
     if (figur == nullptr || !istKandidat(figur)) return;
     if (!netzspiel::aktiv()) return zieheFigur(figur);
-    if (netzspiel::wartet()) return;
+    // Another machine's choice is its own: a key here must not send a request the host refuses.
+    if (netzspiel::wartet() || (!netzspiel::spieltHier(spiel->getAktiveFarbe()) && !computerAmZug()))
+        return;
     netzspiel::fordere(
         {{"art", "waehle"}, {"farbe", spiel->getAktiveFarbe()}, {"figur", figurIndex(figur)}});
 }
@@ -491,6 +475,124 @@ void klickeFigur(int x, int y) {
         waehleFigur(figur);
     } else {
         meldeInEcke(warumNicht(figur));
+    }
+}
+
+// The candidates in the order the ring walks them: along the way, the one nearest home first.
+std::vector<logic::Figur*> kandidatenReihe() {
+    if (!istFrage(ergebnis) || ergebnis->auswahlMoeglichkeiten == nullptr) return {};
+    std::vector<logic::Figur*> reihe = *ergebnis->auswahlMoeglichkeiten;
+    std::stable_sort(reihe.begin(), reihe.end(), [](const logic::Figur* a, const logic::Figur* c) {
+        return a->getRelativePosition() < c->getRelativePosition();
+    });
+    return reihe;
+}
+
+// The piece in the ring while a person chooses; the computer's choice is its own.
+logic::Figur* figurImRing() {
+    if (b.getGameState() != figurChoice || helpMenu || computerAmZug()) return nullptr;
+    const std::vector<logic::Figur*> reihe = kandidatenReihe();
+    return reihe.empty() ? nullptr : reihe[kandidatFokus % reihe.size()];
+}
+
+// "Weiterspielen" is a field only while it is offered.
+FokusFelder deckelFokusTabelle() {
+    return {deckelFokusFelder, sizeof deckelFokusFelder / sizeof deckelFokusFelder[0],
+            [](int feld) { return feld != weiterspielenFlaeche || weiterspielenAngeboten(); }};
+}
+
+// Tab, Shift+Tab and the arrows: the frame over the lid at rest, the ring over a choice.
+void bewegeFokus(Richtung r) {
+    if (deckelInRuhe()) {
+        deckelFokus = naechstesFokusFeld(deckelFokusTabelle(), deckelFokusFeld(), r);
+    } else if (figurImRing() != nullptr) {
+        kandidatFokus = naechsterKandidat(kandidatFokus, kandidatenReihe().size(), r);
+    }
+}
+
+// Enter as the left click, c as the right one, on the field in the frame. Before any
+// frame is seen the key only shows it, so that nothing is chosen unseen.
+void klickeDeckelFokus(bool rechts) {
+    const int feld = deckelFokusFeld();
+    if (feld == keineFlaeche) {
+        bewegeFokus(Richtung::vor);
+    } else if (rechts) {
+        menueRechtsKlick(feld);
+    } else {
+        menueKlick(feld);
+    }
+}
+
+// Enter and space in a person's choice move the piece in the ring, as its click would.
+bool ziehtFigurImRing() {
+    logic::Figur* figur = figurImRing();
+    if (figur == nullptr) return false;
+    waehleFigur(figur);
+    return true;
+}
+
+struct Pfeiltaste {
+    int taste;
+    Richtung richtung;
+};
+const Pfeiltaste pfeilTasten[] = {{GLUT_KEY_LEFT, Richtung::links},
+                                  {GLUT_KEY_RIGHT, Richtung::rechts},
+                                  {GLUT_KEY_UP, Richtung::hoch},
+                                  {GLUT_KEY_DOWN, Richtung::runter}};
+
+// While the pieces shrink after m, the scene is on its way to the menu with a game
+// that has not started: no key may start another scene action.
+void bearbeiteTaste(unsigned char key, bool umschalt) {
+    const bool szeneFrei = !Figuranimation::shrink;
+    switch (key) {
+        case 'm':
+            if (!szeneFrei) return;
+            // The others play on: the board stays until the ranking is complete, and
+            // leaving it then leaves the network game.
+            if (netzspiel::aktiv() && spiel->istGestartet()) {
+                if (!rangListeVoll())
+                    return meldeInEcke("Im Netzspiel bleibt das Brett offen; Esc beendet");
+                netzspiel::beende();
+            }
+            zurueckZumMenue();
+            return;
+        case '#':
+            if (!szeneFrei) return;
+            // From the ranking list the tour ends in the menu: that needs a fresh game.
+            if (boardZu() && spiel->istGestartet()) neuesSpiel();
+            Board::make = ROUNDNROUND;
+            return;
+        case 'h':
+            if (szeneFrei) zeigeHilfe();
+            return;
+        default:
+            break;
+    }
+    if (key == '\t') {
+        bewegeFokus(umschalt ? Richtung::zurueck : Richtung::vor);
+        return;
+    }
+    if (deckelInRuhe() && (key == '\r' || key == 'c')) {
+        klickeDeckelFokus(key == 'c');
+        return;
+    }
+    if (!boardOffen()) return;
+    if ((key == '\r' || key == ' ') && ziehtFigurImRing()) return;
+    if (key == ' ') {
+        glutIgnoreKeyRepeat(1);
+        if (leertasteWuerfelt()) starteWurf(-1);
+    } else if (key >= '1' && key <= '6') {
+        if (netzspiel::aktiv()) {
+            meldeInEcke(nurGastgeberWuerfelt);
+        } else if (leertasteWuerfelt()) {
+            starteWurf(key - '0');
+        }
+    } else if (key == 'b') {
+        if (szeneFrei) Board::make = BOARD;
+    } else if (key == 'u') {
+        if (netzspiel::gastgeber()) netzspiel::uebergibGetrennte();
+    } else {
+        bewegeKamera(key);
     }
 }
 
@@ -553,6 +655,18 @@ bool deckelInRuhe() {
            b.getAngleBoardState() == 1 && xview == 4.0f && xat == 4.0f;
 }
 
+int deckelFokusFeld() {
+    if (deckelFokus == keineFlaeche || !deckelInRuhe()) return keineFlaeche;
+    // A field no longer offered hands the frame on to the first one Tab reaches.
+    const FokusFelder tabelle = deckelFokusTabelle();
+    return tabelle.angeboten(deckelFokus) ? deckelFokus
+                                          : naechstesFokusFeld(tabelle, keineFlaeche, Richtung::vor);
+}
+
+const logic::Figur* fokusKandidat() {
+    return figurImRing();
+}
+
 bool weiterspielenAngeboten() {
     return gespeicherterStand.has_value() && !spiel->istGestartet() && !netzspiel::aktiv() &&
            !spielstand::anderesFenster();
@@ -567,9 +681,28 @@ bool hatBedienung(unsigned char key) {
     return false;
 }
 
+// A key's work, caught as a click's is: reported, and the game goes on with the next event.
+template <typename Arbeit>
+void ohneAbbruch(Arbeit arbeit) {
+    try {
+        arbeit();
+    } catch (const gameException& e) {
+        std::cout << std::endl;
+        e.print();
+        std::cout << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "Uncaught Exception!! ( " << e.what() << " )" << std::endl;
+    }
+}
+
 }  // namespace
 
+// Only Tab asks for the modifiers: Shift+Tab goes back.
 void keyboard(unsigned char key, int /*x*/, int /*y*/) {
+    taste(key, key == '\t' && (glutGetModifiers() & GLUT_ACTIVE_SHIFT) != 0);
+}
+
+void taste(unsigned char key, bool umschalt) {
     glutIgnoreKeyRepeat(0);
     if (!hatBedienung(key)) {
         // Not a key of the game; in the help view any key leads back, as its line says.
@@ -584,17 +717,30 @@ void keyboard(unsigned char key, int /*x*/, int /*y*/) {
     // Like ESC at any time: it is meant for the flights and walks already under way.
     const unsigned char k = kleinbuchstabe(key);
     if (!einstellungsTaste(k) && Board::make == NONE) {
-        if (helpMenu) {
-            verlasseHilfe();
-        } else {
-            bearbeiteTaste(k);
-        }
+        ohneAbbruch([k, umschalt] {
+            if (helpMenu) {
+                verlasseHilfe();
+            } else {
+                bearbeiteTaste(k, umschalt);
+            }
+        });
     }
     glutPostRedisplay();
 }
 
+// The arrows wait like the other keys of the game and, like them, leave the help view.
 void special(int key, int /*x*/, int /*y*/) {
     if (key == GLUT_KEY_F11) glutFullScreenToggle();
+    for (const Pfeiltaste& p : pfeilTasten) {
+        if (p.taste != key || Board::make != NONE) continue;
+        ohneAbbruch([&p] {
+            if (helpMenu) {
+                verlasseHilfe();
+            } else {
+                bewegeFokus(p.richtung);
+            }
+        });
+    }
     glutPostRedisplay();
 }
 
@@ -602,7 +748,7 @@ void mouse(int button, int state, int x, int y) {
     if (state != GLUT_DOWN) return;
     try {
         if (button == GLUT_RIGHT_BUTTON) {
-            if (b.getGameState() == mainMenu && !helpMenu) menueRechtsKlick(x, y);
+            if (b.getGameState() == mainMenu && !helpMenu) menueRechtsKlick(menueFlaeche(x, y));
             return;
         }
         if (button != GLUT_LEFT_BUTTON) return;
@@ -611,7 +757,7 @@ void mouse(int button, int state, int x, int y) {
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
             if (!computerAmZug() && netzspiel::spieltHier(spiel->getAktiveFarbe())) klickeFigur(x, y);
         } else if (b.getGameState() == mainMenu && !helpMenu) {
-            menueKlick(x, y);
+            menueKlick(menueFlaeche(x, y));
         }
     } catch (const gameException& e) {
         std::cout << std::endl;
@@ -658,6 +804,7 @@ void resolveRoll() {
     if (istFrage(ergebnis)) {
         Figuranimation::zeichnet = true;
         b.setGameState(figurChoice);
+        kandidatFokus = 0;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <climits>
@@ -107,4 +108,11 @@ void kennzeichneFenster() {
     setzeHerkunft(d, w);
     setzeSymbol(d, w);
     XFlush(d);
+}
+
+void bindeUmschaltTab() {
+    Display* d = glXGetCurrentDisplay();
+    if (d == nullptr) return;
+    const unsigned char tab[] = {'\t'};
+    XRebindKeysym(d, XK_ISO_Left_Tab, nullptr, 0, tab, 1);
 }

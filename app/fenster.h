@@ -10,3 +10,8 @@ constexpr const char* fensterSymbolDatei = "Texturen/icon.tga";
 // reported like every other picture; a large one is scaled down to 256 pixels a side at
 // most, and further if the X server takes no request that large.
 void kennzeichneFenster();
+
+// Shift+Tab reaches keyboard() as Tab with Shift held. X names it ISO_Left_Tab, a key
+// without a character, for which GLUT calls no callback at all; bound to the Tab
+// character for this program alone, it comes like Tab with its modifiers.
+void bindeUmschaltTab();

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
         glutCreateWindow(fensterTitel);
         kennzeichneFenster();
+        bindeUmschaltTab();
         init();
         glutDisplayFunc(fensterZeichnen);
         glutWindowStatusFunc(fensterStatus);

@@ -154,6 +154,7 @@ std::vector<Hinweis> hinweisZeilen() {
         }
         if (b.getGameState() == figurChoice && !computer && netzspiel::spieltHier(farbe)) {
             zeilen.push_back(hinweis("Figur im Ausschnitt waehlen", hinweisTinte));
+            zeilen.push_back(hinweis("Tab: Figur wechseln, Eingabe: ziehen", hinweisTinte));
         }
     }
     return zeilen;
@@ -401,6 +402,33 @@ void drawLidField(const int flaeche[4], const char* text) {
         output(0.0f, 0.0f, skala, 0.0f, 0.0f, zeilen[i].c_str());
         glPopMatrix();
     }
+    glPopAttrib();
+}
+
+namespace {
+
+// The keyboard's frame lies in the gap around a field: the colour fields stand 7 pixels apart.
+constexpr int fokusAbstand = 2;
+constexpr int fokusBreite = 3;
+
+}  // namespace
+
+// White, the one colour the lid's red, gold and cream do not have.
+void drawLidFocus(const int flaeche[4]) {
+    const int innen = fokusAbstand, aussen = fokusAbstand + fokusBreite;
+    const int x0 = flaeche[0] - aussen, y0 = flaeche[1] - aussen;
+    const int x1 = flaeche[2] + aussen, y1 = flaeche[3] + aussen;
+    const int streifen[4][4] = {
+        {x0, y0, x1, flaeche[1] - innen},  // above
+        {x0, flaeche[3] + innen, x1, y1},  // below
+        {x0, y0, flaeche[0] - innen, y1},  // left
+        {flaeche[2] + innen, y0, x1, y1},  // right
+    };
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    for (const auto& s : streifen) deckelRechteck(s, 0.006f);
     glPopAttrib();
 }
 

@@ -20,6 +20,8 @@ void drawHighscoreLines(float groesse);
 // pixels of a 600-pixel-high window from its centre, as the menu view shows the lid);
 // each '\n' in the text starts another line.
 void drawLidField(const int flaeche[4], const char* text);
+// The keyboard's focus frame around a lid field given as a menu rectangle.
+void drawLidFocus(const int flaeche[4]);
 void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat antialias,
             const char* text);
 void concat(const char* a, const char* b, char* c);

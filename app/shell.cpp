@@ -13,6 +13,7 @@
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 #include "sound/ton.h"
+#include "texture/texture.h"
 
 // Constructed in this order before main: the scene, the die, an empty animator.
 Board b;
@@ -282,6 +283,7 @@ void display() {
             neuZuZeichnen = std::max(neuZuZeichnen - 1, 0);
         }
         updateInsetStage();
+        texture::ladeNaechstes();  // the start left them waiting; each tick takes one
     } catch (const gameException& e) {
         // Its own message says more than what(), which is the library's generic text.
         e.print();
@@ -312,6 +314,8 @@ void zeichneSzene(int mode, float rangGroesse) {
     if (weiterspielenAngeboten() && deckelInRuhe())
         drawLidField(klickbareFlaechen[weiterspielenFlaeche], "Weiterspielen");
     if (spielstand::anderesFenster()) drawLidField(fremdeSpielstandFlaeche, fremderSpielstandText);
+    const int fokus = deckelFokusFeld();
+    if (fokus >= 0) drawLidFocus(klickbareFlaechen[fokus]);
 
     glPushMatrix();
     glTranslatef(0.0f, 0.4f, 0.0f);
@@ -322,6 +326,7 @@ void zeichneSzene(int mode, float rangGroesse) {
     if (b.getAngleBoardState() == 2) {
         glPushMatrix();
         fA->draw(0);
+        if (const logic::Figur* f = fokusKandidat()) fA->zeichneFokus(f);
         glPopMatrix();
     }
 

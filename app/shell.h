@@ -81,6 +81,11 @@ bool nurComputerSpielen(const logic::Spiel& s);
 bool startWartetAufZweitenKlick();
 // The camera rests on the lid in the menu view: fields drawn on the lid are seen there.
 bool deckelInRuhe();
+// The lid field in the keyboard's focus frame, or -1: the frame shows on the lid at rest
+// once Tab, an arrow, Enter or c has been pressed there.
+int deckelFokusFeld();
+// The candidate in the keyboard's focus ring while a person chooses a piece, or null.
+const logic::Figur* fokusKandidat();
 
 // Every key and button a player uses, one row each: the characters keyboard() takes for it
 // (none for F11 and the mouse), its name in German (--help, the German manual page) and in
@@ -123,12 +128,15 @@ void zeichneSzene(int mode, float rangGroesse);
 // One frame that advances all that display() advances, in its order, and draws nothing.
 void advanceFrame();
 void keyboard(unsigned char key, int x, int y);
+// keyboard()'s work once it knows whether Shift is held; GLUT tells that only inside its
+// own callbacks.
+void taste(unsigned char key, bool umschalt);
 // The settings of an earlier run: sound muted or not, its volume, fast play.
 void uebernimmEinstellungen();
 // f (fast play), l (mute), + and - (volume): they act at any moment, also during a scene
 // action, and are kept for the next run. False for any other key, which is left alone.
 bool einstellungsTaste(unsigned char key);
-// F11 toggles fullscreen.
+// F11 toggles fullscreen; the arrows move the keyboard's focus.
 void special(int key, int x, int y);
 void mouse(int button, int state, int x, int y);
 // Turns a roll whose die has just come to rest into a move result.

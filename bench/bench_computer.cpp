@@ -25,8 +25,9 @@ namespace {
 using Zufall = std::mt19937;
 using Waehler = std::function<Figur*(const Spiel&, int, const std::vector<Figur*>&, Zufall&)>;
 
-std::vector<double> entscheidungsZeiten;  // microseconds per real choice of the computer
-double langsamsteEntscheidung = 0.0;      // the slowest choice, timed again
+// Microseconds per real choice of the computer, and its slowest choice timed again, by level.
+std::vector<double> entscheidungsZeiten[3];
+double langsamsteEntscheidung[3] = {0.0, 0.0, 0.0};
 
 Figur* zufallsZug(const Spiel&, int, const std::vector<Figur*>& auswahl, Zufall& zufall) {
     return auswahl[std::uniform_int_distribution<std::size_t>(0, auswahl.size() - 1)(zufall)];
@@ -61,16 +62,18 @@ Figur* computerZug(const Spiel& spiel, int wuerfel, const std::vector<Figur*>& a
     Figur* f = computer::waehleZug(spiel, wuerfel, auswahl, stufe);
     // A single candidate needs no thought; only real choices are timed.
     if (auswahl.size() <= 1) return f;
-    entscheidungsZeiten.push_back(rechenzeitMikro() - anfang);
+    std::vector<double>& zeiten = entscheidungsZeiten[static_cast<int>(stufe)];
+    double& langsamste = langsamsteEntscheidung[static_cast<int>(stufe)];
+    zeiten.push_back(rechenzeitMikro() - anfang);
     // A slow call is timed again: the best of several shows the work, not a busy machine.
-    if (entscheidungsZeiten.back() > langsamsteEntscheidung) {
-        double beste = entscheidungsZeiten.back();
+    if (zeiten.back() > langsamste) {
+        double beste = zeiten.back();
         for (int wiederholung = 0; wiederholung < 20; ++wiederholung) {
             const double neu = rechenzeitMikro();
             computer::waehleZug(spiel, wuerfel, auswahl, stufe);
             beste = std::min(beste, rechenzeitMikro() - neu);
         }
-        langsamsteEntscheidung = std::max(langsamsteEntscheidung, beste);
+        langsamste = std::max(langsamste, beste);
     }
     return f;
 }
@@ -200,9 +203,13 @@ int main(int argc, char** argv) {
         std::printf("%-44s %7ld %8.4f +- %.4f   margin %+.4f +- %.4f\n", name, m.spiele,
                     m.siegQuote(), m.siegBreite(), m.siegQuote() - 0.5, m.siegBreite());
     }
-    std::printf("decision time (thread CPU) over %zu choices of 2+ candidates: median %.2f us, "
-                "99th percentile %.2f us, slowest choice %.2f us (best of 21 timings)\n",
-                entscheidungsZeiten.size(), quantil(entscheidungsZeiten, 0.5),
-                quantil(entscheidungsZeiten, 0.99), langsamsteEntscheidung);
+    for (int stufe = 0; stufe < 3; ++stufe)
+        std::printf(
+            "decision time of %-6s (thread CPU) over %zu choices of 2+ candidates: median "
+            "%.2f us, 99th percentile %.2f us, slowest choice %.2f us (best of 21 "
+            "timings)\n",
+            computer::stufenNamen[stufe], entscheidungsZeiten[stufe].size(),
+            quantil(entscheidungsZeiten[stufe], 0.5), quantil(entscheidungsZeiten[stufe], 0.99),
+            langsamsteEntscheidung[stufe]);
     return 0;
 }

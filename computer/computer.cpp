@@ -28,18 +28,24 @@ const double wertAufgeschlossen = 1.5;
 const double wertVorsprung = 0.05;
 // How much an opponent's loss counts against the computer's own gain.
 const double gewichtGegner = 0.35;
+// Against a single opponent the game is a duel: every field it loses is the computer's
+// gain, and a piece thrown home costs it a six on top; twice its worth plays best.
+const double gewichtEinzigerGegner = 2.0;
 
 // What a level sees and how often it misses the best move; a move this many fields
 // worse than the best is never taken.
 struct Blick {
     bool siehtGefahr;
+    bool siehtAntwort;  // against a single opponent: its answer and the own roll after it
     double uebersieht;
 };
 const Blick blicke[] = {
-    {false, 0.62},  // leicht
-    {false, 0.35},  // mittel
-    {true, 0.0},    // stark
+    {false, false, 0.62},  // leicht
+    {false, false, 0.35},  // mittel
+    {true, true, 0.0},     // stark
 };
+// The plain worth of a position, for the choices the search only needs to guess.
+const Blick ohneGefahr{false, false, 0.0};
 const double unsinnig = 12.0;
 
 double figurWert(int position) {
@@ -66,19 +72,26 @@ double spielerWert(const Stellung& s, int spieler) {
     return wert;
 }
 
+int gegnerImSpiel(const Stellung& s, int ich) {
+    int n = 0;
+    for (int o = 0; o < s.anzahl; ++o) n += o != ich && !istFertig(s, o) ? 1 : 0;
+    return n;
+}
+
 // The chance that each of the player's pieces is thrown home by opponent o's
 // next roll, o picking uniformly among the throws the rules force on it.
 void trefferChancen(const Stellung& s, int o, int ich, double chance[4]) {
     Stellung alsGegner = s;
     alsGegner.aktiv = o;
+    Auswahl auswahl[sechs];
+    alleAuswahlen(alsGegner, auswahl);
     for (int wuerfel = 1; wuerfel <= sechs; ++wuerfel) {
-        const Kandidaten k = kandidaten(alsGegner, wuerfel);
-        if (!k.schmeissen) continue;
-        const double je = 1.0 / (sechs * static_cast<double>(k.figuren.size()));
-        for (int figur : k.figuren) {
-            Stellung danach = alsGegner;
-            const FigurIndex getroffen = ziehe(danach, wuerfel, figur);
-            if (getroffen.spieler == ich) chance[getroffen.figur] += je;
+        const Auswahl& a = auswahl[wuerfel - 1];
+        if (!a.schmeissen) continue;
+        const double je = 1.0 / (sechs * static_cast<double>(a.anzahl));
+        for (int i = 0; i < a.anzahl; ++i) {
+            const FigurIndex g = getroffen(alsGegner, wuerfel, a.figuren[i]);
+            if (g.spieler == ich) chance[g.figur] += je;
         }
     }
 }
@@ -97,24 +110,69 @@ double bewerte(const Stellung& s, int ich, const Blick& blick) {
     }
     double wert = wertAufgeschlossen * aufgeschlossen(s, ich);
     for (int i = 0; i < 4; ++i) wert += figurWert(s.position[ich][i]) * sicher[i];
-    return wert - gewichtGegner * gegner;
+    const bool zweikampf = gegnerImSpiel(s, ich) == 1;
+    return wert - (zweikampf ? gewichtEinzigerGegner : gewichtGegner) * gegner;
+}
+
+// The active player's move by the plain worth of the position it leaves for itself.
+Stellung naheliegenderZug(const Stellung& s, int wuerfel, const Auswahl& a) {
+    Stellung beste = s;
+    double besterWert = keinWert;
+    for (int i = 0; i < a.anzahl; ++i) {
+        Stellung danach = s;
+        ziehe(danach, wuerfel, a.figuren[i]);
+        const double wert = bewerte(danach, s.aktiv, ohneGefahr);
+        if (wert > besterWert) {
+            besterWert = wert;
+            beste = danach;
+        }
+    }
+    return beste;
+}
+
+// The mean over the die of what the active player's roll leaves, each roll answered by
+// the obvious move (or by none); danach values the position that follows.
+template <typename Folge>
+double ueberDenWurf(const Stellung& s, Folge danach) {
+    Auswahl auswahl[sechs];
+    alleAuswahlen(s, auswahl);
+    double summe = 0.0;
+    for (int wuerfel = 1; wuerfel <= sechs; ++wuerfel) {
+        const Auswahl& a = auswahl[wuerfel - 1];
+        if (a.anzahl > 0) {
+            summe += danach(naheliegenderZug(s, wuerfel, a));
+            continue;
+        }
+        Stellung ohneZug = s;
+        keinZug(ohneZug, wuerfel);
+        summe += danach(ohneZug);
+    }
+    return summe / sechs;
+}
+
+// The only opponent rolls and answers, then the computer rolls and answers. Each answer is
+// the move that looks best without weighing the danger, which is cheap; only the position
+// after the computer's answer is valued in full, danger included.
+double gegnerUndIch(const Stellung& s, int ich, const Blick& blick) {
+    return ueberDenWurf(s, [&](const Stellung& nachGegner) {
+        if (nachGegner.beendet || nachGegner.aktiv != ich) return bewerte(nachGegner, ich, blick);
+        return ueberDenWurf(nachGegner,
+                            [&](const Stellung& nachMir) { return bewerte(nachMir, ich, blick); });
+    });
 }
 
 double bewerteZug(const Stellung& s, int wuerfel, int figur, int tiefe, const Blick& blick);
 
 // After a six the same player rolls again: the mean over the die of its best answer.
 double nachSechs(const Stellung& s, int ich, int tiefe, const Blick& blick) {
-    if (tiefe == 0 || s.beendet || s.aktiv != ich) return bewerte(s, ich, blick);
+    Auswahl auswahl[sechs];
+    alleAuswahlen(s, auswahl);
     double summe = 0.0;
     for (int wuerfel = 1; wuerfel <= sechs; ++wuerfel) {
-        const Kandidaten k = kandidaten(s, wuerfel);
-        if (k.figuren.empty()) {
-            summe += bewerte(s, ich, blick);
-            continue;
-        }
-        double best = keinWert;
-        for (int figur : k.figuren)
-            best = std::max(best, bewerteZug(s, wuerfel, figur, tiefe - 1, blick));
+        const Auswahl& a = auswahl[wuerfel - 1];
+        double best = a.anzahl == 0 ? bewerte(s, ich, blick) : keinWert;
+        for (int i = 0; i < a.anzahl; ++i)
+            best = std::max(best, bewerteZug(s, wuerfel, a.figuren[i], tiefe - 1, blick));
         summe += best;
     }
     return summe / sechs;
@@ -124,7 +182,13 @@ double bewerteZug(const Stellung& s, int wuerfel, int figur, int tiefe, const Bl
     const int ich = s.aktiv;
     Stellung danach = s;
     ziehe(danach, wuerfel, figur);
-    return wuerfel == sechs ? nachSechs(danach, ich, tiefe, blick) : bewerte(danach, ich, blick);
+    if (danach.beendet || tiefe == 0) return bewerte(danach, ich, blick);
+    if (danach.aktiv == ich) return nachSechs(danach, ich, tiefe, blick);
+    // With more opponents the computer's next roll lies a whole round away; one roll of
+    // danger from each of them is what can be counted in time.
+    if (blick.siehtAntwort && gegnerImSpiel(danach, ich) == 1)
+        return gegnerUndIch(danach, ich, blick);
+    return bewerte(danach, ich, blick);
 }
 
 // A number in [0, 1) that depends on the state and the roll alone, so that a weaker

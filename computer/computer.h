@@ -26,8 +26,12 @@ inline constexpr const char* stufenNamen[] = {"leicht", "mittel", "stark"};
 // exactly by the rules (compulsory throwing, the start field), each opponent
 // picking at random among its throws; the strongest opponent's worth counts a
 // little against. After a six the computer rolls again, so a move with a six is
-// valued by the mean over the next roll of its best answer. The same state, roll and level
-// always give the same choice.
+// valued by the mean over the next roll of its best answer. Against a single
+// opponent (two players, or the last two in the race) stark looks one round further:
+// the mean over the opponent's roll and its answer, then over its own next roll and
+// answer, each answer the move that looks best by the plain worth. With a single
+// opponent left the race is a duel, and every level counts that opponent's worth twice
+// against its own. The same state, roll and level always give the same choice.
 logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
                         const std::vector<logic::Figur*>& auswahl, Stufe stufe = Stufe::stark);
 

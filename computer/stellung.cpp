@@ -91,17 +91,16 @@ int freiesHausfeld(const Stellung& s, int spieler) {
     return letztesHausFeld;
 }
 
-// The rules' three steps in order; the first that finds a candidate decides.
-void raussetzen(const Stellung& s, const Belegung& b, int wuerfel, Kandidaten& k) {
+void raussetzen(const Stellung& s, const Belegung& b, int wuerfel, Auswahl& k) {
     const int a = s.aktiv;
     const int aufStart = b.spieler[feldVon(s, a, startFeld)];
     if (wuerfel != sechs || anzahlIn(s, a, imHaus) == 0 || aufStart == a) return;
     k.schmeissen = aufStart != keiner;
     for (int i = 0; i < 4; ++i)
-        if (imHaus(s.position[a][i])) k.figuren.push_back(i);
+        if (imHaus(s.position[a][i])) k.figuren[k.anzahl++] = i;
 }
 
-void startfeldRaeumen(const Stellung& s, const Belegung& b, int wuerfel, Kandidaten& k) {
+void startfeldRaeumen(const Stellung& s, const Belegung& b, int wuerfel, Auswahl& k) {
     const int a = s.aktiv;
     const int start = feldVon(s, a, startFeld);
     if (b.spieler[start] != a || anzahlIn(s, a, imHaus) == 0) return;
@@ -109,10 +108,10 @@ void startfeldRaeumen(const Stellung& s, const Belegung& b, int wuerfel, Kandida
     const int ziel = b.spieler[feldVon(s, a, startFeld + wuerfel)];
     if (ziel == a) return;
     k.schmeissen = ziel != keiner;
-    k.figuren.push_back(figur);
+    k.figuren[k.anzahl++] = figur;
 }
 
-void normaleZuege(const Stellung& s, const Belegung& b, int wuerfel, Kandidaten& k) {
+void normaleZuege(const Stellung& s, const Belegung& b, int wuerfel, Auswahl& k) {
     const int a = s.aktiv;
     int schmeissen[4], ziehen[4];
     int nSchmeissen = 0, nZiehen = 0;
@@ -132,10 +131,22 @@ void normaleZuege(const Stellung& s, const Belegung& b, int wuerfel, Kandidaten&
         }
     }
     k.schmeissen = nSchmeissen > 0;
-    if (k.schmeissen)
-        k.figuren.assign(schmeissen, schmeissen + nSchmeissen);
-    else
-        k.figuren.assign(ziehen, ziehen + nZiehen);
+    const int* gewaehlt = k.schmeissen ? schmeissen : ziehen;
+    k.anzahl = k.schmeissen ? nSchmeissen : nZiehen;
+    std::copy(gewaehlt, gewaehlt + k.anzahl, k.figuren);
+}
+
+// The rules' three steps in order; the first that finds a candidate decides.
+Auswahl auswahlFuer(const Stellung& s, const Belegung& b, int wuerfel) {
+    Auswahl k;
+    raussetzen(s, b, wuerfel, k);
+    if (k.anzahl == 0) startfeldRaeumen(s, b, wuerfel, k);
+    if (k.anzahl == 0) normaleZuege(s, b, wuerfel, k);
+    return k;
+}
+
+int zielVon(int von, int wuerfel) {
+    return imHaus(von) ? startFeld : von + wuerfel;
 }
 
 }  // namespace
@@ -173,21 +184,33 @@ Stellung stellungVon(const logic::Spiel& spiel) {
 }
 
 Kandidaten kandidaten(const Stellung& s, int wuerfel) {
+    const Auswahl a = auswahlFuer(s, Belegung(s), wuerfel);
     Kandidaten k;
-    const Belegung b(s);
-    raussetzen(s, b, wuerfel, k);
-    if (k.figuren.empty()) startfeldRaeumen(s, b, wuerfel, k);
-    if (k.figuren.empty()) normaleZuege(s, b, wuerfel, k);
+    k.schmeissen = a.schmeissen;
+    k.figuren.assign(a.figuren, a.figuren + a.anzahl);
     return k;
+}
+
+void alleAuswahlen(const Stellung& s, Auswahl auswahl[6]) {
+    const Belegung b(s);
+    for (int wuerfel = 1; wuerfel <= sechs; ++wuerfel)
+        auswahl[wuerfel - 1] = auswahlFuer(s, b, wuerfel);
+}
+
+FigurIndex getroffen(const Stellung& s, int wuerfel, int figur) {
+    const int a = s.aktiv;
+    const int ziel = zielVon(s.position[a][figur], wuerfel);
+    FigurIndex geschmissen{keiner, 0};
+    if (ziel <= letztesBahnFeld)
+        geschmissen.spieler = besitzerAuf(s, feldVon(s, a, ziel), &geschmissen.figur);
+    if (geschmissen.spieler == a) geschmissen.spieler = keiner;
+    return geschmissen;
 }
 
 FigurIndex ziehe(Stellung& s, int wuerfel, int figur) {
     const int a = s.aktiv;
-    const int von = s.position[a][figur];
-    const int ziel = imHaus(von) ? startFeld : von + wuerfel;
-    FigurIndex geschmissen{keiner, 0};
-    if (ziel <= letztesBahnFeld) geschmissen.spieler = besitzerAuf(s, feldVon(s, a, ziel), &geschmissen.figur);
-    if (geschmissen.spieler == a) geschmissen.spieler = keiner;
+    const int ziel = zielVon(s.position[a][figur], wuerfel);
+    const FigurIndex geschmissen = getroffen(s, wuerfel, figur);
     if (geschmissen.spieler != keiner)
         s.position[geschmissen.spieler][geschmissen.figur] = freiesHausfeld(s, geschmissen.spieler);
     setze(s, a, figur, ziel);

@@ -31,11 +31,24 @@ struct Kandidaten {
     std::vector<int> figuren;  // piece indices of the active player
 };
 
+// The same question without allocation, for the computer's search.
+struct Auswahl {
+    bool schmeissen = false;
+    int anzahl = 0;
+    int figuren[4] = {};
+};
+
 // The state of a game, for a game that is running. The number of tries in the
 // current turn is not readable from the game and starts at zero.
 Stellung stellungVon(const logic::Spiel& spiel);
 
 Kandidaten kandidaten(const Stellung& s, int wuerfel);
+// The questions of all six rolls (index wuerfel - 1), from one look at the board.
+void alleAuswahlen(const Stellung& s, Auswahl auswahl[6]);
+
+// The piece that the active player's candidate would throw home with this roll
+// (spieler -1 if none); nothing moves.
+FigurIndex getroffen(const Stellung& s, int wuerfel, int figur);
 
 // The chosen piece of the active player moves with this roll (it must be one of
 // the candidates); returns the piece it throws home, if any (spieler -1 if none).

@@ -1,4 +1,4 @@
-// libFuzzer target for the TGA reader: each input is written to a file and loaded,
+// libFuzzer target for the TGA reader: each input is written to a file, checked and loaded,
 // since the reader only reads files.
 #include <unistd.h>
 
@@ -43,9 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
 
     TGAImg img;
+    const int check = img.Check(path.c_str());
     const int code = img.Load(path.c_str());
     if (code != 1 && code != 2 && code != 4 && code != 8 && code != 16 && code != 32 && code != 64)
         std::abort();
+    // The check at start promises what the load will say, except about the pixels.
+    if (check != 1 && check != code) std::abort();
+    if (code == 1 && check != 1) std::abort();
     if (code != 1) return 0;
     // Touch the last byte of every buffer the reader hands out, so that a buffer
     // smaller than its stated size shows up under the address sanitizer.

@@ -123,6 +123,10 @@ void Figuranimation::draw(int mode) {
     }
 }
 
+void Figuranimation::zeichneFokus(const logic::Figur* f) const {
+    if (GameFigur* g = findeFigur(f)) g->zeichneFokusRing();
+}
+
 std::vector<gamefigur::GameFigur::Bild> Figuranimation::bild() const {
     std::vector<gamefigur::GameFigur::Bild> bilder;
     for (const auto& g : vGF) bilder.push_back(g->bild());

@@ -29,6 +29,8 @@ public:
     void draw(int mode);
     // One step of the animations, without drawing.
     void advance();
+    // The keyboard's focus ring on the visible piece of f; nothing if it has none.
+    void zeichneFokus(const logic::Figur* f) const;
     // What draw() draws, piece by piece.
     std::vector<gamefigur::GameFigur::Bild> bild() const;
 

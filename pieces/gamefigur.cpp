@@ -242,6 +242,36 @@ void zeichneKandidatenRing() {
 
 }  // namespace
 
+// A walking piece is between its field and the next, a thrown one on its way home; only
+// a walking piece consults the next field, so no field past the logical one is read.
+coord GameFigur::angezeigterOrt() {
+    const int ziel = logicalFigur->getRelativePosition();
+    const coord von = getAbsolutePosition(aktuelleRelativePosition);
+    coord nach = von;
+    if (aktuelleRelativePosition < ziel) nach = getAbsolutePosition(aktuelleRelativePosition + 1);
+    if (aktuelleRelativePosition > ziel) nach = getAbsolutePosition(ziel);
+    const float f = frame / 15.0f;
+    return {von.x + (nach.x - von.x) * f, von.y + (nach.y - von.y) * f};
+}
+
+// Around the candidate ring, thicker and in a colour that no piece and no field has, so that
+// the piece Enter moves stands out from the others that blink.
+void GameFigur::zeichneFokusRing() {
+    const coord ort = angezeigterOrt();
+    glPushMatrix();
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glColor3f(0.85f, 0.0f, 0.55f);
+    glTranslatef(ort.x, 0.21f, ort.y);
+    glScalef(0.1f, 0.1f, 0.1f);
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    glutSolidTorus(0.3, 1.95, 8, 32);
+    glPopAttrib();
+    glPopMatrix();
+}
+
 void GameFigur::draw(GLenum /*mode*/) {
     glScalef(1.0f, scaleFrame, 1.0f);
 
@@ -251,15 +281,9 @@ void GameFigur::draw(GLenum /*mode*/) {
     float farbe[3];
     for (int i = 0; i < 3; ++i) farbe[i] = (regel.basis[i] + (regel.hell[i] ? blink : 0)) / 255.0f;
 
-    // A walking piece is between its field and the next, a thrown one on its way home; only
-    // a walking piece consults the next field, so no field past the logical one is read.
     const int ziel = logicalFigur->getRelativePosition();
-    const coord von = getAbsolutePosition(aktuelleRelativePosition);
-    coord nach = von;
-    if (aktuelleRelativePosition < ziel) nach = getAbsolutePosition(aktuelleRelativePosition + 1);
-    if (aktuelleRelativePosition > ziel) nach = getAbsolutePosition(ziel);
-    const float f = frame / 15.0f;
-    glTranslatef(von.x + (nach.x - von.x) * f, 0.21f, von.y + (nach.y - von.y) * f);
+    const coord ort = angezeigterOrt();
+    glTranslatef(ort.x, 0.21f, ort.y);
     if (blinkt != 0) zeichneKandidatenRing();
     if (aktuelleRelativePosition <= ziel) {
         const int grad = upAndDownFrame * 90 / 15;

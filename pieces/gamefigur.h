@@ -32,6 +32,8 @@ public:
     static logic::Figur* getFigurByCoords(coord coordsToCheck, int colorOffset);
 
     void draw(GLenum mode);
+    // The keyboard's focus ring on the piece's field, drawn on its own.
+    void zeichneFokusRing();
     void tick();
     coord getAbsolutePosition(int position);
 
@@ -68,6 +70,7 @@ public:
 
 private:
     void ueberspringe();
+    coord angezeigterOrt();
 
     logic::Figur* logicalFigur = nullptr;  // not owned
     int aktuelleRelativePosition = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <vector>
 
 #include "app/shell.h"
 #include "logic/exceptions.h"
@@ -35,8 +36,17 @@ struct Quad {
     Corner ecken[4];
 };
 
+// Set while a display list is compiled: an upload then would go into the list, so its
+// textures are only noted here and made ready before each call of the list.
+std::vector<GLuint>* texturenDerListe = nullptr;
+
 void drawQuads(const Quad* quads, std::size_t n, GLfloat dx = 0.0f, GLfloat dz = 0.0f) {
     for (const Quad* quad = quads; quad != quads + n; ++quad) {
+        if (texturenDerListe != nullptr) {
+            texturenDerListe->push_back(*quad->textur);
+        } else {
+            texture::bereitstellen(*quad->textur);
+        }
         glBindTexture(GL_TEXTURE_2D, *quad->textur);
         glBegin(GL_QUADS);
         for (const Corner& c : quad->ecken) {
@@ -249,19 +259,24 @@ enum Static { BOX, FIXED_HALF, FOLDING_HALF, SKY, LEGS, TABLE, STATIC_COUNT };
 void (*const staticGeometry[STATIC_COUNT])() = {boxWithoutLid, fixedHalf, foldingHalf,
                                                 skyBox,        legs,      table};
 GLuint staticLists[STATIC_COUNT] = {};
+std::vector<GLuint> listTexturen[STATIC_COUNT];
 
 void compileStaticLists() {
     for (int i = 0; i < STATIC_COUNT; ++i) {
         if (staticLists[i] == 0) staticLists[i] = glGenLists(1);
+        listTexturen[i].clear();
+        texturenDerListe = &listTexturen[i];
         glNewList(staticLists[i], GL_COMPILE);
         staticGeometry[i]();
         glEndList();
+        texturenDerListe = nullptr;
     }
 }
 
-// Before the lists exist (no textures loaded yet) the geometry is drawn directly.
+// Before the lists exist (no textures named yet) the geometry is drawn directly.
 void drawStatic(Static s) {
     if (staticLists[s] != 0) {
+        for (GLuint t : listTexturen[s]) texture::bereitstellen(t);
         glCallList(staticLists[s]);
     } else {
         staticGeometry[s]();
@@ -347,6 +362,7 @@ void drawOnLid(GLuint textur, const LidArea& area) {
     glTranslatef(4.0f, 0.26f + lidY + aufDemDeckel, 0.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_TEXTURE_2D);
+    texture::bereitstellen(textur);
     glBindTexture(GL_TEXTURE_2D, textur);
     glBegin(GL_QUADS);
     glTexCoord2f(1, 1);
@@ -414,10 +430,12 @@ void Board::init(bool restart) {
         {&TexComputer[1], "Texturen/box/computer_mittel.tga"},
         {&TexComputer[2], "Texturen/box/computer_stark.tga"},
     };
+    // Checked now, so that a broken installation is named at start; each picture is decoded
+    // when a frame first draws it, or in a tick before that.
     if (!restart) {
-        for (const TextureFile& f : lidAndBoard) *f.name = texture::LoadTexture(f.file);
+        for (const TextureFile& f : lidAndBoard) *f.name = texture::vormerken(f.file);
         box_top = TexTop_top;
-        for (const TextureFile& f : boxTableAndSky) *f.name = texture::LoadTexture(f.file);
+        for (const TextureFile& f : boxTableAndSky) *f.name = texture::vormerken(f.file);
         compileStaticLists();
     }
     gameState = mainMenu;

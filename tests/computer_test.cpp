@@ -84,6 +84,12 @@ protected:
 void ComputerImSpiel::wuerfle(Spiel& spiel, Stellung& modell) {
     const int wuerfel = zufallsZahl(zufall, 1, 6);
     const computer::Kandidaten k = computer::kandidaten(modell, wuerfel);
+    // The search asks all six rolls at once; they must be the same questions.
+    computer::Auswahl alle[6];
+    computer::alleAuswahlen(modell, alle);
+    const computer::Auswahl& a = alle[wuerfel - 1];
+    ASSERT_EQ(a.schmeissen, k.schmeissen);
+    ASSERT_EQ(std::vector<int>(a.figuren, a.figuren + a.anzahl), k.figuren);
     const std::unique_ptr<ZugErgebnis> e(spiel.ziehe(wuerfel, nullptr));
     if (!istFrage(*e)) {
         ASSERT_TRUE(k.figuren.empty()) << "the model offers a move the game does not";
@@ -121,7 +127,8 @@ TEST_P(ComputerImSpiel, WaehltUnterDenKandidatenUndKenntDieRegeln) {
         Stellung modell = computer::stellungVon(*spiel);
         for (int wurf = 0; !vorbei(*spiel); ++wurf) {
             ASSERT_LT(wurf, maxWuerfe) << "game does not end";
-            ASSERT_NO_FATAL_FAILURE(wuerfle(*spiel, modell)) << "game " << partie << " roll " << wurf;
+            ASSERT_NO_FATAL_FAILURE(wuerfle(*spiel, modell))
+                << "game " << partie << " roll " << wurf;
             ASSERT_NO_FATAL_FAILURE(erwarteGleich(modell, *spiel)) << "game " << partie;
         }
     }
@@ -200,7 +207,7 @@ double siegQuote(const std::vector<Farbe>& farben, const Waehler& gemessen, cons
 
 // Four players against three random pickers: random play wins a quarter of the games,
 // the strong computer about 0.6; in two-player games each level beats the next weaker one.
-// The thresholds lie far below the shares these games give (0.63, 0.69, 0.64), so that only
+// The thresholds lie far below the shares these games give (0.60, 0.69, 0.64), so that only
 // a level that has lost its order fails.
 TEST(ComputerStaerke, DieStufenSindGeordnet) {
     using computer::Stufe;

@@ -140,7 +140,8 @@ TEST_F(BoardOpen, TheCornerNamesTheActiveColourAndAsksForAPieceWhenOneMustBeChos
 
     ASSERT_TRUE(roll(6));
     ASSERT_EQ(b.getGameState(), figurChoice);
-    EXPECT_EQ(texte(), (std::vector<std::string>{"Gruen ist am Zug", "Figur im Ausschnitt waehlen"}));
+    EXPECT_EQ(texte(), (std::vector<std::string>{"Gruen ist am Zug", "Figur im Ausschnitt waehlen",
+                                                 "Tab: Figur wechseln, Eingabe: ziehen"}));
     ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
     // After a six the same colour rolls again, and the corner says so for a moment.
     EXPECT_EQ(texte(), (std::vector<std::string>{"Gruen wuerfelt nochmal", "Gruen ist am Zug"}));

@@ -252,7 +252,9 @@ bool blauAmZug() {
 // What a person tries while the computer has the turn: every roll key and a click on each
 // of the computer's pieces and on each candidate, the computer's own pick last.
 void stoere(const logic::Figur* wahl) {
-    for (unsigned char key : {' ', '1', '2', '3', '4', '5', '6', 'x'}) press(key);
+    for (unsigned char key : {' ', '1', '2', '3', '4', '5', '6', 'x', '\t', '\r', 'c'}) press(key);
+    pressShiftTab();
+    pressSpecial(GLUT_KEY_RIGHT);
     for (int k = 0; k < 4; ++k) {
         const logic::Figur* f = spiel->getFigurFromPlayer(1, k);
         if (f != wahl) clickPiece(f);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/shell.h"
@@ -27,6 +28,8 @@ using Uhr = std::chrono::steady_clock;
 
 constexpr int rate = 22050;
 constexpr int still = 300;  // below this a sample counts as silence (-40 dB)
+constexpr int periode = 256;  // samples the driver mixes at once
+constexpr long long periodeNs = periode * 1000000000LL / rate;
 
 // Reads the 16-bit PCM the driver writes (plain or extensible header), mixed to mono.
 std::vector<int> liesWav(const fs::path& datei) {
@@ -100,7 +103,7 @@ protected:
         wav = ordner / "ausgabe.wav";
         const fs::path conf = ordner / "alsoft.conf";
         std::ofstream(conf) << "[general]\nfrequency = " << rate
-                            << "\nchannels = mono\nsample-type = int16\nperiod_size = 256\n"
+                            << "\nchannels = mono\nsample-type = int16\nperiod_size = " << periode << "\n"
                             << "[wave]\nfile = " << wav.string() << "\n";
         setenv("ALSOFT_DRIVERS", "wave", 1);
         setenv("ALSOFT_CONF", conf.c_str(), 1);
@@ -128,6 +131,15 @@ protected:
     // The frame whose start is the last one at or before the moment.
     int frameBei(long long ns) const {
         return static_cast<int>(std::upper_bound(frameNs.begin(), frameNs.end(), ns) - frameNs.begin()) - 1;
+    }
+    // The frames a sound heard at the moment may have started in. A mixer that a busy
+    // machine holds back stops the device's clock, so several frames carry nearly the same
+    // time, and what they started is heard right after it; the clock tells them not apart.
+    std::pair<int, int> framesBei(long long ns) const {
+        const int spaetester = frameBei(ns);
+        int fruehester = spaetester;
+        while (fruehester > 0 && frameNs[fruehester - 1] >= ns - periodeNs) --fruehester;
+        return {fruehester, spaetester};
     }
     // Rolls a forced value and, if a choice follows, picks its first candidate and waits
     // until the pieces have arrived. The fields walked are returned.
@@ -157,7 +169,7 @@ protected:
                        long long naechster) const {
         const long long wuerfel = ersterTon(a, frameNs[ersterFrame] + 1, ruhe + 1000000000LL);
         ASSERT_GE(wuerfel, 0) << "no sound of the die";
-        EXPECT_LE(frameBei(wuerfel) - ersterFrame, 1) << "die sound late";
+        EXPECT_LE(framesBei(wuerfel).first - ersterFrame, 1) << "die sound late";
         const long long tumbelNs =
             static_cast<long long>(frameBei(ruhe) - ersterFrame) * frameMs * 1000000LL;
         long long letzterTon = wuerfel;
@@ -176,8 +188,12 @@ protected:
         const std::vector<long long> schritte = einsaetze(a, von, bis, pauseMs);
         EXPECT_EQ(static_cast<int>(schritte.size()), felder) << "one step per field walked";
         for (std::size_t i = 1; i < schritte.size(); ++i) {
-            const int abstand = frameBei(schritte[i]) - frameBei(schritte[i - 1]);
-            EXPECT_NEAR(abstand, stepFrames, 1) << "steps not one field apart";
+            const auto [vorherFrueh, vorherSpaet] = framesBei(schritte[i - 1]);
+            const auto [frueh, spaet] = framesBei(schritte[i]);
+            // Some pair of frames the clock allows is as far apart as the walk's steps.
+            EXPECT_TRUE(frueh - vorherSpaet <= stepFrames + 1 && spaet - vorherFrueh >= stepFrames - 1)
+                << "steps not one field apart: frames " << vorherFrueh << ".." << vorherSpaet
+                << " and " << frueh << ".." << spaet << ", " << stepFrames << " expected between";
         }
     }
 

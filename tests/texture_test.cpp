@@ -187,6 +187,86 @@ TEST_F(LoadTextureTest, FailuresGiveAllOnesLeaveNoTextureAndSayWhy) {
     }
 }
 
+// A reserved picture is read at its first use, not before: the file written after the
+// reservation is the one uploaded, the caller's binding stays, and a second use reads nothing.
+TEST_F(LoadTextureTest, AReservedPictureIsReadAtItsFirstUseOnly) {
+    const std::string datei = writeTemp("spaeter.tga", tga(2, 1, 1, 24, 0, {1, 2, 3}));
+    const GLuint name = texture::vormerken(datei.c_str());
+    ASSERT_NE(name, texture::TEXTURE_FAILED);
+    EXPECT_FALSE(glIsTexture(name));
+    writeTemp("spaeter.tga", tga(2, 1, 1, 24, 0, {30, 20, 10}));
+    GLuint anderer = 0;
+    glGenTextures(1, &anderer);
+    glBindTexture(GL_TEXTURE_2D, anderer);
+    texture::bereitstellen(name);
+    GLint gebunden = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &gebunden);
+    EXPECT_EQ(GLuint(gebunden), anderer);
+    writeTemp("spaeter.tga", tga(2, 1, 1, 24, 0, {90, 90, 90}));
+    texture::bereitstellen(name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    EXPECT_EQ(texels(GL_RGB, 3), (Bytes{10, 20, 30}));
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    glDeleteTextures(1, &anderer);
+    glDeleteTextures(1, &name);
+}
+
+// The waiting pictures come one per call, in the order they were reserved.
+TEST_F(LoadTextureTest, WaitingPicturesComeOnePerCallInTheirOrder) {
+    while (texture::ladeNaechstes()) {
+    }
+    const GLuint erstes = texture::vormerken(writeTemp("erstes.tga", tga(2, 1, 1, 24, 0, {1, 1, 1})).c_str());
+    const GLuint zweites = texture::vormerken(writeTemp("zweites.tga", tga(2, 2, 1, 24, 0, Bytes(6, 2))).c_str());
+    ASSERT_TRUE(texture::ladeNaechstes());
+    EXPECT_TRUE(glIsTexture(erstes));
+    EXPECT_FALSE(glIsTexture(zweites));
+    ASSERT_TRUE(texture::ladeNaechstes());
+    glBindTexture(GL_TEXTURE_2D, zweites);
+    EXPECT_EQ(level0(GL_TEXTURE_WIDTH), 2);
+    EXPECT_FALSE(texture::ladeNaechstes());
+    texture::bereitstellen(erstes);  // already there: nothing is read again
+    glDeleteTextures(1, &erstes);
+    glDeleteTextures(1, &zweites);
+}
+
+// Reserving says at once what the header and the file's size tell; what only the pixels
+// tell is said at the first use. Together it is LoadTexture's one line.
+TEST_F(LoadTextureTest, ReservingReportsWhatTheHeaderTellsAndTheUseTheRest) {
+    const std::string verzeichnis = writeTemp("noch-ein-verzeichnis.tga", {});
+    std::filesystem::remove(verzeichnis);
+    std::filesystem::create_directory(verzeichnis);
+    const struct {
+        const char* name;
+        std::string path;
+        bool erstBeimLesen;
+    } faelle[] = {
+        {"missing file", "Texturen/gibt-es-nicht.tga", false},
+        {"a directory", verzeichnis, false},
+        {"empty file", writeTemp("leer2.tga", {}), false},
+        {"too wide", writeTemp("breit2.tga", tga(2, TGAImg::kMaxSide + 1, 1, 24, 0, {})), false},
+        {"raw data cut short", writeTemp("roh-kurz.tga", tga(2, 4, 4, 24, 0, {1, 2, 3})), false},
+        {"16-bit true-colour", writeTemp("16b.tga", tga(2, 1, 1, 16, 0, {1, 2})), false},
+        {"run-length data cut short", writeTemp("rle-kurz.tga", tga(10, 4, 4, 24, 0, {0x8f})), true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(texture::LoadTexture(f.path.c_str()), texture::TEXTURE_FAILED);
+        const std::string erwartet = testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(erwartet.empty());
+        testing::internal::CaptureStderr();
+        const GLuint name = texture::vormerken(f.path.c_str());
+        const std::string sofort = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(name == texture::TEXTURE_FAILED, !f.erstBeimLesen);
+        testing::internal::CaptureStderr();
+        texture::bereitstellen(name);
+        const std::string spaeter = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sofort + spaeter, erwartet);
+        EXPECT_EQ(spaeter.empty(), !f.erstBeimLesen);
+        if (name != texture::TEXTURE_FAILED) glDeleteTextures(1, &name);
+    }
+}
+
 TEST_F(LoadTextureTest, GeneratedPictureUploadsAtItsSizeWithoutAWord) {
     testing::internal::CaptureStderr();
     ASSERT_NE(texture::LoadTexture("Texturen/board/top_l.tga"), texture::TEXTURE_FAILED);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "texture/tga.h"
 
@@ -53,6 +55,47 @@ std::string zuGross(const TGAImg& bild, int seite) {
            " Bit, hoechstens " + std::to_string(TGAImg::kMaxImageBytes >> 20) + " MiB)";
 }
 
+// Reads the picture; its upload format, or nullptr (reported) if it cannot be used.
+const UploadFormat* liesBild(const char* TexName, TGAImg& img) {
+    const int seite = groessteSeite();
+    const int ergebnis = img.Load(TexName, seite);
+    const UploadFormat* f = ergebnis == kGeladen ? formatFor(img.GetBPP()) : nullptr;
+    if (f == nullptr) meldeBildFehler(TexName, ergebnis, img, seite);
+    return f;
+}
+
+void lade(GLuint name, TGAImg& img, const UploadFormat& f) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, f.components, img.GetWidth(), img.GetHeight(), 0, f.format,
+                 GL_UNSIGNED_BYTE, img.GetImg());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Clamped to the edge texels: plain GL_CLAMP would blend the (black) border colour
+    // into every edge and draw dark seams where the skybox faces and the board halves meet.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+struct Vorgemerkt {
+    GLuint name;
+    std::string datei;
+};
+std::vector<Vorgemerkt> wartende;  // in the order they were asked for
+
+// Uploads the waiting picture and leaves the bound texture as it found it: the upload may
+// come between a frame's draws.
+void ladeWartendes(std::vector<Vorgemerkt>::iterator w) {
+    const Vorgemerkt bild = *w;
+    wartende.erase(w);
+    TGAImg img;
+    const UploadFormat* f = liesBild(bild.datei.c_str(), img);
+    if (f == nullptr) return;
+    GLint gebunden = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &gebunden);
+    lade(bild.name, img, *f);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(gebunden));
+}
+
 }  // namespace
 
 int groessteSeite() {
@@ -85,32 +128,38 @@ void meldeBildFehler(const char* TexName, int ladeErgebnis, const TGAImg& bild, 
 
 GLuint LoadTexture(const char* TexName) {
     TGAImg img;
-    const int seite = groessteSeite();
-    const int ergebnis = img.Load(TexName, seite);
-    if (ergebnis != kGeladen) {
-        meldeBildFehler(TexName, ergebnis, img, seite);
-        return TEXTURE_FAILED;
-    }
-
+    const UploadFormat* f = liesBild(TexName, img);
+    if (f == nullptr) return TEXTURE_FAILED;
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    const UploadFormat* f = formatFor(img.GetBPP());
-    if (f == nullptr) {
-        // Nothing was specified for this name: give it back rather than leak it.
-        glDeleteTextures(1, &name);
+    lade(name, img, *f);
+    return name;
+}
+
+GLuint vormerken(const char* TexName) {
+    TGAImg img;
+    const int seite = groessteSeite();
+    const int ergebnis = img.Check(TexName, seite);
+    if (ergebnis != kGeladen || formatFor(img.GetBPP()) == nullptr) {
         meldeBildFehler(TexName, ergebnis, img, seite);
         return TEXTURE_FAILED;
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, f->components, img.GetWidth(), img.GetHeight(), 0, f->format,
-                 GL_UNSIGNED_BYTE, img.GetImg());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Clamped to the edge texels: plain GL_CLAMP would blend the (black) border colour
-    // into every edge and draw dark seams where the skybox faces and the board halves meet.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    wartende.push_back({name, TexName});
     return name;
+}
+
+void bereitstellen(GLuint name) {
+    for (auto w = wartende.begin(); w != wartende.end(); ++w) {
+        if (w->name == name) return ladeWartendes(w);
+    }
+}
+
+bool ladeNaechstes() {
+    if (wartende.empty()) return false;
+    ladeWartendes(wartende.begin());
+    return true;
 }
 
 }  // namespace texture

@@ -15,6 +15,16 @@ constexpr GLuint TEXTURE_FAILED = 0xFFFFFFFFu;
 // that cannot be used is reported on standard error (see meldeBildFehler).
 GLuint LoadTexture(const char* TexName);
 
+// The same in two steps, for pictures that the first frames do not show: vormerken checks
+// the file as far as it can without decoding it (reporting what LoadTexture would report
+// from that) and reserves a name; the picture is decoded and uploaded into that name by
+// bereitstellen, at its first use, or by ladeNaechstes, one per call. A failure found only
+// then is reported then, and the name stays without a picture, as a failed load's would.
+GLuint vormerken(const char* TexName);
+void bereitstellen(GLuint name);
+// False when no picture waits.
+bool ladeNaechstes();
+
 // The longest side a picture may have here: the reader's own limit or the driver's
 // GL_MAX_TEXTURE_SIZE, whichever is smaller. Needs a current GL context.
 int groessteSeite();

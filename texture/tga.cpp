@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -141,39 +142,66 @@ int TGAImg::Load(const char* szFilename, int maxSide) {
     pPalette.reset();
     iWidth = iHeight = iBPP = 0;
 
-    int result = ReadFile(szFilename);
+    uint64_t fileSize = 0;
+    int result = ReadFile(szFilename, SIZE_MAX, fileSize);
     if (result != kOk) return result;
     result = ReadHeader(std::min(maxSide, kMaxSide));
     if (result != kOk) return result;
+    if ((result = CheckLayout(lFileSize)) != kOk) return result;
 
-    const uint64_t rawEnd = uint64_t{kHeaderSize} + pData[kIdLength] + lImageSize;
-    const unsigned colourMapType = pData[kColourMapType];
     switch (bEnc) {
         case 1:
-            if (rawEnd + kPaletteBytes > lFileSize || colourMapType != 1) return kBadData;
             if ((result = LoadRawData()) != kOk || (result = LoadTgaPalette()) != kOk)
                 return result;
             break;
         case 2:
-            if (rawEnd > lFileSize || colourMapType != 0) return kBadData;
             if ((result = LoadRawData()) != kOk) return result;
             break;
         case 9:
-            if (colourMapType != 1) return kBadData;
             if ((result = LoadTgaRLEData()) != kOk || (result = LoadTgaPalette()) != kOk)
                 return result;
             break;
-        case 10:
-            if (colourMapType != 0) return kBadData;
+        default:  // 10, as CheckLayout left no other
             if ((result = LoadTgaRLEData()) != kOk) return result;
             break;
-        default:
-            return kUnsupported;
     }
 
     pData.reset();
     lFileSize = 0;
     return kOk;
+}
+
+int TGAImg::Check(const char* szFilename, int maxSide) {
+    pImage.reset();
+    pPalette.reset();
+    iWidth = iHeight = iBPP = 0;
+
+    uint64_t fileSize = 0;
+    int result = ReadFile(szFilename, kHeaderSize, fileSize);
+    // Load would not even get a buffer for such a file.
+    if (result == kOk && fileSize > kMaxBufferBytes) result = kNoMemory;
+    if (result == kOk) result = ReadHeader(std::min(maxSide, kMaxSide));
+    if (result == kOk) result = CheckLayout(fileSize);
+    pData.reset();
+    lFileSize = 0;
+    return result;
+}
+
+int TGAImg::CheckLayout(uint64_t fileSize) const {
+    const uint64_t rawEnd = uint64_t{kHeaderSize} + pData[kIdLength] + lImageSize;
+    const unsigned colourMapType = pData[kColourMapType];
+    switch (bEnc) {
+        case 1:
+            return rawEnd + kPaletteBytes > fileSize || colourMapType != 1 ? kBadData : kOk;
+        case 2:
+            return rawEnd > fileSize || colourMapType != 0 ? kBadData : kOk;
+        case 9:
+            return colourMapType != 1 ? kBadData : kOk;
+        case 10:
+            return colourMapType != 0 ? kBadData : kOk;
+        default:
+            return kUnsupported;
+    }
 }
 
 namespace {
@@ -194,9 +222,10 @@ size_t readAll(int fd, unsigned char* buffer, size_t length) {
 
 // The whole file in one read into one buffer. Opened without blocking, so that a FIFO
 // cannot hold the program up, and taken only if the opened descriptor is a regular file.
-int TGAImg::ReadFile(const char* szFilename) {
+int TGAImg::ReadFile(const char* szFilename, size_t maxBytes, uint64_t& fileSize) {
     pData.reset();
     lFileSize = 0;
+    fileSize = 0;
     const int fd = open(szFilename, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return errno == ELOOP ? kNotRegular : kNoData;
     struct stat info;
@@ -204,12 +233,14 @@ int TGAImg::ReadFile(const char* szFilename) {
         close(fd);
         return kNotRegular;
     }
-    pData = allocate(static_cast<uint64_t>(info.st_size));
+    fileSize = static_cast<uint64_t>(info.st_size);
+    const uint64_t wanted = std::min<uint64_t>(fileSize, maxBytes);
+    pData = allocate(wanted);
     if (!pData) {
         close(fd);
         return kNoMemory;
     }
-    lFileSize = readAll(fd, pData.get(), static_cast<size_t>(info.st_size));
+    lFileSize = readAll(fd, pData.get(), static_cast<size_t>(wanted));
     close(fd);
     return kOk;
 }

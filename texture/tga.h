@@ -22,6 +22,9 @@ public:
     // 16 not a regular file (a FIFO, a device, a directory, a symlink loop), 32 larger than
     // the limits above (the header's size stays readable), 64 unsupported.
     int Load(const char* szFilename, int maxSide = kMaxSide);
+    // What Load would say from the header and the file's size alone, without reading or
+    // decoding the pixels: 1 where only bad pixel data could still fail the load.
+    int Check(const char* szFilename, int maxSide = kMaxSide);
     int GetBPP() const;
     int GetWidth() const;
     int GetHeight() const;
@@ -29,8 +32,11 @@ public:
     unsigned char* GetPalette();
 
 private:
-    int ReadFile(const char* szFilename);
+    // The whole file, or at most its first maxBytes; fileSize gets the file's full size.
+    int ReadFile(const char* szFilename, size_t maxBytes, uint64_t& fileSize);
     int ReadHeader(int maxSide);
+    // The encoding's demands on the header and the file's size.
+    int CheckLayout(uint64_t fileSize) const;
     int LoadRawData();
     int LoadTgaRLEData();
     int LoadTgaPalette();

@@ -86,8 +86,22 @@ bool framesUntil(const std::function<bool()>& condition, int maxFrames) {
     return condition();
 }
 
+// GLUT answers the modifiers only inside its own callbacks, so Tab goes in as keyboard()
+// hands it on without Shift.
 void press(unsigned char key) {
-    keyboard(key, 0, 0);
+    if (key == '\t') {
+        taste(key, false);
+    } else {
+        keyboard(key, 0, 0);
+    }
+}
+
+void pressShiftTab() {
+    taste('\t', true);
+}
+
+void pressSpecial(int key) {
+    special(key, 0, 0);
 }
 
 void clickPixel(int x, int y) {

@@ -24,6 +24,9 @@ void frames(int n);
 bool framesUntil(const std::function<bool()>& condition, int maxFrames);
 
 void press(unsigned char key);
+void pressShiftTab();
+// A key of GLUT's special callback: an arrow, F11.
+void pressSpecial(int key);
 void clickPixel(int x, int y);
 void rightClickPixel(int x, int y);
 

@@ -40,14 +40,15 @@ const Control kSteuerung[] = {
     {"1 bis 6:", "würfeln mit dieser Zahl"},
     {"Klick", "auf eine blinkende Figur: sie zieht"},
     {"Rechtsklick", "auf eine Farbe: Computer, drei Stufen"},
-    {"h:", "Spielregeln ansehen"},
-    {"b:", "Blick auf das Brett"},
+    {"Tab, Pfeiltasten:", "Rahmen oder Ring weiter"},
+    {"Eingabe:", "wie ein Klick auf Rahmen oder Ring"},
+    {"c:", "wie ein Rechtsklick auf den Rahmen"},
+    {"h, b:", "Spielregeln ansehen, Blick auf das Brett"},
     {"#:", "Rundflug der Kamera"},
     {"m:", "zurück ins Menü, das Spiel bleibt gespeichert"},
     {"f:", "schnell spielen, ein und aus"},
     {"l, +, -:", "Ton aus und ein, lauter, leiser"},
-    {"ESC:", "Spiel beenden"},
-    {"F11:", "Vollbild ein und aus"},
+    {"ESC, F11:", "Spiel beenden, Vollbild ein und aus"},
     {"w, s, a, d:", "Kamera kippen, drehen"},
     {"g, t, r, z:", "Kamera heben, senken, verschieben"},
 };
@@ -129,8 +130,9 @@ void paintRulesFront(Canvas& c) {
     }
 
     y = heading(c, "Steuerung", y + 8);
-    y = paragraph(c, "Im Menü auf dem Deckel Farben anklicken, dann Start.", kMargin,
-                  y) +
+    y = paragraph(c, "Im Menü auf dem Deckel Farben anklicken, dann Start; alles geht auch mit "
+                     "der Tastatur allein.",
+                  kMargin, y) +
         4;
     // Key and action on one line: a column would read crooked on the turned sheet.
     for (const Control& control : kSteuerung) {
