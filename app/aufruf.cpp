@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/shell.h"
+#include "net/gast.h"
 #include "sprache/sprache.h"
 
 namespace {
@@ -34,7 +35,9 @@ std::string hilfeText() {
     using sprache::uebersetzt;
     std::string text =
         std::string(uebersetzt("Aufruf: brettspiel [--help | -h] [--version] [--ohne-ton] "
-                               "[--sprache=de|en] [GLUT-Optionen]\n")) +
+                               "[--sprache=de|en] [GLUT-Optionen]\n"
+                               "       brettspiel --eroeffnen[=PORT] | "
+                               "--beitreten=RECHNER:PORT --code=CODE\n")) +
         "\n" +
         uebersetzt(
             "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es "
@@ -60,6 +63,10 @@ std::string hilfeText() {
                "  --ohne-ton              ohne Ton spielen\n"
                "  --sprache=de|en         Deutsch oder Englisch, statt wie die Umgebung "
                "sagt\n"
+               "  --eroeffnen[=PORT]      ein Netzspiel eroeffnen (Port 47800, 0: beliebig); "
+               "es\n"
+               "                          schreibt: Netzspiel offen: Port <port>, Code <code>\n"
+               "  --beitreten=RECHNER:PORT --code=CODE   einem Netzspiel beitreten\n"
                "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt "
                "quadratisch)\n"
                "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
@@ -95,11 +102,64 @@ bool findeBilderOrdner() {
     return fs::is_directory(ordner / "Texturen", fehler) && chdir(ordner.c_str()) == 0;
 }
 
-Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, bool* ohneTon) {
+namespace {
+
+bool beginntMit(const char* text, const char* anfang) {
+    return std::strncmp(text, anfang, std::strlen(anfang)) == 0;
+}
+
+bool leseZahl(const std::string& text, unsigned short& port) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long wert = std::stol(text);
+    if (wert > 65535) return false;
+    port = static_cast<unsigned short>(wert);
+    return true;
+}
+
+// One of the network options, taken into netz; fehlerText for a wrong value. False if the
+// argument is none of them.
+bool netzOption(const char* argument, NetzAufruf& netz, std::string& fehlerText) {
+    if (std::strcmp(argument, "--eroeffnen") == 0) {
+        netz.eroeffnen = true;
+    } else if (beginntMit(argument, "--eroeffnen=")) {
+        netz.eroeffnen = true;
+        if (!leseZahl(argument + std::strlen("--eroeffnen="), netz.port))
+            fehlerText = std::string("--eroeffnen braucht eine Portnummer von 0 bis 65535: ") + argument;
+    } else if (beginntMit(argument, "--beitreten=")) {
+        netz.beitreten = true;
+        if (!net::trenneAdresse(argument + std::strlen("--beitreten="), netz.host, netz.port))
+            fehlerText = std::string("--beitreten braucht RECHNER:PORT: ") + argument;
+    } else if (beginntMit(argument, "--code=")) {
+        netz.code = argument + std::strlen("--code=");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The network options together: one game at a time, and a join needs its code.
+std::string pruefeNetz(const NetzAufruf& netz) {
+    if (netz.eroeffnen && netz.beitreten) return "--eroeffnen und --beitreten schliessen sich aus";
+    if (netz.beitreten && netz.code.empty()) return "--beitreten braucht --code=CODE";
+    if (!netz.beitreten && !netz.code.empty()) return "--code gehoert zu --beitreten";
+    return "";
+}
+
+}  // namespace
+
+Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, bool* ohneTon,
+                    NetzAufruf* netz) {
     bool hilfe = false, version = false;
     if (ohneTon != nullptr) *ohneTon = false;
+    NetzAufruf netzWahl;
+    fehlerText.clear();
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
+        if (netzOption(argument, netzWahl, fehlerText)) {
+            if (!fehlerText.empty()) return Aufruf::fehler;
+            continue;
+        }
         if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             hilfe = true;
             continue;
@@ -132,5 +192,9 @@ Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, 
         ++i;
     }
     if (hilfe) return Aufruf::hilfe;
-    return version ? Aufruf::version : Aufruf::spielen;
+    if (version) return Aufruf::version;
+    fehlerText = pruefeNetz(netzWahl);
+    if (!fehlerText.empty()) return Aufruf::fehler;
+    if (netz != nullptr) *netz = netzWahl;
+    return Aufruf::spielen;
 }

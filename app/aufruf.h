@@ -6,10 +6,20 @@
 // glutInit takes.
 enum class Aufruf { spielen, hilfe, version, fehler };
 
+// A network game asked for on the command line: --eroeffnen[=PORT] opens one, and
+// --beitreten=HOST:PORT with --code=CODE joins one.
+struct NetzAufruf {
+    bool eroeffnen = false;
+    bool beitreten = false;
+    unsigned short port = 47800;
+    std::string host;
+    std::string code;
+};
+
 // Looks at the arguments before GLUT does; on a wrong one, fehlerText says what is wrong.
-// ohneTon, when given, tells whether --ohne-ton was among them.
+// ohneTon, when given, tells whether --ohne-ton was among them; netz, what network game.
 Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText,
-                    bool* ohneTon = nullptr);
+                    bool* ohneTon = nullptr, NetzAufruf* netz = nullptr);
 
 // The short usage text: how to start, the keys (from the table of keys), the options.
 std::string hilfeText();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/fokus.h"
+#include "app/netzspiel.h"
 #include "app/overlay.h"
 #include "app/shell.h"
 #include "computer/computer.h"
@@ -34,6 +35,7 @@ const Bedienung bedienungen[] = {
     {"bB", "b", "b", N_("Blick auf das Brett, dann zurueck zum Spieler")},
     {"#", "#", "#", N_("Rundflug der Kamera")},
     {"mM", "m", "m", N_("zurueck ins Menue; das laufende Spiel bleibt gespeichert")},
+    {"uU", "u", "u", N_("Netzspiel, Gastgeber: nicht verbundene Farben spielt der Computer")},
     {"fF", "f", "f", N_("schnelles Spiel ein und aus")},
     {"lL", "l", "l", N_("Ton aus und wieder ein (leise)")},
     {"+-", "+ / -", "+ / -", N_("Ton lauter und leiser")},
@@ -146,6 +148,7 @@ bool computerAmZug() {
 // holds the state after the last completed move even while its animation is still shown.
 // A game whose ranking is complete leaves no save behind.
 void sichereSpiel() {
+    if (netzspiel::aktiv() && !netzspiel::gastgeber()) return;  // the host keeps the game
     if (spiel->getSiegerCount() >= spiel->getPlayerCount()) {
         spielstand::entferne();
         gespeicherterStand.reset();
@@ -197,14 +200,23 @@ void zieheUndSichere(logic::Figur* figur) {
 
 // Rolling needs a running game whose ranking is still open, no move being chosen
 // or shown, and the previous roll resolved.
-bool wurfErlaubt() {
+bool wurfMoeglich() {
     return spiel->istGestartet() && !rangListeVoll() && !Figuranimation::zeichnet &&
            b.getGameState() != figurChoice && !diceObject.getThrowState() && !wurfOffen;
 }
 
+// In a network game, also no request of this machine on its way.
+bool wurfErlaubt() {
+    return wurfMoeglich() && !netzspiel::wartet();
+}
+
+const char* const nurGastgeberWuerfelt = "Im Netzspiel wuerfelt nur der Gastgeber";
+
+// In a network game the host rolls; the roll comes back as its event.
 void starteWurf(int augen) {
-    letzteWuerfelAugen = diceObject.randomNumbers(augen);
-    wurfOffen = true;
+    if (!netzspiel::aktiv()) return spieleWurf(augen);
+    if (augen != -1) return meldeInEcke(nurGastgeberWuerfelt);
+    netzspiel::fordere({{"art", "wuerfeln"}, {"farbe", spiel->getAktiveFarbe()}});
 }
 
 // Drops what belonged to the game being replaced, so that the next one starts clean:
@@ -285,7 +297,9 @@ bool spieltFarbe(logic::Farbe farbe) {
 }
 
 // A left click adds a person's colour or removes the colour, a person's or the computer's.
+// In a network game it takes a free colour for this machine or gives one back.
 void toggleFarbe(logic::Farbe farbe) {
+    if (netzspiel::aktiv()) return netzspiel::fordere({{"art", "nimm"}, {"farbe", farbe}});
     try {
         spiel->addSpieler(farbe);
         computerFarben[farbe] = false;
@@ -303,6 +317,10 @@ void toggleFarbe(logic::Farbe farbe) {
 // play yet; on a computer's colour it steps down a level, and from the weakest it hands the
 // colour back to a person, who stays in the game.
 void toggleComputer(logic::Farbe farbe) {
+    if (netzspiel::aktiv()) {
+        if (!netzspiel::gastgeber()) return meldeInEcke("Den Computer setzt der Gastgeber ein");
+        return netzspiel::fordere({{"art", "computer"}, {"farbe", farbe}});
+    }
     if (!spieltFarbe(farbe)) {
         toggleFarbe(farbe);
         if (!spieltFarbe(farbe)) return;  // the game did not take it
@@ -387,10 +405,14 @@ void menueRechtsKlick(int flaeche) {
 
 // Start needs two colours; over a save it asks once before it replaces it.
 void klickeStart(bool zweiterKlick) {
-    if (spiel->getPlayerCount() < 2) {
+    if (netzspiel::aktiv() && !netzspiel::gastgeber()) {
+        meldeInEcke(sprache::uebersetzt("Im Netzspiel startet der Gastgeber"));
+    } else if (spiel->getPlayerCount() < 2) {
         meldeInEcke(sprache::uebersetzt("Start: erst zwei Farben anklicken"));
     } else if (gespeicherterStand.has_value() && !zweiterKlick) {
         startZweiterKlick = true;
+    } else if (netzspiel::aktiv()) {
+        netzspiel::fordere({{"art", "start"}});
     } else {
         starteSpiel();
     }
@@ -421,12 +443,30 @@ bool istKandidat(const logic::Figur* figur) {
     return std::find(liste.begin(), liste.end(), figur) != liste.end();
 }
 
-// The one way a choice is made, by a person's click and by the computer alike.
-void waehleFigur(logic::Figur* figur) {
-    if (figur == nullptr || !istKandidat(figur)) return;
+// The active player's index of a piece, or -1.
+int figurIndex(const logic::Figur* figur) {
+    for (int k = 0; k < 4; ++k) {
+        if (spiel->getFigurFromPlayer(spiel->getAktiverSpieler(), k) == figur) return k;
+    }
+    return -1;
+}
+
+void zieheFigur(logic::Figur* figur) {
     zieheUndSichere(figur);
     fA->animateZugErgebnis(ergebnis);
     b.setGameState(none);
+}
+
+// The one way a choice is made, by a person's click and by the computer alike; in a network
+// game the choice goes to the host and comes back as its event.
+void waehleFigur(logic::Figur* figur) {
+    if (figur == nullptr || !istKandidat(figur)) return;
+    if (!netzspiel::aktiv()) return zieheFigur(figur);
+    // Another machine's choice is its own: a key here must not send a request the host refuses.
+    if (netzspiel::wartet() || (!netzspiel::spieltHier(spiel->getAktiveFarbe()) && !computerAmZug()))
+        return;
+    netzspiel::fordere(
+        {{"art", "waehle"}, {"farbe", spiel->getAktiveFarbe()}, {"figur", figurIndex(figur)}});
 }
 
 // Why a clicked piece is not among the candidates.
@@ -516,7 +556,15 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
     const bool szeneFrei = !Figuranimation::shrink;
     switch (key) {
         case 'm':
-            if (szeneFrei) zurueckZumMenue();
+            if (!szeneFrei) return;
+            // The others play on: the board stays until the ranking is complete, and
+            // leaving it then leaves the network game.
+            if (netzspiel::aktiv() && spiel->istGestartet()) {
+                if (!rangListeVoll())
+                    return meldeInEcke("Im Netzspiel bleibt das Brett offen; Esc beendet");
+                netzspiel::beende();
+            }
+            zurueckZumMenue();
             return;
         case '#':
             if (!szeneFrei) return;
@@ -544,9 +592,15 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         glutIgnoreKeyRepeat(1);
         if (leertasteWuerfelt()) starteWurf(-1);
     } else if (key >= '1' && key <= '6') {
-        if (leertasteWuerfelt()) starteWurf(key - '0');
+        if (netzspiel::aktiv()) {
+            meldeInEcke(nurGastgeberWuerfelt);
+        } else if (leertasteWuerfelt()) {
+            starteWurf(key - '0');
+        }
     } else if (key == 'b') {
         if (szeneFrei) Board::make = BOARD;
+    } else if (key == 'u') {
+        if (netzspiel::gastgeber()) netzspiel::uebergibGetrennte();
     } else {
         bewegeKamera(key);
     }
@@ -598,7 +652,8 @@ bool nurComputerSpielen(const logic::Spiel& s) {
 }
 
 bool leertasteWuerfelt() {
-    return Board::make == NONE && !helpMenu && boardOffen() && wurfErlaubt() && !computerAmZug();
+    return Board::make == NONE && !helpMenu && boardOffen() && wurfErlaubt() && !computerAmZug() &&
+           netzspiel::spieltHier(spiel->getAktiveFarbe());
 }
 
 bool startWartetAufZweitenKlick() {
@@ -623,7 +678,7 @@ const logic::Figur* fokusKandidat() {
 }
 
 bool weiterspielenAngeboten() {
-    return gespeicherterStand.has_value() && !spiel->istGestartet() &&
+    return gespeicherterStand.has_value() && !spiel->istGestartet() && !netzspiel::aktiv() &&
            !spielstand::anderesFenster();
 }
 
@@ -710,7 +765,7 @@ void mouse(int button, int state, int x, int y) {
         // With the help view shown the inset is hidden: nothing there can be picked.
         // The computer's pieces are its own to pick.
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
-            if (!computerAmZug()) klickeFigur(x, y);
+            if (!computerAmZug() && netzspiel::spieltHier(spiel->getAktiveFarbe())) klickeFigur(x, y);
         } else if (b.getGameState() == mainMenu && !helpMenu) {
             menueKlick(menueFlaeche(x, y));
         }
@@ -725,7 +780,8 @@ void mouse(int button, int state, int x, int y) {
 
 void computerSchritt() {
     // While the help view is shown (until the next key) the computer waits for the reader.
-    if (helpMenu) return;
+    // In a network game the host's computer plays; a joining machine only watches it.
+    if (helpMenu || (netzspiel::aktiv() && !netzspiel::gastgeber())) return;
     if (zeigtComputerRangliste()) {
         // Counted in drawn frames: fast play shows the ranking as long as without it.
         const int frames = computerRanglisteFrames * (schnellSpiel ? schnellSpielFrames : 1);
@@ -760,4 +816,79 @@ void resolveRoll() {
         b.setGameState(figurChoice);
         kandidatFokus = 0;
     }
+}
+
+bool wurfBereit() {
+    return Board::make == NONE && !helpMenu && boardOffen() && !Figuranimation::grow &&
+           !Figuranimation::shrink && wurfMoeglich();
+}
+
+void spieleWurf(int augen) {
+    letzteWuerfelAugen = diceObject.randomNumbers(augen);
+    wurfOffen = true;
+}
+
+bool wahlBereit() {
+    return b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu;
+}
+
+void spieleWahl(int figur) {
+    if (figur < 0 || figur > 3) return;
+    logic::Figur* f = spiel->getFigurFromPlayer(spiel->getAktiverSpieler(), figur);
+    if (istKandidat(f)) zieheFigur(f);
+}
+
+bool startBereit() {
+    return Board::make == NONE && !Figuranimation::shrink && !helpMenu &&
+           b.getGameState() == mainMenu && !spiel->istGestartet();
+}
+
+void spieleStart() {
+    if (spiel->getPlayerCount() >= 2) starteSpiel();
+}
+
+void spieleSitze(const net::Sitze& sitze) {
+    for (int f = 0; f < 4; ++f) {
+        const auto farbe = static_cast<logic::Farbe>(f);
+        const bool besetzt = sitze.maschine[f] != net::keineMaschine || sitze.computer[f];
+        if (!spiel->istGestartet() && besetzt != spieltFarbe(farbe)) {
+            if (besetzt) {
+                spiel->addSpieler(farbe);
+            } else {
+                spiel->removeSpieler(farbe);
+            }
+        }
+        computerFarben[f] = sitze.computer[f];
+        computerStufen[f] = sitze.stufe[f];
+    }
+    b.getNewBoxTexture();
+}
+
+bool szeneRuht() {
+    return Board::make == NONE && !wurfOffen && !diceObject.getThrowState() &&
+           !Figuranimation::zeichnet && !Figuranimation::grow && !Figuranimation::shrink;
+}
+
+int offeneAugen() {
+    return istFrage(ergebnis) ? letzteWuerfelAugen : 0;
+}
+
+// A board that is out stays out: only the pieces are made anew and grow in on their fields.
+void uebernimmPartie(const net::Partie& partie) {
+    if (!partie.gestartet()) {
+        if (spiel->istGestartet()) zurueckZumMenue();
+        spieleSitze(partie.sitze());
+        return;
+    }
+    auto neu = std::make_unique<logic::Spiel>(partie.spiel().getSpielStand());
+    const bool brettDraussen = spiel->istGestartet() && boardOffen();
+    delete spiel;
+    spiel = neu.release();
+    spieleSitze(partie.sitze());
+    if (!brettDraussen) return holeBrettHeraus();
+    delete fA;
+    fA = new Figuranimation();
+    vergissLaufendenZug();
+    erzeugeFiguren();
+    Figuranimation::grow = true;
 }

@@ -6,6 +6,7 @@
 
 #include "app/aufruf.h"
 #include "app/fenster.h"
+#include "app/netzspiel.h"
 #include "app/shell.h"
 #include "logic/exceptions.h"
 #include "sound/ton.h"
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
     sprache::waehleFuerAufruf(argc, argv);
     std::string fehlerText;
     bool ohneTon = false;
-    switch (pruefeAufruf(argc, argv, fehlerText, &ohneTon)) {
+    NetzAufruf netz;
+    switch (pruefeAufruf(argc, argv, fehlerText, &ohneTon, &netz)) {
         case Aufruf::hilfe:
             std::cout << hilfeText();
             return 0;
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     }
     try {
         spiel = new logic::Spiel();
+        if (!netzspiel::starte(netz)) return 1;
         spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
         uebernimmEinstellungen();

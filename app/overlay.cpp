@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/netzspiel.h"
 #include "app/shell.h"
 #include "sprache/sprache.h"
 
@@ -129,6 +130,7 @@ std::vector<Hinweis> hinweisZeilen() {
     if (spiel == nullptr) return zeilen;
     if (wartetAufM()) zeilen.push_back(hinweis(uebersetzt("Weiter mit m"), hinweisTinte));
     if (eckMeldung.restFrames > 0) zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
+    for (const std::string& z : netzspiel::eckZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
     if (helpMenu) {
         zeilen.push_back(hinweis(uebersetzt("Zurueck mit einer beliebigen Taste"), hinweisTinte));
         return zeilen;
@@ -156,7 +158,7 @@ std::vector<Hinweis> hinweisZeilen() {
         } else {
             zeilen.push_back(hinweis(amZugText(farbe) + wer, tinte));
         }
-        if (b.getGameState() == figurChoice && !computer) {
+        if (b.getGameState() == figurChoice && !computer && netzspiel::spieltHier(farbe)) {
             zeilen.push_back(hinweis(uebersetzt("Figur im Ausschnitt waehlen"), hinweisTinte));
             zeilen.push_back(hinweis(uebersetzt("Tab: Figur wechseln, Eingabe: ziehen"), hinweisTinte));
         }

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/bildzustand.h"
+#include "app/netzspiel.h"
 #include "app/overlay.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
@@ -107,8 +108,10 @@ void advanceShapes(int mode) {
     countDownToEnd();
 }
 
-// The frame's first steps: the computer acts as input would, then a finished roll resolves.
+// The frame's first steps: the host's events of a network game, then the computer acts as
+// input would, then a finished roll resolves.
 void beginFrame() {
+    netzspiel::takt();
     computerSchritt();
     resolveRoll();
     wuerfelWuerfelt = diceObject.getThrowState();
@@ -243,8 +246,13 @@ void Timer(int /*extra*/) {
     takt();
 }
 
+// A hidden window draws no frames, but a network game keeps its connections.
 void takt() {
-    if (fensterSichtbar) display();
+    if (fensterSichtbar) {
+        display();
+    } else {
+        netzspiel::takt();
+    }
 }
 
 void fensterZeichnen() {

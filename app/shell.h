@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/spielstand.h"
+#include "net/partie.h"
 #include "computer/computer.h"
 #include "dice/dice.h"
 #include "logic/logic.h"
@@ -143,3 +144,19 @@ void resolveRoll();
 // One frame of the computer's turn, given like input before the frame: waiting, rolling,
 // choosing; and leaving a ranking that only computers played for.
 void computerSchritt();
+
+// What the host's events do to this machine's game, through the steps keys and clicks take.
+// Each waits (its ...Bereit is false) while the scene is not ready for it, as keys wait.
+bool wurfBereit();
+void spieleWurf(int augen);  // the die thrown for this result
+bool wahlBereit();
+void spieleWahl(int figur);  // the active player's piece with this index
+bool startBereit();
+void spieleStart();
+void spieleSitze(const net::Sitze& sitze);
+// The scene is at rest: no roll, no move being shown; the game may be compared or replaced.
+bool szeneRuht();
+// The whole game of the host, replacing this machine's (a resumed game is shown afresh).
+void uebernimmPartie(const net::Partie& partie);
+// The roll that waits for a choice of piece; 0 when none does.
+int offeneAugen();

@@ -36,6 +36,17 @@ TEST(Arguments, HelpAndGlutsOwnOptionsPassAndAnythingElseIsRefused) {
         {{"-v"}, Aufruf::fehler, "Unbekanntes Argument: -v"},
         {{"-display"}, Aufruf::fehler, "-display braucht einen Wert"},
         {{"-iconic", "-geometry"}, Aufruf::fehler, "-geometry braucht einen Wert"},
+        {{"--eroeffnen", "-iconic"}, Aufruf::spielen, ""},
+        {{"--eroeffnen=70000"}, Aufruf::fehler,
+         "--eroeffnen braucht eine Portnummer von 0 bis 65535: --eroeffnen=70000"},
+        {{"--eroeffnen="}, Aufruf::fehler, "--eroeffnen braucht eine Portnummer von 0 bis 65535: --eroeffnen="},
+        {{"--beitreten=rechner"}, Aufruf::fehler, "--beitreten braucht RECHNER:PORT: --beitreten=rechner"},
+        {{"--beitreten=rechner:0", "--code=A"}, Aufruf::fehler,
+         "--beitreten braucht RECHNER:PORT: --beitreten=rechner:0"},
+        {{"--beitreten=rechner:1"}, Aufruf::fehler, "--beitreten braucht --code=CODE"},
+        {{"--code=A"}, Aufruf::fehler, "--code gehoert zu --beitreten"},
+        {{"--eroeffnen", "--beitreten=rechner:1", "--code=A"}, Aufruf::fehler,
+         "--eroeffnen und --beitreten schliessen sich aus"},
     };
     for (const Fall& f : faelle) {
         std::vector<const char*> argv = {"brettspiel"};
@@ -46,6 +57,38 @@ TEST(Arguments, HelpAndGlutsOwnOptionsPassAndAnythingElseIsRefused) {
         for (const char* w : f.argumente) zeile += std::string(w) + " ";
         EXPECT_EQ(a, f.erwartet) << zeile;
         EXPECT_EQ(fehlerText, f.fehlerText) << zeile;
+    }
+}
+
+TEST(Arguments, TheNetworkOptionsNameTheGameToOpenOrJoin) {
+    struct Netzfall {
+        std::vector<const char*> argumente;
+        bool eroeffnen, beitreten;
+        unsigned short port;
+        const char* host;
+        const char* code;
+    };
+    const Netzfall faelle[] = {
+        {{}, false, false, 47800, "", ""},
+        {{"--eroeffnen"}, true, false, 47800, "", ""},
+        {{"--eroeffnen=0"}, true, false, 0, "", ""},
+        {{"--code=K7QM2-XHR9P", "--beitreten=192.168.1.5:5000"}, false, true, 5000, "192.168.1.5",
+         "K7QM2-XHR9P"},
+        {{"--beitreten=[::1]:47800", "--code=x"}, false, true, 47800, "::1", "x"},
+    };
+    for (const Netzfall& f : faelle) {
+        std::vector<const char*> argv = {"brettspiel"};
+        argv.insert(argv.end(), f.argumente.begin(), f.argumente.end());
+        std::string fehlerText;
+        NetzAufruf netz;
+        ASSERT_EQ(pruefeAufruf(static_cast<int>(argv.size()), argv.data(), fehlerText, nullptr, &netz),
+                  Aufruf::spielen)
+            << fehlerText;
+        EXPECT_EQ(netz.eroeffnen, f.eroeffnen);
+        EXPECT_EQ(netz.beitreten, f.beitreten);
+        EXPECT_EQ(netz.port, f.port);
+        EXPECT_EQ(netz.host, f.host);
+        EXPECT_EQ(netz.code, f.code);
     }
 }
 
@@ -105,6 +148,25 @@ TEST(Arguments, TheProgramShowsItsHelpRefusesUnknownArgumentsAndHandsGlutItsOpti
     EXPECT_NE(anzeige.status, 0);
     EXPECT_NE(anzeige.fehler.find("failed to open display ':gibt-es-nicht'"), std::string::npos)
         << anzeige.fehler;
+}
+
+// The host's one line on standard output, before its window has shown anything.
+TEST(Arguments, OpeningANetworkGamePrintsItsPortAndCode) {
+    const testsupport::TempFolder ordner("brettspiel-eroeffnen");
+    const std::string aus = (ordner.path() / "aus").string();
+    std::system(("XDG_STATE_HOME='" + ordner.path().string() + "' timeout 5 ./brettspiel --ohne-ton " +
+                 "--eroeffnen=0 >'" + aus + "' 2>/dev/null")
+                    .c_str());
+    const std::string zeile = inhalt(aus);
+    const std::string anfang = "Netzspiel offen: Port ";
+    ASSERT_EQ(zeile.rfind(anfang, 0), 0u) << zeile;
+    const std::size_t komma = zeile.find(", Code ");
+    ASSERT_NE(komma, std::string::npos) << zeile;
+    const std::string port = zeile.substr(anfang.size(), komma - anfang.size());
+    EXPECT_GT(std::stoi(port), 0) << zeile;
+    const std::string code = zeile.substr(komma + 7);
+    EXPECT_EQ(code.size(), 12u) << zeile;  // ten signs, a dash and the line's end
+    EXPECT_EQ(code.back(), '\n');
 }
 
 // A copy of the program in a folder of its own, started there: no pictures in the working

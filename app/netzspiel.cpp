@@ -1,0 +1,271 @@
+#include "app/netzspiel.h"
+
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <memory>
+
+#include "app/overlay.h"
+#include "app/shell.h"
+#include "dice/dice.h"
+#include "net/code.h"
+#include "net/gast.h"
+#include "net/gastgeber.h"
+#include "net/spiegel.h"
+
+namespace netzspiel {
+
+using nlohmann::json;
+
+namespace {
+
+std::unique_ptr<net::Gastgeber> host;
+std::unique_ptr<net::Gast> gast;
+std::unique_ptr<net::Spiegel> spiegel;  // the joining machine's copy of the host's game
+// Events the copy (or the host's Tisch) has played and the scene has not yet shown; a whole
+// state comes with the game it held then, in "partie".
+std::deque<json> zuSpielen;
+bool angefragt = false;
+std::string aufgegeben;  // why the join ended, for the corner
+int uebernommen = 0;
+
+// The game the scene must come to: the host's own, or the copy of it.
+const net::Partie* referenz() {
+    if (host) return &host->tisch().partie();
+    if (gast) return &spiegel->partie();
+    return nullptr;
+}
+
+std::string art(const json& n) {
+    return n.is_object() ? n.value("art", "") : "";
+}
+
+void beantworte(const json& n) {
+    const std::string was = art(n);
+    if (was == "abgelehnt") {
+        angefragt = false;
+        meldeInEcke(n.value("grund", ""));
+    }
+}
+
+void holeHost() {
+    host->takt();
+    auto& eigene = host->eigene();
+    while (!eigene.empty()) {
+        json n = std::move(eigene.front());
+        eigene.pop_front();
+        if (art(n) == "abgelehnt") {
+            beantworte(n);
+        } else if (art(n) != "stand") {
+            zuSpielen.push_back(std::move(n));
+        }
+    }
+}
+
+void holeGast() {
+    gast->takt();
+    if (gast->zustand() == net::GastZustand::aufgegeben) {
+        aufgegeben = gast->grund();
+        std::cerr << aufgegeben << std::endl;
+        beende();
+        return;
+    }
+    auto& ankunft = gast->ankunft();
+    while (!ankunft.empty()) {
+        json n = std::move(ankunft.front());
+        ankunft.pop_front();
+        switch (spiegel->nimm(n)) {
+            case net::Spiegelung::gespielt:
+                zuSpielen.push_back(std::move(n));
+                break;
+            case net::Spiegelung::uebernommen:
+                zuSpielen.clear();  // the whole state holds every event before it
+                zuSpielen.push_back({{"art", "stand"}, {"partie", spiegel->partie().alsJson()}});
+                break;
+            case net::Spiegelung::brauchtStand:
+                gast->sende({{"art", "standBitte"}});
+                break;
+            case net::Spiegelung::uebergangen:
+                break;
+            case net::Spiegelung::fremd:
+                beantworte(n);
+                break;
+        }
+    }
+}
+
+// The whole game in place of the front event; a roll that waits for a choice is thrown
+// again, for the same result, so that the scene asks the same question.
+bool uebernimm(const net::Partie& p) {
+    ++uebernommen;
+    uebernimmPartie(p);
+    if (!zuSpielen.empty()) zuSpielen.pop_front();
+    if (p.offeneAugen() > 0) zuSpielen.push_front({{"art", "wurf"}, {"augen", p.offeneAugen()}});
+    angefragt = false;
+    return true;
+}
+
+// The next event, once the scene is ready for it; false while it waits.
+bool spieleNaechstes() {
+    if (zuSpielen.empty()) return false;
+    const json& e = zuSpielen.front();
+    const std::string was = art(e);
+    if (was == "wurf") {
+        if (!wurfBereit()) return false;
+        spieleWurf(e.value("augen", 0));
+    } else if (was == "wahl") {
+        if (!wahlBereit()) return false;
+        spieleWahl(e.value("figur", 0));
+    } else if (was == "start") {
+        if (!startBereit()) return false;
+        spieleStart();
+    } else if (was == "sitze") {
+        net::Sitze s;
+        if (net::leseSitze(e, s)) spieleSitze(s);
+    } else if (was == "stand") {
+        if (!szeneRuht()) return false;
+        net::Partie p;
+        if (p.ausJson(e["partie"])) return uebernimm(p);
+    }
+    zuSpielen.pop_front();
+    angefragt = false;
+    return true;
+}
+
+// At rest with nothing left to play, the scene must show the host's game; else it takes it.
+void vergleiche() {
+    const net::Partie* r = referenz();
+    if (r == nullptr || !zuSpielen.empty() || !szeneRuht() || spiel == nullptr) return;
+    if (net::standNummer(*spiel, offeneAugen(), r->sitze()) != r->standNummer()) {
+        zuSpielen.push_front(json());  // the place the whole state takes
+        uebernimm(*r);
+    }
+}
+
+}  // namespace
+
+bool starte(const NetzAufruf& aufruf) {
+    if (const char* saat = std::getenv("BRETTSPIEL_SAAT"))
+        dice::setzeSaat(static_cast<std::uint32_t>(std::strtoul(saat, nullptr, 10)));
+    if (aufruf.beitreten) return trittBei(aufruf.host, aufruf.port, aufruf.code);
+    if (!aufruf.eroeffnen) return true;
+    std::string zeile;
+    if (!eroeffne(aufruf.port, dice::zufall()(), zeile)) {
+        std::cerr << zeile << std::endl;
+        return false;
+    }
+    std::cout << zeile << std::endl;
+    return true;
+}
+
+bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile) {
+    beende();
+    host = net::Gastgeber::oeffne(port, net::neuerCode(), saat, zeile);
+    if (!host) return false;
+    zeile = host->offenText();
+    return true;
+}
+
+bool trittBei(const std::string& name, unsigned short port, const std::string& code) {
+    beende();
+    aufgegeben.clear();
+    gast = std::make_unique<net::Gast>(name, port, code);
+    spiegel = std::make_unique<net::Spiegel>();
+    return true;
+}
+
+bool aktiv() {
+    return host != nullptr || gast != nullptr;
+}
+
+bool gastgeber() {
+    return host != nullptr;
+}
+
+void beende() {
+    host.reset();
+    gast.reset();
+    spiegel.reset();
+    zuSpielen.clear();
+    angefragt = false;
+}
+
+bool spieltHier(logic::Farbe farbe) {
+    const net::Sitze* s = sitze();
+    if (s == nullptr) return true;
+    if (s->computer[farbe]) return false;
+    const int hier = host ? net::gastgeberMaschine : gast->maschine();
+    return s->maschine[farbe] == hier && hier != net::keineMaschine;
+}
+
+bool wartet() {
+    return angefragt || !zuSpielen.empty();
+}
+
+void fordere(const json& anfrage) {
+    if (host) {
+        angefragt = true;
+        host->anfrage(anfrage);
+        holeHost();
+    } else if (gast && gast->zustand() == net::GastZustand::verbunden) {
+        angefragt = true;
+        gast->sende(anfrage);
+    }
+}
+
+void uebergibGetrennte() {
+    if (!host) return;
+    const net::Sitze s = host->tisch().partie().sitze();
+    for (int f = 0; f < 4; ++f) {
+        if (s.maschine[f] > net::gastgeberMaschine && !s.verbunden[f] && !s.computer[f])
+            host->anfrage({{"art", "computer"}, {"farbe", f}});
+    }
+    holeHost();
+}
+
+void takt() {
+    if (host) holeHost();
+    if (gast) holeGast();
+    while (spieleNaechstes()) {
+    }
+    vergleiche();
+}
+
+int uebernahmen() {
+    return uebernommen;
+}
+
+const net::Sitze* sitze() {
+    const net::Partie* r = referenz();
+    return r != nullptr ? &r->sitze() : nullptr;
+}
+
+std::vector<std::string> eckZeilen() {
+    std::vector<std::string> zeilen;
+    const net::Sitze* s = sitze();
+    // The line of standard output, in two lines that fit the corner.
+    if (host && !spiel->istGestartet()) {
+        const std::string text = host->offenText();
+        const std::size_t komma = text.find(", ");
+        zeilen.push_back(text.substr(0, komma));
+        if (komma != std::string::npos) zeilen.push_back(text.substr(komma + 2));
+    }
+    if (s == nullptr) {
+        // Until a game of this machine's own begins, the lid says why the join failed.
+        if (!aufgegeben.empty() && spiel != nullptr && !spiel->istGestartet())
+            zeilen.push_back(aufgegeben);
+        return zeilen;
+    }
+    if (gast && gast->zustand() == net::GastZustand::getrennt)
+        zeilen.push_back("Der Gastgeber ist nicht verbunden");
+    // The host's line names its key; the colour's turn waits meanwhile.
+    const std::string taste = host ? " (u: Computer)" : "";
+    for (int f = 0; f < 4; ++f) {
+        const bool besetzt = s->maschine[f] != net::keineMaschine;
+        if (besetzt && !s->verbunden[f] && !s->computer[f])
+            zeilen.push_back(std::string(farbName(static_cast<logic::Farbe>(f))) + " ist nicht verbunden" + taste);
+    }
+    return zeilen;
+}
+
+}  // namespace netzspiel

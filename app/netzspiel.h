@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/aufruf.h"
+#include "logic/logic.h"
+#include "net/partie.h"
+
+// The shell's side of a network game: this machine either hosts it (the Tisch decides, the
+// shell plays its events) or joins one (the host's events arrive over the connection). Every
+// intent of this machine's players and of the host's computer goes out as a request; every
+// event comes back through the same steps keys and clicks take, when the scene is ready
+// for it. Polled once a frame; no GL here.
+namespace netzspiel {
+
+// Opens a game on the port (0: the system chooses); the line says where and with which code.
+bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile);
+bool trittBei(const std::string& host, unsigned short port, const std::string& code);
+// The network game the command line asks for: the host's line on standard output, a failure
+// on standard error. False if the port cannot be opened. BRETTSPIEL_SAAT, when set, seeds
+// the die (of the host: the game's), so that a test plays the same game every time.
+bool starte(const NetzAufruf& aufruf);
+// A network game is on, hosted here or joined.
+bool aktiv();
+bool gastgeber();
+// The game ends here: the connection or the port is closed.
+void beende();
+
+// The people at this machine play the colour (the host's computer is not among them).
+bool spieltHier(logic::Farbe farbe);
+// A request has gone out and its answer has not yet been played: no second one meanwhile.
+bool wartet();
+// An intent of this machine: {"art": "wuerfeln", ...} and the others of net::Tisch.
+void fordere(const nlohmann::json& anfrage);
+
+// The host hands every colour whose machine has gone to the computer; it returns to its
+// machine when that comes back.
+void uebergibGetrennte();
+
+// One frame: what the network has brought, then the next event if the scene is ready.
+void takt();
+
+// Whole states the scene has taken since the start: a scene that follows every event takes
+// only the one of its welcome.
+int uebernahmen();
+// The seats as the host last told them; null outside a network game.
+const net::Sitze* sitze();
+// The lines the corner adds: each colour whose machine is gone, and why a join failed.
+std::vector<std::string> eckZeilen();
+
+}  // namespace netzspiel

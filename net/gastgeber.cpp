@@ -1,0 +1,218 @@
+#include "net/gastgeber.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "net/leitung.h"
+
+namespace net {
+
+using nlohmann::json;
+using Uhr = std::chrono::steady_clock;
+
+namespace {
+
+// One accepted connection: unknown until its greeting names a machine.
+struct Anschluss {
+    std::shared_ptr<Leitung> leitung;
+    asio::steady_timer frist;
+    int maschine = keineMaschine;
+    bool tot = false;  // closed; removed after the poll that closed it
+
+    Anschluss(std::shared_ptr<Leitung> l, asio::io_context& io)
+        : leitung(std::move(l)), frist(io) {}
+};
+
+}  // namespace
+
+struct Gastgeber::Innen {
+    asio::io_context io;
+    asio::ip::tcp::acceptor annahme{io};
+    Tisch tisch;
+    Grenzen grenzen;
+    std::vector<std::shared_ptr<Anschluss>> anschluesse;
+    std::map<std::string, std::deque<Uhr::time_point>> falscheCodes;  // by address
+    std::deque<json> eigene;
+
+    Innen(const std::string& code, std::uint32_t saat, Grenzen g)
+        : tisch(code, saat), grenzen(g) {}
+    ~Innen() {
+        for (auto& a : anschluesse) a->leitung->schliesse();
+    }
+
+    void nimmAn();
+    void empfange(Anschluss& a, Lesestand stand, const json& nachricht);
+    void begruesse(Anschluss& a, Lesestand stand, const json& gruss);
+    void getrennt(Anschluss& a);
+    void verteile();
+    bool gesperrt(const std::string& adresse);
+    void merkeFalschenCode(const std::string& adresse);
+    int offene() const;
+};
+
+int Gastgeber::Innen::offene() const {
+    return static_cast<int>(std::count_if(anschluesse.begin(), anschluesse.end(),
+                                          [](const auto& a) { return !a->tot; }));
+}
+
+// Forgets wrong codes older than the window; an address with too many in it is shut out.
+bool Gastgeber::Innen::gesperrt(const std::string& adresse) {
+    const Uhr::time_point grenze = Uhr::now() - grenzen.codeFenster;
+    for (auto it = falscheCodes.begin(); it != falscheCodes.end();) {
+        auto& zeiten = it->second;
+        while (!zeiten.empty() && zeiten.front() < grenze) zeiten.pop_front();
+        it = zeiten.empty() ? falscheCodes.erase(it) : std::next(it);
+    }
+    const auto it = falscheCodes.find(adresse);
+    return it != falscheCodes.end() && static_cast<int>(it->second.size()) >= grenzen.falscheCodes;
+}
+
+void Gastgeber::Innen::merkeFalschenCode(const std::string& adresse) {
+    auto& zeiten = falscheCodes[adresse];
+    zeiten.push_back(Uhr::now());
+    while (static_cast<int>(zeiten.size()) > grenzen.falscheCodes) zeiten.pop_front();
+}
+
+void Gastgeber::Innen::nimmAn() {
+    annahme.async_accept([this](const asio::error_code& fehler, asio::ip::tcp::socket socket) {
+        if (fehler == asio::error::operation_aborted) return;
+        if (!fehler) {
+            auto leitung = std::make_shared<Leitung>(std::move(socket), groessterGruss);
+            if (offene() >= grenzen.verbindungen || gesperrt(leitung->adresse().to_string())) {
+                leitung->schliesse();
+            } else {
+                anschluesse.push_back(std::make_shared<Anschluss>(leitung, io));
+                const std::weak_ptr<Anschluss> a = anschluesse.back();
+                anschluesse.back()->frist.expires_after(grenzen.grussFrist);
+                anschluesse.back()->frist.async_wait([a](const asio::error_code& f) {
+                    const auto da = a.lock();
+                    if (!f && da && da->maschine == keineMaschine) da->leitung->schliesse();
+                });
+                leitung->beginne(
+                    [this, a](Lesestand stand, const json& n) {
+                        if (const auto da = a.lock()) empfange(*da, stand, n);
+                    },
+                    [this, a]() {
+                        if (const auto da = a.lock()) getrennt(*da);
+                    });
+            }
+        }
+        nimmAn();
+    });
+}
+
+void Gastgeber::Innen::begruesse(Anschluss& a, Lesestand stand, const json& gruss) {
+    if (stand != Lesestand::nachricht) return a.leitung->schliesse();
+    const Begruessung b = tisch.begruesse(gruss);
+    if (b.maschine == keineMaschine) {
+        if (b.grund == "Falscher Code") merkeFalschenCode(a.leitung->adresse().to_string());
+        a.leitung->sende({{"art", "abgelehnt"}, {"grund", b.grund}});
+        return a.leitung->schliesseNachSenden();
+    }
+    // A machine that comes back while its old connection still seems open: the new one holds.
+    for (auto& alt : anschluesse) {
+        if (alt.get() == &a || alt->maschine != b.maschine) continue;
+        alt->maschine = keineMaschine;
+        alt->leitung->schliesse();
+    }
+    a.maschine = b.maschine;
+    a.frist.cancel();
+    a.leitung->setzeGrenze(groessteNachricht);
+}
+
+void Gastgeber::Innen::empfange(Anschluss& a, Lesestand stand, const json& nachricht) {
+    if (a.maschine == keineMaschine) {
+        begruesse(a, stand, nachricht);
+    } else if (stand == Lesestand::leer || stand == Lesestand::zuGross) {
+        a.leitung->sende({{"art", "abgelehnt"},
+                          {"grund", stand == Lesestand::leer ? "Leere Nachricht"
+                                                             : "Nachricht groesser als 64 KiB"}});
+        a.leitung->schliesseNachSenden();
+    } else {
+        tisch.bearbeite(a.maschine, nachricht);  // a text that is no JSON is refused there
+    }
+    verteile();
+    if (a.maschine != keineMaschine && tisch.sollGetrenntWerden(a.maschine))
+        a.leitung->schliesseNachSenden();
+}
+
+void Gastgeber::Innen::getrennt(Anschluss& a) {
+    a.tot = true;
+    a.frist.cancel();
+    if (a.maschine == keineMaschine) return;
+    tisch.getrennt(a.maschine);
+    a.maschine = keineMaschine;
+    verteile();
+}
+
+void Gastgeber::Innen::verteile() {
+    for (Ausgang& aus : tisch.nimmAusgaenge()) {
+        if (aus.an == alleMaschinen || aus.an == gastgeberMaschine) eigene.push_back(aus.nachricht);
+        if (aus.an == gastgeberMaschine) continue;
+        for (auto& a : anschluesse) {
+            if (a->maschine != keineMaschine && (aus.an == alleMaschinen || aus.an == a->maschine))
+                a->leitung->sende(aus.nachricht);
+        }
+    }
+}
+
+std::unique_ptr<Gastgeber> Gastgeber::oeffne(unsigned short port, const std::string& code,
+                                             std::uint32_t saat, std::string& fehler,
+                                             const std::string& adresse, Grenzen grenzen) {
+    auto innen = std::make_unique<Innen>(code, saat, grenzen);
+    asio::error_code f;
+    const asio::ip::address wo = asio::ip::make_address(adresse, f);
+    const asio::ip::tcp::endpoint ende(wo, port);
+    if (!f) innen->annahme.open(ende.protocol(), f);
+    if (!f) innen->annahme.set_option(asio::ip::tcp::acceptor::reuse_address(true), f);
+    if (!f) innen->annahme.bind(ende, f);
+    if (!f) innen->annahme.listen(asio::socket_base::max_listen_connections, f);
+    if (f) {
+        fehler = "Netzspiel: Port " + std::to_string(port) + " laesst sich nicht oeffnen (" +
+                 f.message() + ")";
+        return nullptr;
+    }
+    innen->nimmAn();
+    return std::unique_ptr<Gastgeber>(new Gastgeber(std::move(innen)));
+}
+
+Gastgeber::Gastgeber(std::unique_ptr<Innen> i) : innen(std::move(i)) {}
+Gastgeber::~Gastgeber() = default;
+
+unsigned short Gastgeber::port() const {
+    asio::error_code f;
+    return innen->annahme.local_endpoint(f).port();
+}
+
+const Tisch& Gastgeber::tisch() const {
+    return innen->tisch;
+}
+
+std::string Gastgeber::offenText() const {
+    return "Netzspiel offen: Port " + std::to_string(port()) + ", Code " + innen->tisch.code();
+}
+
+int Gastgeber::verbindungen() const {
+    return innen->offene();
+}
+
+void Gastgeber::takt() {
+    innen->io.poll();
+    innen->io.restart();
+    auto& liste = innen->anschluesse;
+    liste.erase(std::remove_if(liste.begin(), liste.end(), [](const auto& a) { return a->tot; }),
+                liste.end());
+    innen->verteile();
+}
+
+void Gastgeber::anfrage(const json& a) {
+    innen->tisch.bearbeite(gastgeberMaschine, a);
+    innen->verteile();
+}
+
+std::deque<json>& Gastgeber::eigene() {
+    return innen->eigene;
+}
+
+}  // namespace net

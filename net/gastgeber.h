@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "net/tisch.h"
+
+// The hosting machine's side of a network game: a TCP port, the connections of the joining
+// machines, and the Tisch that decides. Polled from the frame clock; no threads.
+//
+// Who gets in: the first message must be the greeting with the right code, at most
+// groessterGruss bytes and within grussFrist; nothing else is read before. A wrong code
+// closes the connection, and an address that has sent falscheCodes wrong ones within
+// codeFenster is closed at once until the window has passed. At most verbindungen
+// connections at once, greeted or not.
+namespace net {
+
+constexpr unsigned short standardPort = 47800;
+
+struct Grenzen {
+    std::chrono::milliseconds grussFrist{10000};
+    int verbindungen = 8;
+    int falscheCodes = 3;
+    std::chrono::milliseconds codeFenster{60000};
+};
+
+class Gastgeber {
+public:
+    // Opens the port on every address (adresse "127.0.0.1": loopback only); port 0 lets the
+    // system choose. Null with fehler set when the port cannot be opened.
+    static std::unique_ptr<Gastgeber> oeffne(unsigned short port, const std::string& code,
+                                             std::uint32_t saat, std::string& fehler,
+                                             const std::string& adresse = "0.0.0.0",
+                                             Grenzen grenzen = Grenzen());
+    ~Gastgeber();
+
+    unsigned short port() const;
+    const Tisch& tisch() const;
+    // The line that names port and code, on standard output and on the lid.
+    std::string offenText() const;
+    // Connections open now, greeted or not.
+    int verbindungen() const;
+
+    // Runs what the network has brought, then sends what the Tisch has left.
+    void takt();
+    // A request of the host's own players: the same checks as every machine's.
+    void anfrage(const nlohmann::json& anfrage);
+    // The events and answers for the host's own game, oldest first.
+    std::deque<nlohmann::json>& eigene();
+
+    struct Innen;
+
+private:
+    explicit Gastgeber(std::unique_ptr<Innen> innen);
+    std::unique_ptr<Innen> innen;
+};
+
+}  // namespace net

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// The framing of every message between the machines of a network game: a 4-byte length,
+// big-endian, then that many bytes of JSON text. No GL, no sockets here.
+namespace net {
+
+// The largest message either side reads; the greeting before the join code is right is
+// held to far less.
+constexpr std::size_t groessteNachricht = 64 * 1024;
+constexpr std::size_t groessterGruss = 1024;
+constexpr std::size_t laengenBytes = 4;
+
+// The bytes that carry one message.
+std::string rahmen(const nlohmann::json& nachricht);
+
+enum class Lesestand {
+    unvollstaendig,  // more bytes are needed
+    nachricht,       // one message was taken out
+    leer,            // a length of 0: no message of ours
+    zuGross,         // a length beyond the limit, seen before its bytes are waited for
+    keinJson         // the text does not parse
+};
+
+// Collects the bytes of one connection and takes the messages out of them one by one. After
+// any state but unvollstaendig or nachricht the connection is to be closed.
+class Leser {
+public:
+    explicit Leser(std::size_t grenze) : grenze(grenze) {}
+    void setzeGrenze(std::size_t neu) { grenze = neu; }
+    void fuettere(const char* daten, std::size_t anzahl);
+    Lesestand naechste(nlohmann::json& nachricht);
+    // Bytes waiting that are not yet a whole message.
+    std::size_t wartend() const { return puffer.size(); }
+
+private:
+    std::string puffer;
+    std::size_t grenze;
+};
+
+}  // namespace net

@@ -1,0 +1,296 @@
+#include "net/tisch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "net/code.h"
+
+namespace net {
+
+using nlohmann::json;
+
+namespace {
+
+// The longest code or seat token a greeting may bring; ours are far shorter.
+constexpr std::size_t groessterCode = 64;
+
+const char* const falscherCode = "Falscher Code";
+
+bool istText(const json& wert) {
+    return wert.is_string() && wert.get_ref<const std::string&>().size() <= groessterCode;
+}
+
+// Only the named fields, besides "art".
+bool nurFelder(const json& nachricht, const char* const* felder) {
+    for (auto it = nachricht.begin(); it != nachricht.end(); ++it) {
+        if (it.key() == "art") continue;
+        bool bekannt = false;
+        for (const char* const* f = felder; *f != nullptr; ++f) bekannt = bekannt || it.key() == *f;
+        if (!bekannt) return false;
+    }
+    return true;
+}
+
+const char* const keineFelder[] = {nullptr};
+const char* const farbFeld[] = {"farbe", nullptr};
+const char* const wahlFelder[] = {"farbe", "figur", nullptr};
+const char* const grussFelder[] = {"code", "platz", nullptr};
+
+}  // namespace
+
+struct Tisch::Anfrage {
+    const char* art;
+    const char* const* felder;
+    bool nurGastgeber;
+    const char* (Tisch::*bearbeite)(int maschine, const json& anfrage);
+};
+
+const Tisch::Anfrage Tisch::anfragen[] = {
+    {"wuerfeln", farbFeld, false, &Tisch::wuerfeln},
+    {"waehle", wahlFelder, false, &Tisch::waehle},
+    {"nimm", farbFeld, false, &Tisch::nimm},
+    {"computer", farbFeld, true, &Tisch::computerFarbe},
+    {"start", keineFelder, true, &Tisch::start},
+    {"standBitte", keineFelder, false, &Tisch::standBitte},
+};
+
+Tisch::Tisch(std::string code, std::uint32_t saat)
+    : joinCode(std::move(code)), wuerfel(saat), maschinen(1) {
+    maschinen[gastgeberMaschine].verbunden = true;
+}
+
+bool Tisch::kennt(int maschine) const {
+    return maschine >= 0 && maschine < static_cast<int>(maschinen.size());
+}
+
+std::vector<Ausgang> Tisch::nimmAusgaenge() {
+    std::vector<Ausgang> raus;
+    raus.swap(ausgaenge);
+    return raus;
+}
+
+void Tisch::sende(int an, json nachricht) {
+    ausgaenge.push_back({an, std::move(nachricht)});
+}
+
+void Tisch::ereignis(json nachricht) {
+    nachricht["nummer"] = ++laufendeNummer;
+    nachricht["stand"] = spiel.standNummer();
+    sende(alleMaschinen, std::move(nachricht));
+}
+
+void Tisch::sendeStand(int an) {
+    json stand = spiel.alsJson();
+    stand["art"] = "stand";
+    stand["nummer"] = laufendeNummer;
+    stand["stand"] = spiel.standNummer();
+    sende(an, std::move(stand));
+}
+
+void Tisch::meldeSitze() {
+    json sitze = spiel.alsJson();
+    sitze.erase("spiel");
+    sitze.erase("farben");
+    sitze.erase("augen");
+    sitze["art"] = "sitze";
+    ereignis(std::move(sitze));
+}
+
+void Tisch::lehneAb(int maschine, const char* grund) {
+    if (kennt(maschine)) ++maschinen[maschine].fehler;
+    sende(maschine, {{"art", "abgelehnt"}, {"grund", grund}});
+}
+
+bool Tisch::sollGetrenntWerden(int maschine) const {
+    return maschine != gastgeberMaschine && kennt(maschine) &&
+           maschinen[maschine].fehler >= fehlerGrenze;
+}
+
+Begruessung Tisch::begruesse(const json& gruss) {
+    if (!gruss.is_object() || gruss.value("art", json()) != "hallo" || !nurFelder(gruss, grussFelder))
+        return {keineMaschine, "Kein Gruss"};
+    const auto code = gruss.find("code");
+    if (code == gruss.end() || !istText(*code) ||
+        !gleicherCode(code->get_ref<const std::string&>(), joinCode))
+        return {keineMaschine, falscherCode};
+    int maschine = keineMaschine;
+    const auto platz = gruss.find("platz");
+    if (platz != gruss.end()) {
+        if (!istText(*platz)) return {keineMaschine, "Kein Gruss"};
+        for (std::size_t m = 1; m < maschinen.size(); ++m) {
+            if (maschinen[m].platz == platz->get_ref<const std::string&>())
+                maschine = static_cast<int>(m);
+        }
+    }
+    if (maschine == keineMaschine) {
+        if (spiel.gestartet()) return {keineMaschine, "Das Spiel hat schon begonnen"};
+        const auto da = std::count_if(maschinen.begin() + 1, maschinen.end(),
+                                      [](const Maschine& m) { return m.verbunden; });
+        if (da >= gaesteGrenze) return {keineMaschine, "Das Spiel ist voll"};
+        maschine = freieMaschine();
+        maschinen[maschine].platz = neuesPlatzZeichen();
+    }
+    maschinen[maschine].verbunden = true;
+    maschinen[maschine].fehler = 0;
+    sende(maschine, {{"art", "willkommen"}, {"maschine", maschine},
+                     {"platz", maschinen[maschine].platz}});
+    // A machine that returns takes its colours back from the computer.
+    for (int f = 0; f < 4; ++f) {
+        if (spiel.sitze().maschine[f] == maschine)
+            spiel.setzeComputer(static_cast<logic::Farbe>(f), false, spiel.sitze().stufe[f]);
+    }
+    spiel.setzeVerbunden(maschine, true);
+    meldeSitze();
+    sendeStand(maschine);
+    return {maschine, ""};
+}
+
+// A machine that has gone from the lid and holds no colour is forgotten: its number serves
+// the next one, so that coming and going does not make the list grow.
+int Tisch::freieMaschine() {
+    for (std::size_t m = 1; m < maschinen.size(); ++m) {
+        const auto& sitz = spiel.sitze().maschine;
+        if (!maschinen[m].verbunden && std::find(sitz.begin(), sitz.end(), m) == sitz.end())
+            return static_cast<int>(m);
+    }
+    maschinen.emplace_back();
+    return static_cast<int>(maschinen.size()) - 1;
+}
+
+void Tisch::getrennt(int maschine) {
+    if (!kennt(maschine) || maschine == gastgeberMaschine || !maschinen[maschine].verbunden) return;
+    maschinen[maschine].verbunden = false;
+    // On the lid a machine that leaves gives its colours back; in a game they wait for it.
+    if (!spiel.gestartet()) {
+        for (int f = 0; f < 4; ++f) {
+            if (spiel.sitze().maschine[f] == maschine) spiel.gibFarbeFrei(static_cast<logic::Farbe>(f));
+        }
+    }
+    spiel.setzeVerbunden(maschine, false);
+    meldeSitze();
+}
+
+void Tisch::bearbeite(int maschine, const json& anfrage) {
+    if (!kennt(maschine) || !maschinen[maschine].verbunden) return;
+    if (!anfrage.is_object()) return lehneAb(maschine, "Eine Anfrage ist ein JSON-Objekt");
+    const auto art = anfrage.find("art");
+    const Anfrage* passend = nullptr;
+    for (const Anfrage& a : anfragen) {
+        if (art != anfrage.end() && art->is_string() && *art == a.art) passend = &a;
+    }
+    if (passend == nullptr) return lehneAb(maschine, "Unbekannte Anfrage");
+    if (passend == &anfragen[0] && anfrage.contains("augen"))
+        return lehneAb(maschine, "Im Netzspiel wuerfelt nur der Gastgeber");
+    if (!nurFelder(anfrage, passend->felder)) return lehneAb(maschine, "Unbekanntes Feld in der Anfrage");
+    if (passend->nurGastgeber && maschine != gastgeberMaschine)
+        return lehneAb(maschine, "Das darf nur der Gastgeber");
+    const char* grund = (this->*passend->bearbeite)(maschine, anfrage);
+    if (grund != nullptr) return lehneAb(maschine, grund);
+    maschinen[maschine].fehler = 0;
+}
+
+// The host plays the computer's colours; a colour's machine, while the computer does not.
+bool Tisch::haelt(int maschine, int farbe) const {
+    const Sitze& s = spiel.sitze();
+    if (s.computer[farbe]) return maschine == gastgeberMaschine;
+    return s.maschine[farbe] == maschine;
+}
+
+namespace {
+
+// Why a request for a move of colour farbe is refused before its own checks; null if not.
+const char* zugGrund(const Partie& spiel, int farbe) {
+    if (farbe < 0) return "Keine Farbe in der Anfrage";
+    if (!spiel.gestartet()) return "Das Spiel hat noch nicht begonnen";
+    if (spiel.fertig()) return "Das Spiel ist aus";
+    if (spiel.amZug() != farbe) return "Diese Farbe ist nicht am Zug";
+    return nullptr;
+}
+
+}  // namespace
+
+const char* Tisch::wuerfeln(int maschine, const json& a) {
+    const int farbe = vierer(a, "farbe");
+    if (const char* grund = zugGrund(spiel, farbe)) return grund;
+    if (!haelt(maschine, farbe)) return "Diese Farbe spielt eine andere Maschine";
+    if (!spiel.kannWuerfeln()) return "Erst eine Figur waehlen";
+    const int augen = std::uniform_int_distribution<int>(1, 6)(wuerfel);
+    spiel.wuerfle(augen);
+    ereignis({{"art", "wurf"}, {"farbe", farbe}, {"augen", augen}});
+    return nullptr;
+}
+
+const char* Tisch::waehle(int maschine, const json& a) {
+    const int farbe = vierer(a, "farbe");
+    if (const char* grund = zugGrund(spiel, farbe)) return grund;
+    if (!haelt(maschine, farbe)) return "Diese Farbe spielt eine andere Maschine";
+    const int figur = vierer(a, "figur");
+    if (spiel.offeneAugen() == 0) return "Erst wuerfeln";
+    if (!spiel.waehle(figur)) return "Diese Figur kann nicht ziehen";
+    ereignis({{"art", "wahl"}, {"farbe", farbe}, {"figur", figur}});
+    return nullptr;
+}
+
+const char* Tisch::nimm(int maschine, const json& a) {
+    const int farbe = vierer(a, "farbe");
+    if (farbe < 0) return "Keine Farbe in der Anfrage";
+    if (spiel.gestartet()) return "Das Spiel hat schon begonnen";
+    const Sitze& s = spiel.sitze();
+    const auto f = static_cast<logic::Farbe>(farbe);
+    const bool frei = s.maschine[farbe] == keineMaschine && !s.computer[farbe];
+    const bool eigene = s.maschine[farbe] == maschine && !s.computer[farbe];
+    if (frei) {
+        spiel.setzeFarbe(f, maschine);
+    } else if (eigene || (s.computer[farbe] && maschine == gastgeberMaschine)) {
+        spiel.gibFarbeFrei(f);
+    } else {
+        return "Diese Farbe hat schon eine andere Maschine";
+    }
+    meldeSitze();
+    return nullptr;
+}
+
+// The lid's right click on the host: the computer at its strongest, a level down, and from
+// the weakest back to a person at the host. In a game: the host's key for a colour whose
+// machine has gone.
+const char* Tisch::computerFarbe(int maschine, const json& a) {
+    const int farbe = vierer(a, "farbe");
+    if (farbe < 0) return "Keine Farbe in der Anfrage";
+    const Sitze& s = spiel.sitze();
+    const auto f = static_cast<logic::Farbe>(farbe);
+    using computer::Stufe;
+    if (spiel.gestartet()) {
+        // In a game only the colour of a machine that has gone, until it comes back.
+        if (s.maschine[farbe] == keineMaschine || s.maschine[farbe] == maschine || s.verbunden[farbe])
+            return "Der Computer uebernimmt nur eine nicht verbundene Farbe";
+        spiel.setzeComputer(f, true, Stufe::stark);
+        meldeSitze();
+        return nullptr;
+    }
+    if (s.maschine[farbe] != keineMaschine && s.maschine[farbe] != maschine)
+        return "Diese Farbe hat schon eine andere Maschine";
+    if (s.maschine[farbe] == keineMaschine) spiel.setzeFarbe(f, maschine);
+    if (!s.computer[farbe]) {
+        spiel.setzeComputer(f, true, Stufe::stark);
+    } else if (s.stufe[farbe] == Stufe::leicht) {
+        spiel.setzeComputer(f, false, Stufe::stark);
+    } else {
+        spiel.setzeComputer(f, true, s.stufe[farbe] == Stufe::stark ? Stufe::mittel : Stufe::leicht);
+    }
+    meldeSitze();
+    return nullptr;
+}
+
+const char* Tisch::start(int /*maschine*/, const json& /*a*/) {
+    if (spiel.gestartet()) return "Das Spiel hat schon begonnen";
+    if (!spiel.starte()) return "Start: erst zwei Farben anklicken";
+    ereignis({{"art", "start"}});
+    return nullptr;
+}
+
+const char* Tisch::standBitte(int maschine, const json& /*a*/) {
+    sendeStand(maschine);
+    return nullptr;
+}
+
+}  // namespace net

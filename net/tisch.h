@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "net/partie.h"
+
+// The host's authority over a network game: it alone rolls the die, checks every request
+// of every machine (its own among them) and turns each accepted one into an event that
+// all machines play. No sockets here: the connections hand it checked frames and send
+// what it leaves for them, so that tests and the fuzzer drive it directly.
+//
+// Messages, each a JSON object with "art":
+//   greeting  {"art": "hallo", "code": "K7QM2-XHR9P"[, "platz": seat token]}
+//   requests  {"art": "wuerfeln", "farbe": f}, {"art": "waehle", "farbe": f, "figur": k},
+//             {"art": "nimm", "farbe": f} (take a free colour or give one's own back),
+//             {"art": "computer", "farbe": f} (host only: the lid's right click; in a
+//             game, the colour of a machine that has gone plays the computer),
+//             {"art": "start"} (host only), {"art": "standBitte"} (the whole state again)
+//   to one    {"art": "willkommen", "maschine": m, "platz": token}, {"art": "abgelehnt",
+//             "grund": text}, {"art": "stand", "nummer": n, ...Partie::alsJson}
+//   events    {"art": "sitze", ...}, {"art": "start"}, {"art": "wurf", "farbe": f,
+//             "augen": a}, {"art": "wahl", "farbe": f, "figur": k}; each with the running
+//             "nummer" and the "stand" number of the game after it.
+// Colours are logic::Farbe, pieces the index 0 to 3 within their colour. A request with a
+// field it does not name is refused: nothing beyond these fields is ever read.
+namespace net {
+
+// A message for one machine, or for all of them.
+constexpr int alleMaschinen = -2;
+struct Ausgang {
+    int an = alleMaschinen;
+    nlohmann::json nachricht;
+};
+
+// Refused requests in a row after which a machine is disconnected.
+constexpr int fehlerGrenze = 5;
+// Machines besides the host: one for each colour the host leaves free.
+constexpr int gaesteGrenze = 3;
+
+struct Begruessung {
+    int maschine = keineMaschine;  // keineMaschine: refused for grund
+    std::string grund;
+};
+
+class Tisch {
+public:
+    Tisch(std::string code, std::uint32_t saat);
+
+    const std::string& code() const { return joinCode; }
+    const Partie& partie() const { return spiel; }
+    std::uint64_t ereignisNummer() const { return laufendeNummer; }
+
+    // A greeting whose code is right gives a machine, a new one or the one whose seat token
+    // it brings; that machine then gets its welcome and the whole state.
+    Begruessung begruesse(const nlohmann::json& gruss);
+    // The connection of a machine is gone: its colours wait for it.
+    void getrennt(int maschine);
+    void bearbeite(int maschine, const nlohmann::json& anfrage);
+    // Machines that kept sending refused requests: to be disconnected.
+    bool sollGetrenntWerden(int maschine) const;
+
+    // What the connections are to send, oldest first; taken out by the call.
+    std::vector<Ausgang> nimmAusgaenge();
+
+private:
+    struct Maschine {
+        std::string platz;  // seat token
+        bool verbunden = false;
+        int fehler = 0;  // refused requests since the last accepted one
+    };
+    struct Anfrage;
+    static const Anfrage anfragen[];
+
+    bool kennt(int maschine) const;
+    int freieMaschine();
+    void lehneAb(int maschine, const char* grund);
+    void sende(int an, nlohmann::json nachricht);
+    void ereignis(nlohmann::json nachricht);
+    void sendeStand(int an);
+    void meldeSitze();
+    bool haelt(int maschine, int farbe) const;
+
+    const char* wuerfeln(int maschine, const nlohmann::json& a);
+    const char* waehle(int maschine, const nlohmann::json& a);
+    const char* nimm(int maschine, const nlohmann::json& a);
+    const char* computerFarbe(int maschine, const nlohmann::json& a);
+    const char* start(int maschine, const nlohmann::json& a);
+    const char* standBitte(int maschine, const nlohmann::json& a);
+
+    std::string joinCode;
+    std::mt19937 wuerfel;
+    Partie spiel;
+    std::vector<Maschine> maschinen;  // by machine number; 0 is the host
+    std::vector<Ausgang> ausgaenge;
+    std::uint64_t laufendeNummer = 0;
+};
+
+}  // namespace net

@@ -1,0 +1,276 @@
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "net/code.h"
+#include "net/rahmen.h"
+#include "net/spiegel.h"
+#include "net/tisch.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct Rahmenfall {
+    const char* name;
+    std::string bytes;
+    std::size_t grenze;
+    net::Lesestand erwartet;
+};
+
+TEST(NetzRahmen, FramesAreReadOrRefusedByTheirLength) {
+    const std::string gut = net::rahmen(json{{"art", "start"}});
+    const Rahmenfall faelle[] = {
+        {"ganze Nachricht", gut, net::groessteNachricht, net::Lesestand::nachricht},
+        {"halbe Nachricht", gut.substr(0, gut.size() - 1), net::groessteNachricht,
+         net::Lesestand::unvollstaendig},
+        {"halbe Laenge", gut.substr(0, 3), net::groessteNachricht, net::Lesestand::unvollstaendig},
+        {"Laenge 0", std::string(4, '\0'), net::groessteNachricht, net::Lesestand::leer},
+        {"Laenge 2^31 ohne ihre Bytes", std::string("\x80\0\0\0", 4), net::groessteNachricht,
+         net::Lesestand::zuGross},
+        {"ueber der Grenze", gut, gut.size() - 5, net::Lesestand::zuGross},
+        {"kein JSON", std::string("\0\0\0\x03{{{", 7), net::groessteNachricht, net::Lesestand::keinJson},
+    };
+    for (const Rahmenfall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        net::Leser leser(f.grenze);
+        leser.fuettere(f.bytes.data(), f.bytes.size());
+        json n;
+        EXPECT_EQ(leser.naechste(n), f.erwartet);
+    }
+}
+
+TEST(NetzRahmen, MessagesSplitAnywhereComeOutWholeAndInOrder) {
+    const std::vector<json> gesendet = {{{"art", "wuerfeln"}, {"farbe", 2}},
+                                        {{"art", "text"}, {"t", "\xc3\xa4 \"x\""}}, json::array()};
+    std::string bytes;
+    for (const json& n : gesendet) bytes += net::rahmen(n);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\0\0\0\x1c", 4));  // big-endian length
+    net::Leser leser(net::groessteNachricht);
+    std::vector<json> gelesen;
+    for (char c : bytes) {
+        leser.fuettere(&c, 1);
+        json n;
+        while (leser.naechste(n) == net::Lesestand::nachricht) gelesen.push_back(n);
+    }
+    EXPECT_EQ(gelesen, gesendet);
+    EXPECT_EQ(leser.wartend(), 0u);
+}
+
+TEST(NetzCode, CodesAreFiftyBitsInTwoGroupsAndTypedLooselyStillMatch) {
+    const std::string code = net::neuerCode();
+    ASSERT_EQ(code.size(), 11u);
+    EXPECT_EQ(code[5], '-');
+    const std::string zeichen = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+    for (std::size_t i = 0; i < code.size(); ++i)
+        if (i != 5) {
+            EXPECT_NE(zeichen.find(code[i]), std::string::npos) << code;
+        }
+    EXPECT_NE(net::neuerCode(), code);
+    EXPECT_EQ(net::neuesPlatzZeichen().size(), 16u);
+
+    struct Fall {
+        const char* getippt;
+        bool gleich;
+    };
+    const Fall faelle[] = {{"k7qm2 xhr9p", true}, {"K7QM2XHR9P", true}, {"K7QM2-XHR9", false},
+                           {"K7QM2-XHR9Q", false}, {"", false}};
+    for (const Fall& f : faelle)
+        EXPECT_EQ(net::gleicherCode(f.getippt, "K7QM2-XHR9P"), f.gleich) << f.getippt;
+    EXPECT_TRUE(net::gleicherCode("0o1IL", "00111"));
+}
+
+// The machines a Tisch has welcomed, and its answers to one machine.
+struct Gedeck {
+    net::Tisch tisch{"K7QM2-XHR9P", 5};
+    std::vector<std::string> plaetze{""};
+
+    int begruesse(const std::string& platz = "") {
+        json gruss = {{"art", "hallo"}, {"code", "k7qm2xhr9p"}};
+        if (!platz.empty()) gruss["platz"] = platz;
+        const net::Begruessung b = tisch.begruesse(gruss);
+        for (const net::Ausgang& a : tisch.nimmAusgaenge()) {
+            if (a.nachricht.value("art", "") == "willkommen")
+                plaetze.resize(a.an + 1), plaetze[a.an] = a.nachricht["platz"];
+        }
+        return b.maschine;
+    }
+    // The refusal the request earns its machine, or "" when it is accepted.
+    std::string frage(int maschine, const json& anfrage) {
+        tisch.bearbeite(maschine, anfrage);
+        std::string grund;
+        for (const net::Ausgang& a : tisch.nimmAusgaenge()) {
+            if (a.nachricht.value("art", "") == "abgelehnt") {
+                EXPECT_EQ(a.an, maschine);
+                grund = a.nachricht["grund"];
+            }
+        }
+        return grund;
+    }
+};
+
+json nimm(int farbe) {
+    return {{"art", "nimm"}, {"farbe", farbe}};
+}
+json computerFarbe(int farbe) {
+    return {{"art", "computer"}, {"farbe", farbe}};
+}
+
+TEST(NetzTisch, TheLidSeatsAColourOnceAndOnlyTheHostHandsColoursToTheComputerAndStarts) {
+    Gedeck g;
+    const int gast = g.begruesse();
+    ASSERT_EQ(gast, 1);
+    EXPECT_EQ(g.begruesse("falsch"), 2);  // an unknown seat token is a new machine
+    struct Schritt {
+        int maschine;
+        json anfrage;
+        const char* grund;
+    };
+    const Schritt schritte[] = {
+        {0, {{"art", "start"}}, "Start: erst zwei Farben anklicken"},
+        {0, nimm(logic::GRUEN), ""},
+        {gast, nimm(logic::GRUEN), "Diese Farbe hat schon eine andere Maschine"},
+        {gast, computerFarbe(logic::BLAU), "Das darf nur der Gastgeber"},
+        {gast, {{"art", "start"}}, "Das darf nur der Gastgeber"},
+        {gast, nimm(logic::ORANGE), ""},
+        {0, computerFarbe(logic::ORANGE), "Diese Farbe hat schon eine andere Maschine"},
+        {0, nimm(logic::ORANGE), "Diese Farbe hat schon eine andere Maschine"},
+        {0, computerFarbe(logic::BLAU), ""},
+        {gast, nimm(logic::BLAU), "Diese Farbe hat schon eine andere Maschine"},
+        {0, computerFarbe(logic::BLAU), ""},
+        {gast, {{"art", "wuerfeln"}, {"farbe", logic::ORANGE}}, "Das Spiel hat noch nicht begonnen"},
+        {gast, nimm(4), "Keine Farbe in der Anfrage"},
+    };
+    for (const Schritt& s : schritte) EXPECT_EQ(g.frage(s.maschine, s.anfrage), s.grund) << s.anfrage;
+    const net::Sitze& sitze = g.tisch.partie().sitze();
+    EXPECT_EQ(sitze.maschine, (std::array<int, 4>{0, 0, gast, net::keineMaschine}));
+    EXPECT_TRUE(sitze.computer[logic::BLAU]);
+    EXPECT_EQ(sitze.stufe[logic::BLAU], computer::Stufe::mittel);
+    EXPECT_EQ(g.frage(0, {{"art", "start"}}), "");
+    EXPECT_TRUE(g.tisch.partie().gestartet());
+    EXPECT_EQ(g.frage(0, {{"art", "start"}}), "Das Spiel hat schon begonnen");
+    // In the game the computer takes only the colour of a machine that has gone.
+    EXPECT_EQ(g.frage(0, computerFarbe(logic::ORANGE)), "Der Computer uebernimmt nur eine nicht verbundene Farbe");
+    EXPECT_EQ(g.frage(0, computerFarbe(logic::GRUEN)), "Der Computer uebernimmt nur eine nicht verbundene Farbe");
+    // Once the game runs, only a machine that was there gets back in, by its seat token.
+    g.tisch.getrennt(gast);
+    EXPECT_FALSE(g.tisch.partie().sitze().verbunden[logic::ORANGE]);
+    EXPECT_EQ(g.frage(0, computerFarbe(logic::ORANGE)), "");
+    EXPECT_TRUE(g.tisch.partie().sitze().computer[logic::ORANGE]);
+    EXPECT_EQ(g.begruesse(), net::keineMaschine);
+    EXPECT_EQ(g.begruesse(g.plaetze[gast]), gast);
+    EXPECT_TRUE(g.tisch.partie().sitze().verbunden[logic::ORANGE]);
+    EXPECT_FALSE(g.tisch.partie().sitze().computer[logic::ORANGE]);  // back to its machine
+}
+
+TEST(NetzTisch, MachinesThatLeaveTheLidAreForgottenAndTheirNumbersServeAgain) {
+    Gedeck g;
+    for (int i = 0; i < 50; ++i) {
+        const int m = g.begruesse();
+        ASSERT_EQ(m, 1);
+        ASSERT_EQ(g.frage(m, nimm(logic::SCHWARZ)), "");
+        g.tisch.getrennt(m);
+        EXPECT_EQ(g.tisch.partie().sitze().maschine[logic::SCHWARZ], net::keineMaschine);
+    }
+    for (int m = 1; m <= net::gaesteGrenze; ++m) EXPECT_EQ(g.begruesse(), m);
+    EXPECT_EQ(g.tisch.begruesse({{"art", "hallo"}, {"code", "K7QM2-XHR9P"}}).grund, "Das Spiel ist voll");
+}
+
+// A host's events as one joining machine gets them, after its welcome's whole state.
+struct Zuschauer {
+    Gedeck g;
+    net::Spiegel spiegel;
+    std::vector<json> ereignisse;
+
+    Zuschauer() {
+        g.tisch.begruesse({{"art", "hallo"}, {"code", "K7QM2-XHR9P"}});
+        for (const json& a : {nimm(logic::GRUEN), computerFarbe(logic::BLAU), json{{"art", "start"}}})
+            g.tisch.bearbeite(0, a);
+        sammle();
+    }
+    void sammle() {
+        for (net::Ausgang& a : g.tisch.nimmAusgaenge()) ereignisse.push_back(a.nachricht);
+    }
+    void spiele(int anzahl) {
+        for (int i = 0; i < anzahl; ++i) {
+            const net::Partie& p = g.tisch.partie();
+            if (p.offeneAugen() == 0) {
+                g.tisch.bearbeite(0, {{"art", "wuerfeln"}, {"farbe", p.amZug()}});
+            } else {
+                g.tisch.bearbeite(0, {{"art", "waehle"}, {"farbe", p.amZug()}, {"figur", p.kandidaten()[0]}});
+            }
+            sammle();
+        }
+    }
+    bool gleich() const { return spiegel.partie().standNummer() == g.tisch.partie().standNummer(); }
+};
+
+TEST(NetzSpiegel, AJoiningMachineFollowsTheEventsAndAsksForTheStateOnAnyDoubt) {
+    Zuschauer z;
+    z.spiele(40);
+    for (const json& e : z.ereignisse) z.spiegel.nimm(e);
+    EXPECT_TRUE(z.gleich());
+
+    struct Zweifel {
+        const char* name;
+        std::function<void(json&)> faelsche;
+    };
+    const Zweifel zweifel[] = {
+        {"Luecke", [](json& e) { e["nummer"] = e["nummer"].get<std::uint64_t>() + 1; }},
+        {"anderer Stand", [](json& e) { e["stand"] = e["stand"].get<std::uint32_t>() ^ 1u; }},
+        {"falsche Farbe", [](json& e) { e["farbe"] = (e["farbe"].get<int>() + 1) % 4; }},
+        {"Augen 9", [](json& e) { e["art"] = "wurf", e["augen"] = 9; }},
+        {"ohne Nummer", [](json& e) { e.erase("nummer"); }},
+    };
+    for (const Zweifel& d : zweifel) {
+        SCOPED_TRACE(d.name);
+        z.ereignisse.clear();
+        z.spiele(1);
+        ASSERT_EQ(z.ereignisse.size(), 1u);
+        json e = z.ereignisse[0];
+        d.faelsche(e);
+        EXPECT_EQ(z.spiegel.nimm(e), net::Spiegelung::brauchtStand);
+        z.spiele(1);  // passed over until the whole state comes
+        EXPECT_EQ(z.spiegel.nimm(z.ereignisse.back()), net::Spiegelung::uebergangen);
+        z.g.tisch.bearbeite(1, {{"art", "standBitte"}});
+        z.ereignisse.clear();
+        z.sammle();
+        ASSERT_EQ(z.ereignisse.size(), 1u);
+        EXPECT_EQ(z.spiegel.nimm(z.ereignisse[0]), net::Spiegelung::uebernommen);
+        EXPECT_TRUE(z.gleich());
+    }
+}
+
+TEST(NetzSpiegel, AWholeStateTheRulesCannotReachIsRefusedAndChangesNothing) {
+    Zuschauer z;
+    z.spiele(30);
+    z.ereignisse.clear();
+    z.g.tisch.bearbeite(1, {{"art", "standBitte"}});
+    z.sammle();
+    ASSERT_EQ(z.ereignisse.size(), 1u);
+    const json stand = z.ereignisse[0];
+    ASSERT_EQ(z.spiegel.nimm(stand), net::Spiegelung::uebernommen);
+    const std::uint32_t vorher = z.spiegel.partie().standNummer();
+    struct Falsch {
+        const char* name;
+        std::function<void(json&)> faelsche;
+    };
+    const Falsch falsche[] = {
+        {"kein Spieltext", [](json& s) { s["spiel"] = 5; }},
+        {"Spieltext kein JSON", [](json& s) { s["spiel"] = "{"; }},
+        {"Farbe ohne Sitz", [](json& s) { s["maschine"][0] = -1; }},
+        {"Augen ohne Frage", [](json& s) { s["augen"] = 7; }},
+        {"Sitze zu kurz", [](json& s) { s["computer"] = json::array({true}); }},
+        {"Stufe 3", [](json& s) { s["stufe"][1] = 3; }},
+    };
+    for (const Falsch& f : falsche) {
+        SCOPED_TRACE(f.name);
+        json s = stand;
+        f.faelsche(s);
+        s["stand"] = 0;
+        EXPECT_EQ(z.spiegel.nimm(s), net::Spiegelung::brauchtStand);
+        EXPECT_EQ(z.spiegel.partie().standNummer(), vorher);
+    }
+}
+
+}  // namespace
