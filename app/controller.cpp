@@ -318,7 +318,7 @@ void toggleFarbe(logic::Farbe farbe) {
 // colour back to a person, who stays in the game.
 void toggleComputer(logic::Farbe farbe) {
     if (netzspiel::aktiv()) {
-        if (!netzspiel::gastgeber()) return meldeInEcke("Den Computer setzt der Gastgeber ein");
+        if (!netzspiel::gastgeber()) return meldeInEcke(sprache::uebersetzt("Den Computer setzt der Gastgeber ein"));
         return netzspiel::fordere({{"art", "computer"}, {"farbe", farbe}});
     }
     if (!spieltFarbe(farbe)) {
@@ -561,7 +561,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
             // leaving it then leaves the network game.
             if (netzspiel::aktiv() && spiel->istGestartet()) {
                 if (!rangListeVoll())
-                    return meldeInEcke("Im Netzspiel bleibt das Brett offen; Esc beendet");
+                    return meldeInEcke(sprache::uebersetzt("Im Netzspiel bleibt das Brett offen; Esc beendet"));
                 netzspiel::beende();
             }
             zurueckZumMenue();

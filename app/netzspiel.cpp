@@ -12,6 +12,7 @@
 #include "net/gast.h"
 #include "net/gastgeber.h"
 #include "net/spiegel.h"
+#include "sprache/sprache.h"
 
 namespace netzspiel {
 
@@ -44,7 +45,7 @@ void beantworte(const json& n) {
     const std::string was = art(n);
     if (was == "abgelehnt") {
         angefragt = false;
-        meldeInEcke(n.value("grund", ""));
+        meldeInEcke(sprache::uebersetzt(n.value("grund", "").c_str()));
     }
 }
 
@@ -257,13 +258,15 @@ std::vector<std::string> eckZeilen() {
         return zeilen;
     }
     if (gast && gast->zustand() == net::GastZustand::getrennt)
-        zeilen.push_back("Der Gastgeber ist nicht verbunden");
+        zeilen.push_back(sprache::uebersetzt("Der Gastgeber ist nicht verbunden"));
     // The host's line names its key; the colour's turn waits meanwhile.
     const std::string taste = host ? " (u: Computer)" : "";
     for (int f = 0; f < 4; ++f) {
         const bool besetzt = s->maschine[f] != net::keineMaschine;
         if (besetzt && !s->verbunden[f] && !s->computer[f])
-            zeilen.push_back(std::string(farbName(static_cast<logic::Farbe>(f))) + " ist nicht verbunden" + taste);
+            zeilen.push_back(sprache::fuelle(sprache::uebersetzt("%s ist nicht verbunden"),
+                                             {farbName(static_cast<logic::Farbe>(f))}) +
+                             taste);
     }
     return zeilen;
 }

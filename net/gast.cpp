@@ -2,6 +2,7 @@
 
 #include "net/leitung.h"
 #include "net/partie.h"
+#include "sprache/sprache.h"
 
 namespace net {
 
@@ -66,7 +67,7 @@ void Gast::Innen::verloren(const std::string& warum) {
     if (zustand == GastZustand::verbunden) verlorenSeit = Uhr::now();
     zustand = GastZustand::getrennt;
     if (Uhr::now() - verlorenSeit >= wiederholung.aufgebenNach)
-        return gibAuf("Die Verbindung zum Gastgeber ist verloren");
+        return gibAuf(sprache::uebersetzt("Die Verbindung zum Gastgeber ist verloren"));
     wecker.expires_after(wiederholung.abstand);
     wecker.async_wait([this](const asio::error_code& f) {
         if (!f) verbinde();
@@ -78,11 +79,12 @@ void Gast::Innen::verloren(const std::string& warum) {
 void Gast::Innen::verbinde() {
     asio::error_code fehler;
     const auto wo = aufloeser.resolve(host, dienst, fehler);
-    if (fehler) return verloren("Den Rechner " + host + " gibt es nicht");
+    if (fehler) return verloren(sprache::fuelle(sprache::uebersetzt("Den Rechner %s gibt es nicht"), {host}));
     auto socket = std::make_shared<asio::ip::tcp::socket>(io);
     asio::async_connect(*socket, wo,
                         [this, socket](const asio::error_code& f, const asio::ip::tcp::endpoint&) {
-                            if (f) return verloren("Kein Netzspiel unter " + host + ":" + dienst);
+                            if (f) return verloren(
+                                sprache::fuelle(sprache::uebersetzt("Kein Netzspiel unter %s"), {host + ":" + dienst}));
                             verbunden(std::move(*socket));
                         });
 }
@@ -90,7 +92,7 @@ void Gast::Innen::verbinde() {
 void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
     leitung = std::make_shared<Leitung>(std::move(socket), groessteNachricht);
     leitung->beginne([this](Lesestand stand, const json& n) { empfange(stand, n); },
-                     [this]() { verloren("Der Gastgeber hat die Verbindung beendet"); });
+                     [this]() { verloren(sprache::uebersetzt("Der Gastgeber hat die Verbindung beendet")); });
     json gruss = {{"art", "hallo"}, {"code", code}};
     if (!platzZeichen.empty()) gruss["platz"] = platzZeichen;
     leitung->sende(gruss);
@@ -98,7 +100,7 @@ void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
 
 void Gast::Innen::empfange(Lesestand stand, const json& nachricht) {
     if (stand != Lesestand::nachricht || !nachricht.is_object()) {
-        return gibAuf("Der Gastgeber sendet Unverstaendliches");
+        return gibAuf(sprache::uebersetzt("Der Gastgeber sendet Unverstaendliches"));
     }
     const json art = nachricht.value("art", json());
     if (art == "willkommen") {
@@ -106,7 +108,7 @@ void Gast::Innen::empfange(Lesestand stand, const json& nachricht) {
         const auto p = nachricht.find("platz");
         if (m == nachricht.end() || !m->is_number_unsigned() || p == nachricht.end() ||
             !p->is_string() || p->get_ref<const std::string&>().size() > 64)
-            return gibAuf("Der Gastgeber sendet Unverstaendliches");
+            return gibAuf(sprache::uebersetzt("Der Gastgeber sendet Unverstaendliches"));
         maschine = static_cast<int>(std::min<std::uint64_t>(m->get<std::uint64_t>(), 1000000));
         platzZeichen = p->get<std::string>();
         zustand = GastZustand::verbunden;
@@ -115,7 +117,9 @@ void Gast::Innen::empfange(Lesestand stand, const json& nachricht) {
         // Refused at the door: the reason is the host's, the line ours.
         const auto g = nachricht.find("grund");
         const bool text = g != nachricht.end() && g->is_string() && g->get_ref<const std::string&>().size() < 200;
-        return gibAuf("Netzspiel abgelehnt: " + (text ? g->get<std::string>() : std::string("ohne Grund")));
+        const std::string grund = text ? g->get<std::string>() : std::string("ohne Grund");
+        return gibAuf(sprache::fuelle(sprache::uebersetzt("Netzspiel abgelehnt: %s"),
+                                      {sprache::uebersetzt(grund.c_str())}));
     }
     ankunft.push_back(nachricht);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "net/leitung.h"
+#include "sprache/sprache.h"
 
 namespace net {
 
@@ -126,8 +127,8 @@ void Gastgeber::Innen::empfange(Anschluss& a, Lesestand stand, const json& nachr
         begruesse(a, stand, nachricht);
     } else if (stand == Lesestand::leer || stand == Lesestand::zuGross) {
         a.leitung->sende({{"art", "abgelehnt"},
-                          {"grund", stand == Lesestand::leer ? "Leere Nachricht"
-                                                             : "Nachricht groesser als 64 KiB"}});
+                          {"grund", stand == Lesestand::leer ? N_("Leere Nachricht")
+                                                             : N_("Nachricht groesser als 64 KiB")}});
         a.leitung->schliesseNachSenden();
     } else {
         tisch.bearbeite(a.maschine, nachricht);  // a text that is no JSON is refused there
@@ -169,8 +170,8 @@ std::unique_ptr<Gastgeber> Gastgeber::oeffne(unsigned short port, const std::str
     if (!f) innen->annahme.bind(ende, f);
     if (!f) innen->annahme.listen(asio::socket_base::max_listen_connections, f);
     if (f) {
-        fehler = "Netzspiel: Port " + std::to_string(port) + " laesst sich nicht oeffnen (" +
-                 f.message() + ")";
+        fehler = sprache::fuelle(sprache::uebersetzt("Netzspiel: Port %s laesst sich nicht oeffnen (%s)"),
+                                 {std::to_string(port), f.message()});
         return nullptr;
     }
     innen->nimmAn();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/code.h"
+#include "sprache/sprache.h"
 
 namespace net {
 
@@ -14,7 +15,7 @@ namespace {
 // The longest code or seat token a greeting may bring; ours are far shorter.
 constexpr std::size_t groessterCode = 64;
 
-const char* const falscherCode = "Falscher Code";
+const char* const falscherCode = N_("Falscher Code");
 
 bool istText(const json& wert) {
     return wert.is_string() && wert.get_ref<const std::string&>().size() <= groessterCode;
@@ -108,7 +109,7 @@ bool Tisch::sollGetrenntWerden(int maschine) const {
 
 Begruessung Tisch::begruesse(const json& gruss) {
     if (!gruss.is_object() || gruss.value("art", json()) != "hallo" || !nurFelder(gruss, grussFelder))
-        return {keineMaschine, "Kein Gruss"};
+        return {keineMaschine, N_("Kein Gruss")};
     const auto code = gruss.find("code");
     if (code == gruss.end() || !istText(*code) ||
         !gleicherCode(code->get_ref<const std::string&>(), joinCode))
@@ -116,17 +117,17 @@ Begruessung Tisch::begruesse(const json& gruss) {
     int maschine = keineMaschine;
     const auto platz = gruss.find("platz");
     if (platz != gruss.end()) {
-        if (!istText(*platz)) return {keineMaschine, "Kein Gruss"};
+        if (!istText(*platz)) return {keineMaschine, N_("Kein Gruss")};
         for (std::size_t m = 1; m < maschinen.size(); ++m) {
             if (maschinen[m].platz == platz->get_ref<const std::string&>())
                 maschine = static_cast<int>(m);
         }
     }
     if (maschine == keineMaschine) {
-        if (spiel.gestartet()) return {keineMaschine, "Das Spiel hat schon begonnen"};
+        if (spiel.gestartet()) return {keineMaschine, N_("Das Spiel hat schon begonnen")};
         const auto da = std::count_if(maschinen.begin() + 1, maschinen.end(),
                                       [](const Maschine& m) { return m.verbunden; });
-        if (da >= gaesteGrenze) return {keineMaschine, "Das Spiel ist voll"};
+        if (da >= gaesteGrenze) return {keineMaschine, N_("Das Spiel ist voll")};
         maschine = freieMaschine();
         maschinen[maschine].platz = neuesPlatzZeichen();
     }
@@ -172,18 +173,18 @@ void Tisch::getrennt(int maschine) {
 
 void Tisch::bearbeite(int maschine, const json& anfrage) {
     if (!kennt(maschine) || !maschinen[maschine].verbunden) return;
-    if (!anfrage.is_object()) return lehneAb(maschine, "Eine Anfrage ist ein JSON-Objekt");
+    if (!anfrage.is_object()) return lehneAb(maschine, N_("Eine Anfrage ist ein JSON-Objekt"));
     const auto art = anfrage.find("art");
     const Anfrage* passend = nullptr;
     for (const Anfrage& a : anfragen) {
         if (art != anfrage.end() && art->is_string() && *art == a.art) passend = &a;
     }
-    if (passend == nullptr) return lehneAb(maschine, "Unbekannte Anfrage");
+    if (passend == nullptr) return lehneAb(maschine, N_("Unbekannte Anfrage"));
     if (passend == &anfragen[0] && anfrage.contains("augen"))
-        return lehneAb(maschine, "Im Netzspiel wuerfelt nur der Gastgeber");
-    if (!nurFelder(anfrage, passend->felder)) return lehneAb(maschine, "Unbekanntes Feld in der Anfrage");
+        return lehneAb(maschine, N_("Im Netzspiel wuerfelt nur der Gastgeber"));
+    if (!nurFelder(anfrage, passend->felder)) return lehneAb(maschine, N_("Unbekanntes Feld in der Anfrage"));
     if (passend->nurGastgeber && maschine != gastgeberMaschine)
-        return lehneAb(maschine, "Das darf nur der Gastgeber");
+        return lehneAb(maschine, N_("Das darf nur der Gastgeber"));
     const char* grund = (this->*passend->bearbeite)(maschine, anfrage);
     if (grund != nullptr) return lehneAb(maschine, grund);
     maschinen[maschine].fehler = 0;
@@ -200,10 +201,10 @@ namespace {
 
 // Why a request for a move of colour farbe is refused before its own checks; null if not.
 const char* zugGrund(const Partie& spiel, int farbe) {
-    if (farbe < 0) return "Keine Farbe in der Anfrage";
-    if (!spiel.gestartet()) return "Das Spiel hat noch nicht begonnen";
-    if (spiel.fertig()) return "Das Spiel ist aus";
-    if (spiel.amZug() != farbe) return "Diese Farbe ist nicht am Zug";
+    if (farbe < 0) return N_("Keine Farbe in der Anfrage");
+    if (!spiel.gestartet()) return N_("Das Spiel hat noch nicht begonnen");
+    if (spiel.fertig()) return N_("Das Spiel ist aus");
+    if (spiel.amZug() != farbe) return N_("Diese Farbe ist nicht am Zug");
     return nullptr;
 }
 
@@ -212,8 +213,8 @@ const char* zugGrund(const Partie& spiel, int farbe) {
 const char* Tisch::wuerfeln(int maschine, const json& a) {
     const int farbe = vierer(a, "farbe");
     if (const char* grund = zugGrund(spiel, farbe)) return grund;
-    if (!haelt(maschine, farbe)) return "Diese Farbe spielt eine andere Maschine";
-    if (!spiel.kannWuerfeln()) return "Erst eine Figur waehlen";
+    if (!haelt(maschine, farbe)) return N_("Diese Farbe spielt eine andere Maschine");
+    if (!spiel.kannWuerfeln()) return N_("Erst eine Figur waehlen");
     const int augen = std::uniform_int_distribution<int>(1, 6)(wuerfel);
     spiel.wuerfle(augen);
     ereignis({{"art", "wurf"}, {"farbe", farbe}, {"augen", augen}});
@@ -223,18 +224,18 @@ const char* Tisch::wuerfeln(int maschine, const json& a) {
 const char* Tisch::waehle(int maschine, const json& a) {
     const int farbe = vierer(a, "farbe");
     if (const char* grund = zugGrund(spiel, farbe)) return grund;
-    if (!haelt(maschine, farbe)) return "Diese Farbe spielt eine andere Maschine";
+    if (!haelt(maschine, farbe)) return N_("Diese Farbe spielt eine andere Maschine");
     const int figur = vierer(a, "figur");
-    if (spiel.offeneAugen() == 0) return "Erst wuerfeln";
-    if (!spiel.waehle(figur)) return "Diese Figur kann nicht ziehen";
+    if (spiel.offeneAugen() == 0) return N_("Erst wuerfeln");
+    if (!spiel.waehle(figur)) return N_("Diese Figur kann nicht ziehen");
     ereignis({{"art", "wahl"}, {"farbe", farbe}, {"figur", figur}});
     return nullptr;
 }
 
 const char* Tisch::nimm(int maschine, const json& a) {
     const int farbe = vierer(a, "farbe");
-    if (farbe < 0) return "Keine Farbe in der Anfrage";
-    if (spiel.gestartet()) return "Das Spiel hat schon begonnen";
+    if (farbe < 0) return N_("Keine Farbe in der Anfrage");
+    if (spiel.gestartet()) return N_("Das Spiel hat schon begonnen");
     const Sitze& s = spiel.sitze();
     const auto f = static_cast<logic::Farbe>(farbe);
     const bool frei = s.maschine[farbe] == keineMaschine && !s.computer[farbe];
@@ -244,7 +245,7 @@ const char* Tisch::nimm(int maschine, const json& a) {
     } else if (eigene || (s.computer[farbe] && maschine == gastgeberMaschine)) {
         spiel.gibFarbeFrei(f);
     } else {
-        return "Diese Farbe hat schon eine andere Maschine";
+        return N_("Diese Farbe hat schon eine andere Maschine");
     }
     meldeSitze();
     return nullptr;
@@ -255,20 +256,20 @@ const char* Tisch::nimm(int maschine, const json& a) {
 // machine has gone.
 const char* Tisch::computerFarbe(int maschine, const json& a) {
     const int farbe = vierer(a, "farbe");
-    if (farbe < 0) return "Keine Farbe in der Anfrage";
+    if (farbe < 0) return N_("Keine Farbe in der Anfrage");
     const Sitze& s = spiel.sitze();
     const auto f = static_cast<logic::Farbe>(farbe);
     using computer::Stufe;
     if (spiel.gestartet()) {
         // In a game only the colour of a machine that has gone, until it comes back.
         if (s.maschine[farbe] == keineMaschine || s.maschine[farbe] == maschine || s.verbunden[farbe])
-            return "Der Computer uebernimmt nur eine nicht verbundene Farbe";
+            return N_("Der Computer uebernimmt nur eine nicht verbundene Farbe");
         spiel.setzeComputer(f, true, Stufe::stark);
         meldeSitze();
         return nullptr;
     }
     if (s.maschine[farbe] != keineMaschine && s.maschine[farbe] != maschine)
-        return "Diese Farbe hat schon eine andere Maschine";
+        return N_("Diese Farbe hat schon eine andere Maschine");
     if (s.maschine[farbe] == keineMaschine) spiel.setzeFarbe(f, maschine);
     if (!s.computer[farbe]) {
         spiel.setzeComputer(f, true, Stufe::stark);
@@ -282,8 +283,8 @@ const char* Tisch::computerFarbe(int maschine, const json& a) {
 }
 
 const char* Tisch::start(int /*maschine*/, const json& /*a*/) {
-    if (spiel.gestartet()) return "Das Spiel hat schon begonnen";
-    if (!spiel.starte()) return "Start: erst zwei Farben anklicken";
+    if (spiel.gestartet()) return N_("Das Spiel hat schon begonnen");
+    if (!spiel.starte()) return N_("Start: erst zwei Farben anklicken");
     ereignis({{"art", "start"}});
     return nullptr;
 }

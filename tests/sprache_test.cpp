@@ -177,9 +177,11 @@ std::vector<Eintrag> englischerKatalog() {
 }
 
 // The modules that draw texts of the catalogue with the stroke font: the corner's hints and
-// the ranking (with the colours' and levels' names) and the fields laid on the lid.
-const std::set<std::string> strichSchriftQuellen = {"app/overlay.cpp", "app/controller.cpp",
-                                                    "app/shell.cpp", "computer/computer.h"};
+// the ranking (with the colours' and levels' names), the fields laid on the lid and the
+// network game's lines and reasons.
+const std::set<std::string> strichSchriftQuellen = {
+    "app/overlay.cpp",  "app/controller.cpp", "app/shell.cpp",     "computer/computer.h",
+    "app/netzspiel.cpp", "net/tisch.cpp",      "net/gastgeber.cpp", "net/gast.cpp"};
 
 TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
     testsupport::ensureGlWindow();
@@ -225,8 +227,8 @@ TEST(Sprache, EveryMarkedTextOfTheCodeIsInTheCatalogue) {
     namespace fs = std::filesystem;
     const fs::path quelle = BRETTSPIEL_QUELLE;
     std::string dateien;
-    for (const char* ordner : {"app", "computer", "dice", "logic", "pieces", "scene", "sound",
-                               "sprache", "texture", "tools/texgen"}) {
+    for (const char* ordner : {"app", "computer", "dice", "logic", "net", "pieces", "scene",
+                               "sound", "sprache", "texture", "tools/texgen"}) {
         for (const fs::directory_entry& d : fs::directory_iterator(quelle / ordner)) {
             const std::string endung = d.path().extension().string();
             if (endung == ".cpp" || endung == ".h") dateien += " '" + d.path().string() + "'";
