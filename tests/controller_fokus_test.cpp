@@ -10,6 +10,7 @@
 
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "sprache/sprache.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
 
@@ -81,6 +82,7 @@ protected:
         ASSERT_TRUE(framesUntil(deckelInRuhe, 1500));
         display();
     }
+    static void spieleMitTastenBisZurRangliste(const std::string& menueZeile);
 };
 
 struct DeckelSchritt {
@@ -296,8 +298,9 @@ void ringAufDenVordersten() {
 }
 
 // From the rules sheet to the ranking and back to the lid, with keys only: no click at all.
-// At half size, where the keys act alike and frames are drawn sooner.
-TEST_F(Fokus, AWholeGameIsPlayedWithTheKeyboardAloneFromTheLidToTheRanking) {
+// At half size, where the keys act alike and frames are drawn sooner. The ranking's last
+// line is menueZeile.
+void Fokus::spieleMitTastenBisZurRangliste(const std::string& menueZeile) {
     reshape(300, 300);
     zumDeckel();
     ASSERT_FALSE(HasFatalFailure());
@@ -341,7 +344,7 @@ TEST_F(Fokus, AWholeGameIsPlayedWithTheKeyboardAloneFromTheLidToTheRanking) {
     std::vector<std::string> rangliste;
     for (const RanglistenZeile& z : ranglistenZeilen(*spiel, scale_o)) rangliste.push_back(z.text);
     ASSERT_EQ(rangliste.size(), 5u);
-    EXPECT_EQ(rangliste.back(), "M: Menue");
+    EXPECT_EQ(rangliste.back(), menueZeile);
 
     press('f');
     press('m');
@@ -349,6 +352,26 @@ TEST_F(Fokus, AWholeGameIsPlayedWithTheKeyboardAloneFromTheLidToTheRanking) {
     EXPECT_EQ(spiel->getPlayerCount(), 0);
     EXPECT_EQ(deckelFokusFeld(), START);  // the frame is where Enter left it
     reshape(600, 600);
+}
+
+TEST_F(Fokus, AWholeGameIsPlayedWithTheKeyboardAloneFromTheLidToTheRanking) {
+    spieleMitTastenBisZurRangliste("M: Menue");
+}
+
+// The same in English: the keys are the same, and so is the way through the game.
+class FokusEnglisch : public Fokus {
+protected:
+    void SetUp() override {
+        setenv("LANG", "en_US.UTF-8", 1);
+        const char* argv[] = {"brettspiel"};
+        sprache::waehleFuerAufruf(1, argv);
+        ASSERT_EQ(sprache::aktiv(), sprache::Sprache::englisch);
+        Fokus::SetUp();
+    }
+};
+
+TEST_F(FokusEnglisch, AWholeGameIsPlayedWithTheKeyboardAloneFromTheLidToTheRanking) {
+    spieleMitTastenBisZurRangliste("M: Menu");
 }
 
 }  // namespace
