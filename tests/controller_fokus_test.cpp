@@ -298,10 +298,10 @@ void ringAufDenVordersten() {
 }
 
 // From the rules sheet to the ranking and back to the lid, with keys only: no click at all.
-// At half size, where the keys act alike and frames are drawn sooner. The ranking's last
-// line is menueZeile.
+// In a small window, where the keys act alike and frames are drawn sooner. The ranking's
+// last line is menueZeile.
 void Fokus::spieleMitTastenBisZurRangliste(const std::string& menueZeile) {
-    reshape(300, 300);
+    kleinesFenster();
     zumDeckel();
     ASSERT_FALSE(HasFatalFailure());
     for (const char* taste : {"Tab", "Enter", "rechts", "rechts", "Enter", "c", "c", "c", "c",
