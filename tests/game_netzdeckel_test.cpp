@@ -4,6 +4,7 @@
 // loopback address, polled each frame.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -68,6 +69,20 @@ void loesche(std::size_t zeichen) {
 int rotUnterDenZeilen() {
     display();
     return pixelsNear({117, 18, 31}, 30, 280, 500, 320, 520);
+}
+
+// Esc where the panel does not take it ends the program with status 0, which would pass
+// for a test that ran to its end.
+bool escDarfBeenden = true;
+void beendetVorzeitig() {
+    if (!escDarfBeenden) std::_Exit(1);
+}
+
+void escImPanel() {
+    escDarfBeenden = false;
+    std::atexit(beendetVorzeitig);
+    press(27);
+    escDarfBeenden = true;
 }
 
 class NetzDeckel : public ::testing::Test {
@@ -227,7 +242,7 @@ TEST_F(NetzDeckelMitHost, AJoinThatFailsSaysWhyAndTheLidStaysUsable) {
         EXPECT_EQ(host->tisch().partie().sitze().maschine, net::Sitze().maschine);
     }
     // Esc closes the panel and the program goes on; the typed fields wait for the next try.
-    press(27);
+    escImPanel();
     EXPECT_EQ(netzdeckel::ansicht(), Ansicht::zu);
     zurEingabe();
     ASSERT_FALSE(HasFatalFailure());
