@@ -64,7 +64,7 @@ const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {54, 25, 125, 72},         // start
     {110, -281, 134, -257},    // help
     {-100, -137, 100, -101},   // continue the saved game, between the title and the colours
-    {-128, -281, -52, -257},   // "Netzspiel", across from the rules
+    {-128, -281, -28, -257},   // "Netzspiel", across from the rules
     {-120, 90, -6, 116},       // the panel's "Eroeffnen"
     {6, 90, 120, 116},         // and "Beitreten" beside it
     {-120, 104, 120, 126},     // the typed address
