@@ -159,9 +159,10 @@ bool starte(const NetzAufruf& aufruf) {
     return true;
 }
 
-bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile) {
+bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
+              const std::string& adresse) {
     beende();
-    host = net::Gastgeber::oeffne(port, net::neuerCode(), saat, zeile);
+    host = net::Gastgeber::oeffne(port, net::neuerCode(), saat, zeile, adresse);
     if (!host) return false;
     zeile = host->offenText();
     return true;
@@ -195,7 +196,7 @@ bool spieltHier(logic::Farbe farbe) {
     const net::Sitze* s = sitze();
     if (s == nullptr) return true;
     if (s->computer[farbe]) return false;
-    const int hier = host ? net::gastgeberMaschine : gast->maschine();
+    const int hier = maschine();
     return s->maschine[farbe] == hier && hier != net::keineMaschine;
 }
 
@@ -230,6 +231,19 @@ void takt() {
     while (spieleNaechstes()) {
     }
     vergleiche();
+}
+
+std::string offenText() {
+    return host ? host->offenText() : "";
+}
+
+int maschine() {
+    if (host) return net::gastgeberMaschine;
+    return gast ? gast->maschine() : net::keineMaschine;
+}
+
+const std::string& beitrittsFehler() {
+    return aufgegeben;
 }
 
 int uebernahmen() {
