@@ -1,0 +1,195 @@
+// How far a much stronger player than stark gets in four-player games against three random
+// pickers: at each choice, every candidate is played out to the first finish many times
+// (the opponents as the random pickers they are, the own later choices by stark), and the
+// candidate that wins most often is taken. Far too slow for the game; it shows what a
+// better evaluation could reach. Plays the seeds of bench_computer's four-player games,
+// stark on the same seeds beside it. With a file name, every choice is written to it for
+// tools/wertlernen to learn from: a line "wahl <candidates> <rollouts>", then per candidate
+// the position after its move (players, active player, tries, finished count, ended,
+// colours, positions) and its wins.
+//
+//   bench_computer_oracle [games] [rollouts per candidate] [threads] [first game] [file]
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "app/shell.h"
+#include "computer/computer.h"
+#include "computer/stellung.h"
+#include "logic/logic.h"
+
+using namespace logic;
+
+namespace {
+
+using Zufall = std::mt19937;
+using computer::Stellung;
+
+int wuerfle(Zufall& zufall) {
+    return std::uniform_int_distribution<int>(1, 6)(zufall);
+}
+
+// Plays on until the first player finishes; true if that is ich.
+bool spieleAus(Stellung s, int ich, Zufall& zufall) {
+    while (!s.beendet && s.siegerCount == 0) {
+        const int wuerfel = wuerfle(zufall);
+        const computer::Kandidaten k = computer::kandidaten(s, wuerfel);
+        if (k.figuren.empty()) {
+            computer::keinZug(s, wuerfel);
+            continue;
+        }
+        const int n = static_cast<int>(k.figuren.size());
+        const int figur =
+            s.aktiv == ich
+                ? (n == 1 ? k.figuren.front() : computer::waehleFigur(s, wuerfel, k.figuren))
+                : k.figuren[std::uniform_int_distribution<int>(0, n - 1)(zufall)];
+        computer::ziehe(s, wuerfel, figur);
+    }
+    return computer::istFertig(s, ich);
+}
+
+struct Orakel {
+    int rollouts = 200;
+    int threads = 4;
+    std::uint32_t entscheidung = 0;
+    std::FILE* protokoll = nullptr;
+
+    void schreibe(const Stellung& s, int wuerfel, const std::vector<int>& figuren,
+                  const std::vector<int>& siege) const {
+        if (!protokoll) return;
+        std::fprintf(protokoll, "wahl %zu %d\n", figuren.size(), rollouts);
+        for (std::size_t i = 0; i < figuren.size(); ++i) {
+            Stellung t = s;
+            computer::ziehe(t, wuerfel, figuren[i]);
+            std::fprintf(protokoll, "%d %d %d %d %d %d", t.anzahl, t.aktiv, t.wuerfelVersuch,
+                         t.siegerCount, t.beendet ? 1 : 0, s.aktiv);
+            for (int sp = 0; sp < 4; ++sp) std::fprintf(protokoll, " %d", t.farbe[sp]);
+            for (int sp = 0; sp < 4; ++sp)
+                for (int f = 0; f < 4; ++f) std::fprintf(protokoll, " %d", t.position[sp][f]);
+            std::fprintf(protokoll, " %d\n", siege[i]);
+        }
+    }
+
+    // Wins per candidate; rollout r of every candidate uses the same die sequence.
+    std::vector<int> siege(const Stellung& s, int wuerfel, const std::vector<int>& figuren) {
+        const int n = static_cast<int>(figuren.size());
+        std::vector<std::vector<int>> jeFaden(threads, std::vector<int>(n, 0));
+        const std::uint32_t basis = ++entscheidung * 2654435761u;
+        auto arbeite = [&](int faden) {
+            for (int r = faden; r < rollouts; r += threads)
+                for (int i = 0; i < n; ++i) {
+                    Stellung t = s;
+                    computer::ziehe(t, wuerfel, figuren[i]);
+                    Zufall zufall(basis + static_cast<std::uint32_t>(r));
+                    jeFaden[faden][i] += spieleAus(t, s.aktiv, zufall) ? 1 : 0;
+                }
+        };
+        std::vector<std::thread> faeden;
+        for (int f = 0; f < threads; ++f) faeden.emplace_back(arbeite, f);
+        for (std::thread& f : faeden) f.join();
+        std::vector<int> summe(n, 0);
+        for (const auto& j : jeFaden)
+            for (int i = 0; i < n; ++i) summe[i] += j[i];
+        return summe;
+    }
+};
+
+int figurIndex(const Spiel& spiel, const Figur* f) {
+    for (int i = 0; i < 4; ++i)
+        if (spiel.getFigurFromPlayer(spiel.getAktiverSpieler(), i) == f) return i;
+    return 0;
+}
+
+struct Zaehler {
+    long entscheidungen = 0;
+    long andersAlsStark = 0;
+};
+
+// One game on the benchmark's seed; the measured seat chooses by the oracle (orakel set)
+// or by stark. Returns whether the measured seat finished first.
+bool partie(unsigned seed, int sitz, Orakel* orakel, Zaehler& z) {
+    const std::vector<Farbe> farben = {GRUEN, BLAU, ORANGE, SCHWARZ};
+    Zufall zufall(seed);
+    std::uniform_int_distribution<int> wuerfel(1, 6);
+    Spiel spiel;
+    for (Farbe f : farben) spiel.addSpieler(f);
+    spiel.start(farben.front());
+    spielEnde = false;
+    while (spiel.getSiegerCount() < spiel.getPlayerCount()) {
+        const int augen = wuerfel(zufall);
+        const int aktiv = spiel.getAktiverSpieler();
+        std::unique_ptr<ZugErgebnis> e(spiel.ziehe(augen, nullptr));
+        if (e->auswahlMoeglichkeiten == nullptr) continue;
+        const std::vector<Figur*>& auswahl = *e->auswahlMoeglichkeiten;
+        Figur* gewaehlt = nullptr;
+        if (aktiv != sitz) {
+            gewaehlt =
+                auswahl[std::uniform_int_distribution<std::size_t>(0, auswahl.size() - 1)(zufall)];
+        } else {
+            gewaehlt = computer::waehleZug(spiel, augen, auswahl);
+            if (orakel && auswahl.size() > 1) {
+                const Stellung s = computer::stellungVon(spiel);
+                std::vector<int> figuren;
+                for (const Figur* f : auswahl) figuren.push_back(figurIndex(spiel, f));
+                const std::vector<int> siege = orakel->siege(s, augen, figuren);
+                orakel->schreibe(s, augen, figuren, siege);
+                const std::size_t beste =
+                    std::max_element(siege.begin(), siege.end()) - siege.begin();
+                ++z.entscheidungen;
+                z.andersAlsStark += auswahl[beste] != gewaehlt ? 1 : 0;
+                gewaehlt = auswahl[beste];
+            }
+        }
+        std::unique_ptr<ZugErgebnis> zug(spiel.ziehe(augen, gewaehlt));
+    }
+    return spiel.getSiegerByID(0) == farben[sitz];
+}
+
+void zeile(const char* name, long spiele, long siege) {
+    const double p = static_cast<double>(siege) / spiele;
+    std::printf("%-44s %7ld %8.4f +- %.4f\n", name, spiele, p,
+                1.96 * std::sqrt(p * (1.0 - p) / spiele));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long spiele = argc > 1 ? std::atol(argv[1]) : 2000;
+    Orakel orakel;
+    orakel.rollouts = argc > 2 ? std::atoi(argv[2]) : 200;
+    orakel.threads = argc > 3 ? std::atoi(argv[3]) : 4;
+    const long erstes = argc > 4 ? std::atol(argv[4]) : 0;
+    if (argc > 5) orakel.protokoll = std::fopen(argv[5], "w");
+    if (spiele < 2 || orakel.rollouts < 1 || orakel.threads < 1 || erstes < 0 ||
+        (argc > 5 && !orakel.protokoll)) {
+        std::fprintf(stderr,
+                     "usage: %s [games] [rollouts per candidate] [threads] [first game] [file]\n",
+                     argv[0]);
+        return 2;
+    }
+    Zaehler z, ohne;
+    long siegeStark = 0, siegeOrakel = 0;
+    for (long g = erstes; g < erstes + spiele; ++g) {
+        const unsigned seed = 1000u + static_cast<unsigned>(g);
+        const int sitz = static_cast<int>(g % 4);
+        siegeStark += partie(seed, sitz, nullptr, ohne) ? 1 : 0;
+        siegeOrakel += partie(seed, sitz, &orakel, z) ? 1 : 0;
+    }
+    std::printf("%-44s %7s %17s\n", "4 players vs 3 random pickers", "games", "win rate");
+    zeile("stark", spiele, siegeStark);
+    char name[64];
+    std::snprintf(name, sizeof name, "oracle, %d rollouts per candidate", orakel.rollouts);
+    zeile(name, spiele, siegeOrakel);
+    std::printf("oracle choices of 2+ candidates: %ld, other than stark's: %ld (%.1f %%)\n",
+                z.entscheidungen, z.andersAlsStark,
+                100.0 * z.andersAlsStark / std::max(1L, z.entscheidungen));
+    if (orakel.protokoll) std::fclose(orakel.protokoll);
+    return 0;
+}
