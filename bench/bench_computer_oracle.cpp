@@ -3,12 +3,12 @@
 // (the opponents as the random pickers they are, the own later choices by stark), and the
 // candidate that wins most often is taken. Far too slow for the game; it shows what a
 // better evaluation could reach. Plays the seeds of bench_computer's four-player games,
-// stark on the same seeds beside it. With a file name, every choice is written to it for
-// tools/wertlernen to learn from: a line "wahl <candidates> <rollouts>", then per candidate
-// the position after its move (players, active player, tries, finished count, ended,
-// colours, positions) and its wins.
+// stark on the same seeds beside it. With "look", it plays one game by stark and shows, for
+// the measured seat's choices, each candidate's share of won play-outs and stark's pick:
+// how far apart the candidates lie, and whether stark takes the best.
 //
-//   bench_computer_oracle [games] [rollouts per candidate] [threads] [first game] [file]
+//   bench_computer_oracle [games] [rollouts per candidate] [threads] [first game]
+//   bench_computer_oracle look [game] [rollouts per candidate] [threads] [choices]
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -59,23 +60,7 @@ struct Orakel {
     int rollouts = 200;
     int threads = 4;
     std::uint32_t entscheidung = 0;
-    std::FILE* protokoll = nullptr;
-
-    void schreibe(const Stellung& s, int wuerfel, const std::vector<int>& figuren,
-                  const std::vector<int>& siege) const {
-        if (!protokoll) return;
-        std::fprintf(protokoll, "wahl %zu %d\n", figuren.size(), rollouts);
-        for (std::size_t i = 0; i < figuren.size(); ++i) {
-            Stellung t = s;
-            computer::ziehe(t, wuerfel, figuren[i]);
-            std::fprintf(protokoll, "%d %d %d %d %d %d", t.anzahl, t.aktiv, t.wuerfelVersuch,
-                         t.siegerCount, t.beendet ? 1 : 0, s.aktiv);
-            for (int sp = 0; sp < 4; ++sp) std::fprintf(protokoll, " %d", t.farbe[sp]);
-            for (int sp = 0; sp < 4; ++sp)
-                for (int f = 0; f < 4; ++f) std::fprintf(protokoll, " %d", t.position[sp][f]);
-            std::fprintf(protokoll, " %d\n", siege[i]);
-        }
-    }
+    int zeigen = 0;  // choices still to show; while showing, stark decides
 
     // Wins per candidate; rollout r of every candidate uses the same die sequence.
     std::vector<int> siege(const Stellung& s, int wuerfel, const std::vector<int>& figuren) {
@@ -112,6 +97,18 @@ struct Zaehler {
     long andersAlsStark = 0;
 };
 
+void zeigeWahl(const Stellung& s, int augen, const std::vector<int>& figuren,
+               const std::vector<int>& siege, int rollouts, int stark) {
+    std::printf("roll %d, own pieces", augen);
+    for (int p : s.position[s.aktiv]) std::printf(" %2d", p);
+    std::printf(":");
+    for (std::size_t i = 0; i < figuren.size(); ++i)
+        std::printf("  from %2d %.3f%s", s.position[s.aktiv][figuren[i]],
+                    static_cast<double>(siege[i]) / rollouts,
+                    figuren[i] == stark ? " (stark)" : "");
+    std::printf("\n");
+}
+
 // One game on the benchmark's seed; the measured seat chooses by the oracle (orakel set)
 // or by stark. Returns whether the measured seat finished first.
 bool partie(unsigned seed, int sitz, Orakel* orakel, Zaehler& z) {
@@ -139,9 +136,15 @@ bool partie(unsigned seed, int sitz, Orakel* orakel, Zaehler& z) {
                 std::vector<int> figuren;
                 for (const Figur* f : auswahl) figuren.push_back(figurIndex(spiel, f));
                 const std::vector<int> siege = orakel->siege(s, augen, figuren);
-                orakel->schreibe(s, augen, figuren, siege);
                 const std::size_t beste =
                     std::max_element(siege.begin(), siege.end()) - siege.begin();
+                if (orakel->zeigen > 0) {
+                    --orakel->zeigen;
+                    zeigeWahl(s, augen, figuren, siege, orakel->rollouts,
+                              figurIndex(spiel, gewaehlt));
+                    std::unique_ptr<ZugErgebnis> zug(spiel.ziehe(augen, gewaehlt));
+                    continue;
+                }
                 ++z.entscheidungen;
                 z.andersAlsStark += auswahl[beste] != gewaehlt ? 1 : 0;
                 gewaehlt = auswahl[beste];
@@ -161,20 +164,30 @@ void zeile(const char* name, long spiele, long siege) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const long spiele = argc > 1 ? std::atol(argv[1]) : 2000;
+    const bool schauen = argc > 1 && std::string(argv[1]) == "look";
+    const int a = schauen ? 2 : 1;
+    const long spiele = argc > a ? std::atol(argv[a]) : (schauen ? 0 : 2000);
     Orakel orakel;
-    orakel.rollouts = argc > 2 ? std::atoi(argv[2]) : 200;
-    orakel.threads = argc > 3 ? std::atoi(argv[3]) : 4;
-    const long erstes = argc > 4 ? std::atol(argv[4]) : 0;
-    if (argc > 5) orakel.protokoll = std::fopen(argv[5], "w");
-    if (spiele < 2 || orakel.rollouts < 1 || orakel.threads < 1 || erstes < 0 ||
-        (argc > 5 && !orakel.protokoll)) {
+    orakel.rollouts = argc > a + 1 ? std::atoi(argv[a + 1]) : 200;
+    orakel.threads = argc > a + 2 ? std::atoi(argv[a + 2]) : 4;
+    const long erstes = argc > a + 3 ? std::atol(argv[a + 3]) : (schauen ? 12 : 0);
+    if (spiele < (schauen ? 0 : 2) || orakel.rollouts < 1 || orakel.threads < 1 || erstes < 0) {
         std::fprintf(stderr,
-                     "usage: %s [games] [rollouts per candidate] [threads] [first game] [file]\n",
-                     argv[0]);
+                     "usage: %s [games] [rollouts per candidate] [threads] [first game]\n"
+                     "       %s look [game] [rollouts per candidate] [threads] [choices]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     Zaehler z, ohne;
+    if (schauen) {
+        orakel.zeigen = static_cast<int>(erstes);
+        std::printf(
+            "game %ld, the measured seat's choices: each candidate's share of %d won "
+            "play-outs\n",
+            spiele, orakel.rollouts);
+        partie(1000u + static_cast<unsigned>(spiele), static_cast<int>(spiele % 4), &orakel, z);
+        return 0;
+    }
     long siegeStark = 0, siegeOrakel = 0;
     for (long g = erstes; g < erstes + spiele; ++g) {
         const unsigned seed = 1000u + static_cast<unsigned>(g);
@@ -190,6 +203,5 @@ int main(int argc, char** argv) {
     std::printf("oracle choices of 2+ candidates: %ld, other than stark's: %ld (%.1f %%)\n",
                 z.entscheidungen, z.andersAlsStark,
                 100.0 * z.andersAlsStark / std::max(1L, z.entscheidungen));
-    if (orakel.protokoll) std::fclose(orakel.protokoll);
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "computer/gewinnchance.h"
 #include "computer/stellung.h"
 
 namespace computer {
@@ -38,16 +37,15 @@ const double gewichtEinzigerGegner = 2.0;
 struct Blick {
     bool siehtGefahr;
     bool siehtAntwort;  // against a single opponent: its answer and the own roll after it
-    bool schaetzt;      // against two or more: the learnt chance to finish first
     double uebersieht;
 };
 const Blick blicke[] = {
-    {false, false, false, 0.62},  // leicht
-    {false, false, false, 0.35},  // mittel
-    {true, true, true, 0.0},      // stark
+    {false, false, 0.62},  // leicht
+    {false, false, 0.35},  // mittel
+    {true, true, 0.0},     // stark
 };
 // The plain worth of a position, for the choices the search only needs to guess.
-const Blick ohneGefahr{false, false, false, 0.0};
+const Blick ohneGefahr{false, false, 0.0};
 const double unsinnig = 12.0;
 
 double figurWert(int position) {
@@ -55,6 +53,17 @@ double figurWert(int position) {
     const double weg = position - startFeld;
     const double gelaufen = wertDraussen + weg + wertVorsprung * weg * weg;
     return imZiel(position) ? gelaufen + wertImZiel : gelaufen;
+}
+
+// Goal pieces that stand without a gap from the innermost field outwards.
+int aufgeschlossen(const Stellung& s, int spieler) {
+    int n = 0;
+    for (int feld = letztesZielFeld; feld >= erstesZielFeld; --feld) {
+        const int* p = s.position[spieler];
+        if (std::find(p, p + 4, feld) == p + 4) break;
+        ++n;
+    }
+    return n;
 }
 
 double spielerWert(const Stellung& s, int spieler) {
@@ -69,10 +78,27 @@ int gegnerImSpiel(const Stellung& s, int ich) {
     return n;
 }
 
+// The chance that each of the player's pieces is thrown home by opponent o's
+// next roll, o picking uniformly among the throws the rules force on it.
+void trefferChancen(const Stellung& s, int o, int ich, double chance[4]) {
+    Stellung alsGegner = s;
+    alsGegner.aktiv = o;
+    Auswahl auswahl[sechs];
+    alleAuswahlen(alsGegner, auswahl);
+    for (int wuerfel = 1; wuerfel <= sechs; ++wuerfel) {
+        const Auswahl& a = auswahl[wuerfel - 1];
+        if (!a.schmeissen) continue;
+        const double je = 1.0 / (sechs * static_cast<double>(a.anzahl));
+        for (int i = 0; i < a.anzahl; ++i) {
+            const FigurIndex g = getroffen(alsGegner, wuerfel, a.figuren[i]);
+            if (g.spieler == ich) chance[g.figur] += je;
+        }
+    }
+}
+
 // The expected worth of the position for player ich, before the opponents roll; without
 // an eye for danger every piece counts as safe.
 double bewerte(const Stellung& s, int ich, const Blick& blick) {
-    if (blick.schaetzt) return gewinnChance(s, ich);
     double sicher[4] = {1.0, 1.0, 1.0, 1.0};
     double gegner = 0.0;
     for (int o = 0; o < s.anzahl; ++o) {
@@ -190,9 +216,7 @@ int figurIndex(const logic::Spiel& spiel, int spieler, const logic::Figur* figur
 
 int waehleFigur(const Stellung& s, int wuerfel, const std::vector<int>& figuren, Stufe stufe) {
     if (figuren.empty()) return -1;
-    Blick blick = blicke[static_cast<int>(stufe)];
-    // Within one decision only the computer moves, so one scale serves all its positions.
-    blick.schaetzt = blick.schaetzt && gegnerImSpiel(s, s.aktiv) >= 2;
+    const Blick& blick = blicke[static_cast<int>(stufe)];
     std::vector<double> werte;
     for (int figur : figuren) werte.push_back(bewerteZug(s, wuerfel, figur, 1, blick));
     const std::size_t beste = std::max_element(werte.begin(), werte.end()) - werte.begin();

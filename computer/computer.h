@@ -32,9 +32,7 @@ inline constexpr const char* stufenNamen[] = {N_("leicht"), N_("mittel"), N_("st
 // the mean over the opponent's roll and its answer, then over its own next roll and
 // answer, each answer the move that looks best by the plain worth. With a single
 // opponent left the race is a duel, and every level counts that opponent's worth twice
-// against its own. With two or more opponents left, stark values a position by the learnt
-// chance to finish first (computer/gewinnchance.h) instead of the worth above. The same
-// state, roll and level always give the same choice.
+// against its own. The same state, roll and level always give the same choice.
 logic::Figur* waehleZug(const logic::Spiel& spiel, int wuerfel,
                         const std::vector<logic::Figur*>& auswahl, Stufe stufe = Stufe::stark);
 
