@@ -3,9 +3,9 @@
 // times (the opponents as the random pickers they are, the own later choices by stark), and
 // the candidate that wins most often is taken. Far too slow for the game. The candidates of
 // a choice often lie only 0.01 to 0.02 apart, so with too few play-outs their noise decides
-// and the player is weaker than stark, not stronger. Plays the seeds of bench_computer's four-player games,
-// stark on the same seeds beside it. With "look", it plays one game by stark and shows, for
-// the measured seat's choices, each candidate's share of won play-outs and stark's pick:
+// and the player is weaker than stark, not stronger. Plays the seeds of bench_computer's
+// four-player games, stark on the same seeds beside it. With "look", it plays one game by stark and
+// shows, for the measured seat's choices, each candidate's share of won play-outs and stark's pick:
 // how far apart the candidates lie, and whether stark takes the best.
 //
 //   bench_computer_oracle [games] [rollouts per candidate] [threads] [first game]
