@@ -80,16 +80,20 @@ long long ersterTon(const std::vector<int>& a, long long vonNs, long long bisNs)
     return -1;
 }
 
-// Starts of sounds that follow at least pauseMs of silence, in ns.
+// Starts of sounds that follow at least pauseMs of silence, in ns. A sound that rings on
+// across vonNs (the die's last knock, when the pick follows its rest at once) began before
+// it: the look starts a pause earlier.
 std::vector<long long> einsaetze(const std::vector<int>& a, long long vonNs, long long bisNs,
                                  int pauseMs) {
     std::vector<long long> t;
-    std::size_t stilleSeit = sampleBei(vonNs);
-    for (std::size_t i = sampleBei(vonNs); i < std::min(a.size(), sampleBei(bisNs)); ++i) {
+    const long long pause = rate * pauseMs / 1000;
+    const long long von = static_cast<long long>(sampleBei(vonNs));
+    long long zuletztLaut = von - pause;  // silence before the look, as far as it reaches
+    for (long long i = std::max(0LL, von - pause);
+         i < static_cast<long long>(std::min(a.size(), sampleBei(bisNs))); ++i) {
         if (std::abs(a[i]) <= still) continue;
-        if (i - stilleSeit >= static_cast<std::size_t>(rate * pauseMs / 1000) || t.empty())
-            t.push_back(static_cast<long long>(i) * 1000000000LL / rate);
-        stilleSeit = i;
+        if (i >= von && i - zuletztLaut >= pause) t.push_back(i * 1000000000LL / rate);
+        zuletztLaut = i;
     }
     return t;
 }
