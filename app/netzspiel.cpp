@@ -29,6 +29,11 @@ std::deque<json> zuSpielen;
 bool angefragt = false;
 std::string aufgegeben;  // why the join ended, for the corner
 int uebernommen = 0;
+// A joining machine gave up while it showed the game: the scene goes back to the lid, where
+// the save offers the game again, once it is at rest.
+bool zumDeckel = false;
+// Where a joining machine joined, for its save; the seat token is the welcome's.
+spielstand::Netz beigetreten;
 
 // The game the scene must come to: the host's own, or the copy of it.
 const net::Partie* referenz() {
@@ -69,6 +74,7 @@ void holeGast() {
         aufgegeben = gast->grund();
         std::cerr << aufgegeben << std::endl;
         beende();
+        zumDeckel = spiel != nullptr && spiel->istGestartet();
         return;
     }
     auto& ankunft = gast->ankunft();
@@ -137,6 +143,7 @@ bool spieleNaechstes() {
 void vergleiche() {
     const net::Partie* r = referenz();
     if (r == nullptr || !zuSpielen.empty() || !szeneRuht() || spiel == nullptr) return;
+    if (gast && !spiegel->vollstaendig()) return;  // the copy waits for the host's game
     if (net::standNummer(*spiel, offeneAugen(), r->sitze()) != r->standNummer()) {
         zuSpielen.push_front(json());  // the place the whole state takes
         uebernimm(*r);
@@ -159,20 +166,83 @@ bool starte(const NetzAufruf& aufruf) {
     return true;
 }
 
-bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile) {
+namespace {
+
+bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile) {
     beende();
-    host = net::Gastgeber::oeffne(port, net::neuerCode(), saat, zeile);
+    host = net::Gastgeber::oeffne(port, code, saat, zeile);
     if (!host) return false;
     zeile = host->offenText();
     return true;
 }
 
-bool trittBei(const std::string& name, unsigned short port, const std::string& code) {
+// The seats of a host's save: every joining machine gone until it greets again.
+net::Sitze sitzeAus(const spielstand::Stand& stand) {
+    net::Sitze s;
+    for (const logic::SpielerStand& sp : stand.spiel.spieler) {
+        const int f = sp.farbe;
+        s.maschine[f] = stand.netz->maschine[f];
+        s.computer[f] = stand.computerFarben[f];
+        s.stufe[f] = stand.computerStufen[f];
+    }
+    return s;
+}
+
+bool fahreFortAlsGastgeber(const spielstand::Stand& stand) {
+    const spielstand::Netz& n = *stand.netz;
+    std::string zeile;
+    bool gut = oeffne(n.port, n.code, dice::zufall()(), zeile);
+    if (gut && !host->fahreFort(stand.spiel, sitzeAus(stand), n.plaetze)) {
+        beende();
+        gut = false;
+        zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
+    }
+    (gut ? std::cout : std::cerr) << zeile << std::endl;
+    if (!gut) meldeInEcke(zeile);
+    return gut;
+}
+
+}  // namespace
+
+bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile) {
+    return oeffne(port, net::neuerCode(), saat, zeile);
+}
+
+bool trittBei(const std::string& name, unsigned short port, const std::string& code,
+              const std::string& platz) {
     beende();
     aufgegeben.clear();
-    gast = std::make_unique<net::Gast>(name, port, code);
+    zumDeckel = false;
+    beigetreten = spielstand::Netz();
+    beigetreten.gastgeber = false;
+    beigetreten.host = name;
+    beigetreten.port = port;
+    beigetreten.code = net::normiereCode(code);
+    gast = std::make_unique<net::Gast>(name, port, code, platz);
     spiegel = std::make_unique<net::Spiegel>();
     return true;
+}
+
+bool fahreFort(const spielstand::Stand& stand) {
+    if (!stand.netz) return false;
+    const spielstand::Netz& n = *stand.netz;
+    if (n.gastgeber) return fahreFortAlsGastgeber(stand);
+    return trittBei(n.host, n.port, n.code, n.platz);
+}
+
+std::optional<spielstand::Netz> spielstandNetz() {
+    spielstand::Netz n;
+    if (host) {
+        n.port = host->port();
+        n.code = host->tisch().code();
+        n.plaetze = host->tisch().plaetze();
+        n.maschine = host->tisch().partie().sitze().maschine;
+        return n;
+    }
+    if (!gast || gast->platz().empty()) return std::nullopt;
+    n = beigetreten;
+    n.platz = gast->platz();
+    return n;
 }
 
 bool aktiv() {
@@ -225,6 +295,10 @@ void uebergibGetrennte() {
 }
 
 void takt() {
+    if (zumDeckel && szeneRuht()) {
+        zumDeckel = false;
+        uebernimmPartie(net::Partie());  // a game not begun: the lid
+    }
     if (host) holeHost();
     if (gast) holeGast();
     while (spieleNaechstes()) {
