@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -34,6 +35,10 @@ int uebernommen = 0;
 bool zumDeckel = false;
 // Where a joining machine joined, for its save; the seat token is the welcome's.
 spielstand::Netz beigetreten;
+// The running number of the host's last event the scene has played, and of the last one the
+// protocol below has written.
+std::uint64_t gezeigt = 0;
+std::uint64_t protokolliert = 0;
 
 // The game the scene must come to: the host's own, or the copy of it.
 const net::Partie* referenz() {
@@ -87,7 +92,9 @@ void holeGast() {
                 break;
             case net::Spiegelung::uebernommen:
                 zuSpielen.clear();  // the whole state holds every event before it
-                zuSpielen.push_back({{"art", "stand"}, {"partie", spiegel->partie().alsJson()}});
+                zuSpielen.push_back({{"art", "stand"},
+                                     {"nummer", spiegel->nummer()},
+                                     {"partie", spiegel->partie().alsJson()}});
                 break;
             case net::Spiegelung::brauchtStand:
                 gast->sende({{"art", "standBitte"}});
@@ -112,11 +119,33 @@ bool uebernimm(const net::Partie& p) {
     return true;
 }
 
+// For tests that watch several programs play one game, and for nothing else: with
+// BRETTSPIEL_NETZPROTOKOLL naming a file, each machine adds one line of JSON to it for every
+// event its scene has played, once the scene shows its outcome (at rest, or asking for the
+// choice): {"nummer": the host's running number, "maschine": the seats by colour,
+// "augen": the roll that waits for a choice, "spiel": the game as a save holds it, once begun}.
+void protokolliere() {
+    static const char* const datei = std::getenv("BRETTSPIEL_NETZPROTOKOLL");
+    if (datei == nullptr || gezeigt == protokolliert || spiel == nullptr || sitze() == nullptr ||
+        (!szeneRuht() && !wahlBereit()))
+        return;
+    protokolliert = gezeigt;
+    json zeile = {{"nummer", gezeigt}, {"maschine", sitze()->maschine}, {"augen", offeneAugen()}};
+    if (spiel->istGestartet()) {
+        spielstand::Stand s;
+        s.spiel = spiel->getSpielStand();
+        zeile["spiel"] = json::parse(spielstand::alsJson(s));
+    }
+    std::ofstream(datei, std::ios::app) << zeile.dump() << std::endl;
+}
+
 // The next event, once the scene is ready for it; false while it waits.
 bool spieleNaechstes() {
+    protokolliere();  // the outcome of the event before, before the next one changes it
     if (zuSpielen.empty()) return false;
     const json& e = zuSpielen.front();
     const std::string was = art(e);
+    const std::uint64_t nummer = e.value("nummer", gezeigt);
     if (was == "wurf") {
         if (!wurfBereit()) return false;
         spieleWurf(e.value("augen", 0));
@@ -132,12 +161,15 @@ bool spieleNaechstes() {
     } else if (was == "stand") {
         if (!szeneRuht()) return false;
         net::Partie p;
+        gezeigt = nummer;
         if (p.ausJson(e["partie"])) return uebernimm(p);
     }
+    gezeigt = nummer;
     zuSpielen.pop_front();
     angefragt = false;
     return true;
 }
+
 
 // At rest with nothing left to play, the scene must show the host's game; else it takes it.
 void vergleiche() {
@@ -145,6 +177,7 @@ void vergleiche() {
     if (r == nullptr || !zuSpielen.empty() || !szeneRuht() || spiel == nullptr) return;
     if (gast && !spiegel->vollstaendig()) return;  // the copy waits for the host's game
     if (net::standNummer(*spiel, offeneAugen(), r->sitze()) != r->standNummer()) {
+        gezeigt = host ? host->tisch().ereignisNummer() : spiegel->nummer();
         zuSpielen.push_front(json());  // the place the whole state takes
         uebernimm(*r);
     }
@@ -259,6 +292,7 @@ void beende() {
     spiegel.reset();
     zuSpielen.clear();
     angefragt = false;
+    gezeigt = protokolliert = 0;
 }
 
 bool spieltHier(logic::Farbe farbe) {
@@ -304,6 +338,7 @@ void takt() {
     while (spieleNaechstes()) {
     }
     vergleiche();
+    protokolliere();
 }
 
 int uebernahmen() {
