@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "app/shell.h"
 #include "app/spielstand.h"
 #include "gtest/gtest.h"
+#include "logic/exceptions.h"
 #include "tests/support/own_display.h"
 #include "tests/support/temp_folder.h"
 
@@ -256,6 +258,64 @@ TEST(NetzProgramme, AHostAndTwoJoiningProgramsPlayOneSeededGameToTheRanking) {
     for (Maschine* m : {&r.host, &r.gruen, &r.blau})
         EXPECT_TRUE(warteBis([&] { return !fs::exists(m->ordner.path() / "brettspiel" / "spielstand.json"); }, 10s))
             << m->name;
+}
+
+std::optional<spielstand::Stand> saveVon(Maschine& m) {
+    try {
+        return spielstand::ausJson(liesText(m.ordner.path() / "brettspiel" / "spielstand.json"));
+    } catch (const gameException&) {
+        return std::nullopt;
+    }
+}
+
+// Both colours have played three times since the host's line index, and every machine shows the same.
+::testing::AssertionResult gehtWeiter(Runde& r, std::size_t ab) {
+    const auto weiter = [&] {
+        const json& h = r.host.letzte();
+        return r.zuegeSeit(ab, "GRUEN") >= 3 && r.zuegeSeit(ab, "BLAU") >= 3 && r.alleBeim(h);
+    };
+    if (r.spieleBis(weiter, 120s)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << bericht(r.host) << "\n" << bericht(r.gruen) << "\n" << bericht(r.blau);
+}
+
+TEST(NetzProgramme, AKilledJoiningProgramAndAKilledHostComeBackThroughWeiterspielen) {
+    if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
+    Runde r;
+    ASSERT_TRUE(r.eroeffne());
+    ASSERT_TRUE(gehtWeiter(r, 0));
+
+    // Blue's program is killed mid-game; started again, its lid offers the game, and
+    // "Weiterspielen" greets the host with the seat token of its save.
+    const auto blauSave = saveVon(r.blau);
+    ASSERT_TRUE(blauSave.has_value() && blauSave->netz.has_value());
+    EXPECT_FALSE(blauSave->netz->gastgeber);
+    EXPECT_FALSE(blauSave->netz->platz.empty());
+    r.blau.toete();
+    const std::size_t blauVorher = r.blau.lies().size();
+    r.blau.starte({}, false);
+    ASSERT_TRUE(r.blau.amDeckel(weiterspielenFlaeche, [&] { return r.blau.lies().size() > blauVorher && r.blau.begonnen(); }))
+        << bericht(r.blau);
+    ASSERT_TRUE(gehtWeiter(r, r.host.lies().size()));
+
+    // The host is killed; started again, "Weiterspielen" opens the same port with the same
+    // code, and both joining programs, trying all the while, come back.
+    const auto hostSave = saveVon(r.host);
+    ASSERT_TRUE(hostSave.has_value() && hostSave->netz.has_value());
+    EXPECT_TRUE(hostSave->netz->gastgeber);
+    r.host.toete();
+    const std::size_t hostVorher = r.host.lies().size();
+    r.host.starte({}, true);
+    const auto zweiteZeile = [&] {
+        const std::string a = r.host.ausgabe();
+        const std::size_t erste = a.find('\n');
+        return a.find('\n', erste + 1) != std::string::npos;
+    };
+    ASSERT_TRUE(r.host.amDeckel(weiterspielenFlaeche, zweiteZeile)) << bericht(r.host);
+    const std::string ausgabe = r.host.ausgabe();
+    EXPECT_EQ(ausgabe.substr(0, 2 * (r.offen.size() + 1)), r.offen + "\n" + r.offen + "\n");
+    ASSERT_TRUE(gehtWeiter(r, hostVorher));
+    for (Maschine* m : {&r.host, &r.gruen, &r.blau})
+        EXPECT_EQ(m->ausgabe().find("Spielstand"), std::string::npos) << bericht(*m);
 }
 
 }  // namespace
