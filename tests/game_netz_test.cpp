@@ -317,6 +317,18 @@ TEST_F(Netz, AJoiningShellsSaveFindsTheHostAgainWithItsToken) {
     press(' ');
     const std::uint64_t vorher = host->tisch().ereignisNummer();
     ASSERT_TRUE(framesUntil([&] { takt(); return host->tisch().ereignisNummer() > vorher; }, 200));
+
+    // A host that does not know the token refuses it: this machine goes back to the lid
+    // and keeps its save for another try.
+    ASSERT_TRUE(bisZurueck([&] { takt(); return szeneRuht() && !netzspiel::wartet(); }));
+    host.reset();
+    host = net::Gastgeber::oeffne(port, code, 19, fehler, "127.0.0.1");
+    ASSERT_TRUE(host) << fehler;
+    ASSERT_TRUE(host->fahreFort(stand, sitze, {"ANDERESZEICHEN00"}));
+    ASSERT_TRUE(bisZurueck([&] { takt(); return !netzspiel::aktiv() && inMenu(); }));
+    EXPECT_TRUE(zeigt("Netzspiel abgelehnt: Das Spiel hat schon begonnen"));
+    EXPECT_TRUE(weiterspielenAngeboten());
+    EXPECT_EQ(gespeichertesNetz()->platz, plaetze.at(0));
 }
 
 TEST_F(Netz, AJoinWithAWrongCodeSaysSoAndTheLidStaysUsable) {
