@@ -170,7 +170,6 @@ bool spieleNaechstes() {
     return true;
 }
 
-
 // At rest with nothing left to play, the scene must show the host's game; else it takes it.
 void vergleiche() {
     const net::Partie* r = referenz();

@@ -190,7 +190,7 @@ Netz netzAus(const json& n, const Stand& stand) {
     netz.port = static_cast<unsigned short>(port);
     netz.code = kurzerText(feld(n, "code"), groessterText, "- ");
     if (!netz.gastgeber) {
-        netz.host = kurzerText(feld(n, "host"), groessterHostName, ".-:[]_");
+        netz.host = kurzerText(feld(n, "host"), groessterHostName, ".-:[]_%");
         netz.platz = platzZeichen(feld(n, "platz"));
         return netz;
     }

@@ -147,13 +147,15 @@ struct Maschine {
         taste(t);
     }
     // From the rules the program starts over to the lid, then the field: again until the
-    // protocol shows what it did (a key during the flight is dropped).
+    // protocol shows what it did (a key or click during the flight is dropped). A click that
+    // counted is seen within a few frames; the wait after it is long, since a second click
+    // on a colour would give it back.
     bool amDeckel(int feld, const std::function<bool()>& getan) {
-        for (int versuch = 0; versuch < 30; ++versuch) {
+        for (int versuch = 0; versuch < 20; ++versuch) {
             taste("m");
             if (warteBis(getan, 1s)) return true;
             klicke(feld);
-            if (warteBis(getan, 2s)) return true;
+            if (warteBis(getan, 5s)) return true;
         }
         return false;
     }
