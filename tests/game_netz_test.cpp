@@ -197,7 +197,14 @@ TEST_F(Netz, AJoiningShellTakesAColourRollsByTheHostAndRefusesForcedResults) {
 
 // The host's save holds port, code and seats: "Weiterspielen" opens the same game there again,
 // and the joining machine, trying all the while, comes back to its colour with its token.
+// No save of an earlier case: Start would ask before it replaces one.
+void ohneSpielstand() {
+    spielstand::entferne();
+    gespeicherterStand.reset();
+}
+
 TEST_F(Netz, TheHostsSaveOpensTheGameAgainAndTheJoiningMachineReturnsWithItsToken) {
+    ohneSpielstand();
     std::string zeile;
     ASSERT_TRUE(netzspiel::eroeffne(0, 5, zeile));
     const unsigned short port = portIn(zeile);
@@ -255,12 +262,14 @@ TEST_F(Netz, AJoiningShellsSaveFindsTheHostAgainWithItsToken) {
     auto host = net::Gastgeber::oeffne(0, code, 17, fehler, "127.0.0.1");
     ASSERT_TRUE(host);
     const unsigned short port = host->port();
+    ohneSpielstand();
+    const int willkommen = netzspiel::uebernahmen();
     ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", port, code));
     const auto takt = [&] {
         host->takt();
         host->eigene().clear();
     };
-    ASSERT_TRUE(framesUntil([&] { takt(); return netzspiel::sitze() != nullptr && netzspiel::uebernahmen() > 0; }, 200));
+    ASSERT_TRUE(framesUntil([&] { takt(); return netzspiel::sitze() != nullptr && netzspiel::uebernahmen() > willkommen; }, 200));
     const Pixel blau = menuFieldPixel(logic::BLAU);
     clickPixel(blau.x, blau.y);
     ASSERT_TRUE(framesUntil([&] { takt(); return host->tisch().partie().sitze().maschine[logic::BLAU] == 1; }, 200));
