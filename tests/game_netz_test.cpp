@@ -98,6 +98,7 @@ protected:
     void TearDown() override {
         netzspiel::beende();
         schnellSpiel = false;
+        reshape(600, 600);
     }
     // Frames with the bots polled before each, until the condition holds.
     bool bis(const std::function<bool()>& erfuellt, int maxFrames) {
@@ -132,6 +133,7 @@ TEST_F(Netz, TheHostsShellPlaysAWholeGameWithJoiningMachinesThroughItsEvents) {
     clickPixel(start.x, start.y);
     ASSERT_TRUE(bis([&] { return spiel->istGestartet(); }, 200));
     const int vorher = netzspiel::uebernahmen();
+    kleinesFenster();  // the whole game, of which the states are compared
     ASSERT_TRUE(bis([&] { return spiel->getSiegerCount() == spiel->getPlayerCount() && !netzspiel::wartet(); },
                     200000));
     for (const auto& b : bots) {

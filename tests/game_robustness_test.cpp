@@ -75,8 +75,10 @@ class Robustness : public ::testing::Test {
 protected:
     void SetUp() override {
         startProgram();
+        kleinesFenster();  // these tests read states, never pixels
         ASSERT_TRUE(backToMenu());
     }
+    void TearDown() override { reshape(600, 600); }
 };
 
 struct Moment {

@@ -149,9 +149,17 @@ TEST_F(Turn, FastPlayIsMarkedAndKeepsTheComputersRankingReadable) {
     clickPixel(start.x, start.y);
     if (startWartetAufZweitenKlick()) clickPixel(start.x, start.y);
     ASSERT_TRUE(spiel->istGestartet());
+    // The computers' last moves are what this is about: the rules engine plays the game up to
+    // them (one of them has three pieces home; the first to finish ends a game of two), and
+    // the frames are drawn small, as only the ranking is read.
+    ASSERT_TRUE(playAheadUntil(
+        [] { return std::max(piecesInGoal(*spiel, 0), piecesInGoal(*spiel, 1)) >= 3; }, policyRoll));
+    ASSERT_EQ(spiel->getSiegerCount(), 0);
+    kleinesFenster();
     ASSERT_TRUE(framesUntil(
         [] { return spiel->getSiegerCount() == 2 && b.getAngleBoardState() == 1 && Board::make == NONE; },
         40000));
+    reshape(600, 600);
     std::vector<std::string> zeilen;
     for (const RanglistenZeile& z : ranglistenZeilen(*spiel, 0.001f)) zeilen.push_back(z.text);
     EXPECT_EQ(std::count(zeilen.begin(), zeilen.end(), "M: Menue"), 0);

@@ -78,9 +78,13 @@ void waehleErsteFigur(int augen, Verlauf& v, bool pixel) {
     const bool schmeissen = ergebnis->getErgebnis() == logic::SCHMEISSFRAGE;
     logic::Figur* f = ergebnis->auswahlMoeglichkeiten->front();
     const int von = f->getRelativePosition();
+    // The pieces are looked at in the full window, whatever size the rest of the turn has.
+    const int seite = width;
+    if (pixel) reshape(600, 600);
     ASSERT_TRUE(untilInsetOpen());
     if (pixel) pruefeFigurenImInset(v.imInset);
     ASSERT_TRUE(clickPiece(f));
+    reshape(seite, seite);
     EXPECT_EQ(f->getRelativePosition(), von <= 3 ? 4 : von + augen);
     ASSERT_EQ(ergebnis->getErgebnis(), schmeissen ? logic::RAUSSCHMISS : logic::SETZEFIGUR);
     EXPECT_EQ(ergebnis->getFigurMove(), f);
@@ -207,6 +211,7 @@ TEST_F(WholeGame, TwoPlayersFromTheMenuToTheRankingAndBackWithM) {
 
     Verlauf v;
     v.troedler = {1};
+    kleinesFenster();
     spieleBisZurRangliste(v, true);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(v.kameraBeiFarbe[GRUEN] && v.kameraBeiFarbe[BLAU]);
@@ -244,33 +249,12 @@ TEST_F(WholeGame, AThrownPieceFliesHomeAndIsDrawnThere) {
     ASSERT_TRUE(backToMenu());
 }
 
-// The board comes out of the box with the game already under way: the piece views are made
-// from where the pieces stand now, as the start click makes them.
-void setzeFigurenNeu() {
-    delete fA;
-    fA = new Figuranimation();
-    for (int p = 0; p < spiel->getPlayerCount(); ++p) {
-        for (int k = 0; k < 4; ++k) {
-            fA->setvectorGF(new gamefigur::GameFigur(spiel->getFigurFromPlayer(p, k)));
-        }
-    }
-}
-
-int imZiel(const logic::Spiel& game, int spieler) {
-    int n = 0;
-    for (int k = 0; k < 4; ++k)
-        n += game.getFigurFromPlayer(spieler, k)->getRelativePosition() >= 44;
-    return n;
-}
-
 // Until every player but the dawdler has at least three pieces in the goal.
 void spieleVor(const Verlauf& v) {
-    const boardaction szene = Board::make;
-    const bool vorbereitet = playUntil(
-        *spiel,
+    const bool vorbereitet = playAheadUntil(
         [&v] {
             for (int p = 0; p < spiel->getPlayerCount(); ++p) {
-                if (!troedelt(v, p) && imZiel(*spiel, p) < 3) return false;
+                if (!troedelt(v, p) && piecesInGoal(*spiel, p) < 3) return false;
             }
             return true;
         },
@@ -279,9 +263,6 @@ void spieleVor(const Verlauf& v) {
         });
     ASSERT_TRUE(vorbereitet);
     ASSERT_FALSE(rangListeVoll());
-    spielEnde = false;
-    Board::make = szene;
-    setzeFigurenNeu();
 }
 
 // Played at 300 x 300, so picking is scaled too; back to the menu with the camera tour.

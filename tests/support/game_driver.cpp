@@ -74,6 +74,10 @@ void useOwnStateFolder() {
     std::atexit(removeOwnStateFolder);
 }
 
+void kleinesFenster() {
+    reshape(kleineSeite, kleineSeite);
+}
+
 void frames(int n) {
     for (int i = 0; i < n; ++i) display();
 }
@@ -261,11 +265,14 @@ int policyRoll(const logic::Spiel& game, bool sixWasUseless) {
     return 1;
 }
 
+int piecesInGoal(const logic::Spiel& game, int player) {
+    int n = 0;
+    for (int k = 0; k < 4; ++k) n += game.getFigurFromPlayer(player, k)->getRelativePosition() >= 44;
+    return n;
+}
+
 bool finished(const logic::Spiel& game, int player) {
-    for (int k = 0; k < 4; ++k) {
-        if (game.getFigurFromPlayer(player, k)->getRelativePosition() < 44) return false;
-    }
-    return true;
+    return piecesInGoal(game, player) == 4;
 }
 
 bool playUntil(logic::Spiel& game, const std::function<bool()>& done,
@@ -291,6 +298,20 @@ bool playOut(logic::Spiel& game, int rankedPlayers) {
     return playUntil(
         game, [&game, rankedPlayers] { return game.getSiegerCount() >= rankedPlayers; },
         policyRoll);
+}
+
+bool playAheadUntil(const std::function<bool()>& done,
+                    const std::function<int(const logic::Spiel&, bool)>& rollFor) {
+    const boardaction szene = Board::make;
+    if (!playUntil(*spiel, done, rollFor)) return false;
+    spielEnde = false;  // what the rules engine raised on the way
+    Board::make = szene;
+    delete fA;
+    fA = new Figuranimation();
+    for (int p = 0; p < spiel->getPlayerCount(); ++p) {
+        for (int k = 0; k < 4; ++k) fA->setvectorGF(new gamefigur::GameFigur(spiel->getFigurFromPlayer(p, k)));
+    }
+    return true;
 }
 
 }  // namespace testsupport

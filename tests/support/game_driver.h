@@ -20,6 +20,12 @@ void startProgram();
 void useOwnStateFolder();
 
 void frames(int n);
+// The window's side for the stretches of a test that read no pixel: the renderer fills a
+// ninth of the full test window's pixels, and the game plays alike at every size. Most of
+// a test's time goes into drawing its frames.
+constexpr int kleineSeite = 200;
+// Draws from now on into a square of that side (reshape(600, 600) returns to full size).
+void kleinesFenster();
 // Steps frames until the condition holds; false if it still fails after maxFrames.
 bool framesUntil(const std::function<bool()>& condition, int maxFrames);
 
@@ -72,6 +78,7 @@ bool choose(const logic::Figur* figur);
 int policyRoll(const logic::Spiel& game, bool sixWasUseless);
 // True if all four pieces of the player are in the goal.
 bool finished(const logic::Spiel& game, int player);
+int piecesInGoal(const logic::Spiel& game, int player);
 // Plays a game by the rules engine alone (no frames), always taking the first candidate,
 // until the condition holds; false if it did not get there. The roll of each turn comes
 // from rollFor (given the game and whether a six has just been useless).
@@ -79,5 +86,11 @@ bool playUntil(logic::Spiel& game, const std::function<bool()>& done,
                const std::function<int(const logic::Spiel&, bool)>& rollFor);
 // The same with policyRoll for everyone, until the ranking holds that many entries.
 bool playOut(logic::Spiel& game, int rankedPlayers);
+// Plays the shell's started game on by the rules engine alone until the condition holds,
+// then makes the piece views from where the pieces stand, as the start click makes them:
+// the board comes out with the game under way. For tests whose point is a game's last
+// moves, so that they draw those frames only.
+bool playAheadUntil(const std::function<bool()>& done,
+                    const std::function<int(const logic::Spiel&, bool)>& rollFor);
 
 }  // namespace testsupport
