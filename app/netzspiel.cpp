@@ -159,7 +159,9 @@ bool spieleNaechstes() {
         net::Sitze s;
         if (net::leseSitze(e, s)) spieleSitze(s);
     } else if (was == "stand") {
-        if (!szeneRuht()) return false;
+        // A choice that waits moves nothing: the host's game may replace it, and must, since
+        // the host may no longer know the roll it answers.
+        if (!szeneRuht() && !wahlBereit()) return false;
         net::Partie p;
         gezeigt = nummer;
         if (p.ausJson(e["partie"])) return uebernimm(p);

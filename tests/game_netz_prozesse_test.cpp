@@ -97,7 +97,7 @@ struct Maschine {
         setenv("XDG_CONFIG_HOME", ordner.path().c_str(), 1);
         setenv("DISPLAY", anzeige.c_str(), 1);
         setenv("BRETTSPIEL_NETZPROTOKOLL", (ordner.path() / "protokoll").c_str(), 1);
-        setenv("LP_NUM_THREADS", "1", 1);  // a small window draws no faster on more threads
+        setenv("LP_NUM_THREADS", "0", 1);  // a small window draws no faster with helper threads
         setenv("BRETTSPIEL_TEST_SCHNELL", "30", 1);
         if (gesaet) setenv("BRETTSPIEL_SAAT", hostSaat, 1);
         std::freopen(log().c_str(), "a", stdout);
@@ -199,21 +199,21 @@ struct Runde {
 
     Maschine& halter(const std::string& farbe) { return farbe == "GRUEN" ? gruen : blau; }
 
-    // The space bar of the machine whose colour is on turn, once it shows the host's latest
-    // event; until the condition holds, false after the time limit.
+    // The space bar of the machine whose colour is on turn, once every machine shows the
+    // host's latest event; until the condition holds, false after the time limit.
     bool spieleBis(const std::function<bool()>& genug, std::chrono::seconds frist) {
         for (const auto bis = Uhr::now() + frist; Uhr::now() < bis;) {
             if (genug()) return true;
             const json& h = host.letzte();
-            if (h.contains("spiel") && h["spiel"]["rangliste"].size() < 2) {
-                Maschine& m = halter(h["spiel"]["amZug"]);
-                if (m.letzte()["nummer"] == h["nummer"]) m.drueckeBald("space");
-            }
-            gruen.lies();
-            blau.lies();
+            if (h.contains("spiel") && h["spiel"]["rangliste"].size() < 2 && alleBeimEreignis())
+                halter(h["spiel"]["amZug"]).drueckeBald("space");
             std::this_thread::sleep_for(40ms);
         }
         return genug();
+    }
+    bool alleBeimEreignis() {
+        const json& h = host.letzte();
+        return gruen.letzte()["nummer"] == h["nummer"] && blau.letzte()["nummer"] == h["nummer"];
     }
     bool alleBeim(const json& zeile) {
         for (Maschine* m : {&host, &gruen, &blau})
@@ -299,8 +299,11 @@ TEST(NetzProgramme, AKilledJoiningProgramAndAKilledHostComeBackThroughWeiterspie
         << bericht(r.blau);
     ASSERT_TRUE(gehtWeiter(r, r.host.lies().size()));
 
-    // The host is killed; started again, "Weiterspielen" opens the same port with the same
-    // code, and both joining programs, trying all the while, come back.
+    // The host is killed while the machines ask for a choice its save cannot know; started
+    // again, "Weiterspielen" opens the same port with the same code, and both joining
+    // programs, trying all the while, come back and take its game.
+    ASSERT_TRUE(r.spieleBis([&] { return r.host.letzte().value("augen", 0) > 0 && r.alleBeimEreignis(); }, 120s))
+        << bericht(r.host);
     const auto hostSave = saveVon(r.host);
     ASSERT_TRUE(hostSave.has_value() && hostSave->netz.has_value());
     EXPECT_TRUE(hostSave->netz->gastgeber);

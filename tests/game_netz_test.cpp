@@ -207,6 +207,7 @@ void ohneSpielstand() {
 
 TEST_F(Netz, TheHostsSaveOpensTheGameAgainAndTheJoiningMachineReturnsWithItsToken) {
     ohneSpielstand();
+    kleinesFenster();  // states, never pixels
     std::string zeile;
     ASSERT_TRUE(netzspiel::eroeffne(0, 5, zeile));
     const unsigned short port = portIn(zeile);
@@ -265,6 +266,7 @@ TEST_F(Netz, AJoiningShellsSaveFindsTheHostAgainWithItsToken) {
     ASSERT_TRUE(host);
     const unsigned short port = host->port();
     ohneSpielstand();
+    kleinesFenster();  // states, never pixels
     const int willkommen = netzspiel::uebernahmen();
     ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", port, code));
     const auto takt = [&] {
