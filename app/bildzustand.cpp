@@ -22,12 +22,14 @@ bool gleich(const std::vector<Hinweis>& a, const std::vector<Hinweis>& b) {
 
 bool Bildzustand::operator==(const Bildzustand& o) const {
     return std::tie(breite, hoehe, kamera, brettX, brettWinkel, spielerFarben, computerFarben,
-                    computerStufen, weiterspielen, deckelFokus, kandidatFokus, wuerfel, figuren,
-                    insetStufe, hilfe, rangliste, sieger, rangGroesseInset, rangGroesse, schnell) ==
+                    computerStufen, weiterspielen, netzDeckel, deckelFokus, kandidatFokus, wuerfel,
+                    figuren, insetStufe, hilfe, rangliste, sieger, rangGroesseInset, rangGroesse,
+                    schnell) ==
                std::tie(o.breite, o.hoehe, o.kamera, o.brettX, o.brettWinkel, o.spielerFarben,
-                        o.computerFarben, o.computerStufen, o.weiterspielen, o.deckelFokus,
-                        o.kandidatFokus, o.wuerfel, o.figuren, o.insetStufe, o.hilfe, o.rangliste,
-                        o.sieger, o.rangGroesseInset, o.rangGroesse, o.schnell) &&
+                        o.computerFarben, o.computerStufen, o.weiterspielen, o.netzDeckel,
+                        o.deckelFokus, o.kandidatFokus, o.wuerfel, o.figuren, o.insetStufe,
+                        o.hilfe, o.rangliste, o.sieger, o.rangGroesseInset, o.rangGroesse,
+                        o.schnell) &&
            gleich(hinweise, o.hinweise);
 }
 
@@ -45,6 +47,7 @@ Bildzustand bildzustand(float rangGroesseInset) {
         z.weiterspielen = weiterspielenAngeboten() && deckelInRuhe();
         z.rangliste = b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0;
         z.deckelFokus = deckelFokusFeld();
+        z.netzDeckel = netzdeckel::eintraege(z.deckelFokus);
         if (const logic::Figur* f = fokusKandidat())
             z.kandidatFokus = {f->getFarbe(), f->getRelativePosition()};
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "app/netzdeckel.h"
 #include "app/overlay.h"
 #include "computer/computer.h"
 #include "pieces/gamefigur.h"
@@ -18,6 +19,7 @@ struct Bildzustand {
     std::array<bool, 4> computerFarben{};
     std::array<computer::Stufe, 4> computerStufen{};  // the badges' levels
     bool weiterspielen = false;            // the lid's field of its own
+    std::vector<netzdeckel::Eintrag> netzDeckel;  // the network game's field and panel
     int deckelFokus = -1;                  // the keyboard's frame on the lid
     std::array<int, 2> kandidatFokus{-1, -1};  // the ring's piece: its colour and field
     std::array<float, 3> wuerfel{};

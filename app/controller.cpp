@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/fokus.h"
+#include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
 #include "app/shell.h"
@@ -22,7 +23,7 @@ const Bedienung bedienungen[] = {
     {" ", N_("Leertaste"), "space", N_("wuerfeln; in einer Wahl: die Figur im Ring ziehen")},
     {"123456", N_("1 bis 6"), "1 to 6", N_("mit dieser Zahl wuerfeln")},
     {"", N_("Linksklick"), "left click",
-     N_("Deckel: waehlen, starten; blinkende Figur im Ausschnitt: ziehen")},
+     N_("Deckel: waehlen, starten, Netzspiel; blinkende Figur im Ausschnitt: ziehen")},
     {"", N_("Rechtsklick"), "right click",
      N_("auf eine Farbe des Deckels: Computer stark, mittel, leicht, dann wieder ein Mensch")},
     {"\t", N_("Tab / Umschalt+Tab"), "Tab / Shift+Tab",
@@ -31,6 +32,11 @@ const Bedienung bedienungen[] = {
     {"\r", N_("Eingabe"), "Enter",
      N_("Deckel: das Feld im Rahmen wie ein Linksklick; Wahl: die Figur im Ring ziehen")},
     {"cC", "c", "c", N_("Deckel: die Farbe im Rahmen wie ein Rechtsklick (Computer)")},
+    {"", N_("Tippen"), "typing",
+     N_("Netzspiel, Beitreten: Adresse (Rechner:Port) und Code ins Feld im Rahmen; Eingabe: "
+        "weiter zum Code, dann beitreten")},
+    {"\b\x7f", "Backspace", "Backspace",
+     N_("Netzspiel, Beitreten: das zuletzt getippte Zeichen loeschen")},
     {"hH", "h", "h", N_("Spielregeln ansehen; eine beliebige Taste fuehrt zurueck")},
     {"bB", "b", "b", N_("Blick auf das Brett, dann zurueck zum Spieler")},
     {"#", "#", "#", N_("Rundflug der Kamera")},
@@ -44,18 +50,27 @@ const Bedienung bedienungen[] = {
     {"gGtT", "g / t", "g / t", N_("Kamera heben und senken")},
     {"rRzZ", "r / z", "r / z", N_("Kamera nach links und rechts")},
     {"", "F11", "F11", N_("Vollbild ein und aus")},
-    {"\x1b", N_("Esc"), "Escape", N_("Spiel beenden; das laufende Spiel bleibt gespeichert")},
+    {"\x1b", N_("Esc"), "Escape",
+     N_("Spiel beenden; das laufende Spiel bleibt gespeichert. Ist auf dem Deckel das "
+        "Netzspiel-Feld offen: es schliessen")},
 };
 const int bedienungenAnzahl = sizeof bedienungen / sizeof bedienungen[0];
 
-const int klickbareFlaechen[7][4] = {
-    {-95, -72, -51, -29},    // GRUEN
-    {-44, -72, 0, -29},      // BLAU
-    {7, -72, 51, -29},       // ORANGE
-    {56, -72, 100, -29},     // SCHWARZ
-    {54, 25, 125, 72},       // start
-    {110, -281, 134, -257},  // help
-    {-100, -137, 100, -101}  // continue the saved game, between the title and the colours
+const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
+    {-95, -72, -51, -29},      // GRUEN
+    {-44, -72, 0, -29},        // BLAU
+    {7, -72, 51, -29},         // ORANGE
+    {56, -72, 100, -29},       // SCHWARZ
+    {54, 25, 125, 72},         // start
+    {110, -281, 134, -257},    // help
+    {-100, -137, 100, -101},   // continue the saved game, between the title and the colours
+    {-128, -281, -28, -257},   // "Netzspiel", across from the rules
+    {-120, 90, -6, 116},       // the panel's "Eroeffnen"
+    {6, 90, 120, 116},         // and "Beitreten" beside it
+    {-120, 104, 120, 126},     // the typed address
+    {-120, 150, 120, 172},     // the typed code
+    {-120, 180, -10, 202},     // "Beitreten" below them
+    {-120, 198, 120, 220},     // leaving the network game, below the seats
 };
 
 namespace {
@@ -65,9 +80,10 @@ constexpr int hilfeFlaeche = 5;
 constexpr int keineFlaeche = -1;
 
 // The lid's fields for the keyboard, in the order Tab visits them, with their neighbours
-// left, right, above and below as the lid shows them: the rules field in the upper right
-// corner, "Weiterspielen" below the title, the four colours in a row, Start below them on
-// the right. An arrow passes over "Weiterspielen" while it is not offered.
+// left, right, above and below as the lid shows them: "Netzspiel" and the rules field in the
+// upper corners, "Weiterspielen" below the title, the four colours in a row, Start below
+// them on the right, the network panel's fields below Start, one view of them at a time.
+// An arrow passes over a field that is not offered.
 constexpr int kein = keinFokusFeld;
 const FokusFeld deckelFokusFelder[] = {
     {weiterspielenFlaeche, {kein, hilfeFlaeche, hilfeFlaeche, logic::BLAU}},
@@ -75,8 +91,15 @@ const FokusFeld deckelFokusFelder[] = {
     {logic::BLAU, {logic::GRUEN, logic::ORANGE, weiterspielenFlaeche, startFlaeche}},
     {logic::ORANGE, {logic::BLAU, logic::SCHWARZ, weiterspielenFlaeche, startFlaeche}},
     {logic::SCHWARZ, {logic::ORANGE, kein, weiterspielenFlaeche, startFlaeche}},
-    {startFlaeche, {kein, kein, logic::SCHWARZ, kein}},
-    {hilfeFlaeche, {weiterspielenFlaeche, kein, kein, weiterspielenFlaeche}},
+    {startFlaeche, {kein, kein, logic::SCHWARZ, eroeffnenFlaeche}},
+    {eroeffnenFlaeche, {kein, beitretenFlaeche, startFlaeche, adresseFlaeche}},
+    {beitretenFlaeche, {eroeffnenFlaeche, kein, startFlaeche, adresseFlaeche}},
+    {adresseFlaeche, {kein, kein, eroeffnenFlaeche, codeFlaeche}},
+    {codeFlaeche, {kein, kein, adresseFlaeche, verbindenFlaeche}},
+    {verbindenFlaeche, {kein, kein, codeFlaeche, verlassenFlaeche}},
+    {verlassenFlaeche, {kein, kein, verbindenFlaeche, kein}},
+    {netzspielFlaeche, {kein, hilfeFlaeche, kein, weiterspielenFlaeche}},
+    {hilfeFlaeche, {netzspielFlaeche, kein, kein, weiterspielenFlaeche}},
 };
 
 // The lid field under the keyboard's focus frame; keineFlaeche until a focus key shows it.
@@ -283,10 +306,18 @@ void verlasseHilfe() {
     }
 }
 
+// The lid's own fields are always there; those laid on it only while they are offered.
+bool flaecheAngeboten(int feld) {
+    if (feld == weiterspielenFlaeche) return weiterspielenAngeboten();
+    return !netzdeckel::istFeld(feld) || netzdeckel::angeboten(feld);
+}
+
+// The fields of the network panel lie over one another, one view at a time.
 int trefferFlaeche(float realX, float realY) {
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < menueFlaechenAnzahl; ++i) {
         const int* f = klickbareFlaechen[i];
-        if (f[0] < realX && realX < f[2] && f[1] < realY && realY < f[3]) return i;
+        if (f[0] < realX && realX < f[2] && f[1] < realY && realY < f[3] && flaecheAngeboten(i))
+            return i;
     }
     return keineFlaeche;
 }
@@ -422,6 +453,12 @@ void klickeStart(bool zweiterKlick) {
     }
 }
 
+// A network game begun or left on the lid leaves no colour of the lid before it behind.
+void folgeDemNetzdeckel(const netzdeckel::Folge& folge) {
+    if (folge.neuesSpiel) neuesSpiel();
+    if (folge.fokus != keineFlaeche) deckelFokus = folge.fokus;
+}
+
 // A left click on the field (keineFlaeche: beside every field), or Enter on the field in
 // the focus frame. Any click but a second one on Start takes back the question whether to
 // replace the save.
@@ -437,6 +474,8 @@ void menueKlick(int flaeche) {
         zeigeHilfe();
     } else if (flaeche == weiterspielenFlaeche && weiterspielenAngeboten()) {
         spieleWeiter();
+    } else if (netzdeckel::istFeld(flaeche)) {
+        folgeDemNetzdeckel(netzdeckel::klicke(flaeche));
     }
     b.getNewBoxTexture();
 }
@@ -509,10 +548,21 @@ logic::Figur* figurImRing() {
     return reihe.empty() ? nullptr : reihe[kandidatFokus % reihe.size()];
 }
 
-// "Weiterspielen" is a field only while it is offered.
+// The fields laid on the lid are fields only while they are offered.
 FokusFelder deckelFokusTabelle() {
     return {deckelFokusFelder, sizeof deckelFokusFelder / sizeof deckelFokusFelder[0],
-            [](int feld) { return feld != weiterspielenFlaeche || weiterspielenAngeboten(); }};
+            flaecheAngeboten};
+}
+
+// The signs typed into the network panel's address and code, and Esc, which closes the
+// panel: they are the panel's before they are keys of the game.
+bool tippeAufDeckel(unsigned char key) {
+    if (!deckelInRuhe()) return false;
+    netzdeckel::Folge folge;
+    if (!netzdeckel::taste(deckelFokusFeld(), key, folge)) return false;
+    folgeDemNetzdeckel(folge);
+    b.getNewBoxTexture();
+    return true;
 }
 
 // Tab, Shift+Tab and the arrows: the frame over the lid at rest, the ring over a choice.
@@ -718,6 +768,12 @@ void keyboard(unsigned char key, int /*x*/, int /*y*/) {
 
 void taste(unsigned char key, bool umschalt) {
     glutIgnoreKeyRepeat(0);
+    bool getippt = false;
+    ohneAbbruch([key, &getippt] { getippt = tippeAufDeckel(key); });
+    if (getippt) {
+        glutPostRedisplay();
+        return;
+    }
     if (!hatBedienung(key)) {
         // Not a key of the game; in the help view any key leads back, as its line says.
         if (helpMenu && Board::make == NONE) verlasseHilfe();

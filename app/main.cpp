@@ -6,6 +6,7 @@
 
 #include "app/aufruf.h"
 #include "app/fenster.h"
+#include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/shell.h"
 #include "logic/exceptions.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     try {
         spiel = new logic::Spiel();
         if (!netzspiel::starte(netz)) return 1;
+        netzdeckel::uebernimmAufruf(netz);
         spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
         uebernimmEinstellungen();

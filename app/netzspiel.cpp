@@ -202,9 +202,10 @@ bool starte(const NetzAufruf& aufruf) {
 
 namespace {
 
-bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile) {
+bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile,
+            const std::string& adresse = "0.0.0.0") {
     beende();
-    host = net::Gastgeber::oeffne(port, code, saat, zeile);
+    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse);
     if (!host) return false;
     zeile = host->offenText();
     return true;
@@ -238,8 +239,9 @@ bool fahreFortAlsGastgeber(const spielstand::Stand& stand) {
 
 }  // namespace
 
-bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile) {
-    return oeffne(port, net::neuerCode(), saat, zeile);
+bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
+              const std::string& adresse) {
+    return oeffne(port, net::neuerCode(), saat, zeile, adresse);
 }
 
 bool trittBei(const std::string& name, unsigned short port, const std::string& code,
@@ -300,7 +302,7 @@ bool spieltHier(logic::Farbe farbe) {
     const net::Sitze* s = sitze();
     if (s == nullptr) return true;
     if (s->computer[farbe]) return false;
-    const int hier = host ? net::gastgeberMaschine : gast->maschine();
+    const int hier = maschine();
     return s->maschine[farbe] == hier && hier != net::keineMaschine;
 }
 
@@ -340,6 +342,19 @@ void takt() {
     }
     vergleiche();
     protokolliere();
+}
+
+std::string offenText() {
+    return host ? host->offenText() : "";
+}
+
+int maschine() {
+    if (host) return net::gastgeberMaschine;
+    return gast ? gast->maschine() : net::keineMaschine;
+}
+
+const std::string& beitrittsFehler() {
+    return aufgegeben;
 }
 
 int uebernahmen() {

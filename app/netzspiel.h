@@ -18,8 +18,10 @@
 // for it. Polled once a frame; no GL here.
 namespace netzspiel {
 
-// Opens a game on the port (0: the system chooses); the line says where and with which code.
-bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile);
+// Opens a game on the port (0: the system chooses) of the address (every address by
+// default); the line says where and with which code, or why the port did not open.
+bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
+              const std::string& adresse = "0.0.0.0");
 // A seat token, when given, is this machine's from an earlier run of the same game.
 bool trittBei(const std::string& host, unsigned short port, const std::string& code,
               const std::string& platz = "");
@@ -58,6 +60,14 @@ void takt();
 // Whole states the scene has taken since the start: a scene that follows every event takes
 // only the one of its welcome.
 int uebernahmen();
+// The host's line that names port and code; empty unless this machine hosts.
+std::string offenText();
+// This machine's number in the game (net::gastgeberMaschine on the host); net::keineMaschine
+// outside a network game and until the host has welcomed it.
+int maschine();
+// Why the last join ended, in one line; empty again once another join begins.
+const std::string& beitrittsFehler();
+
 // The seats as the host last told them; null outside a network game.
 const net::Sitze* sitze();
 // The lines the corner adds: each colour whose machine is gone, and why a join failed.

@@ -368,6 +368,31 @@ void deckelRechteck(const int f[4], float ueberDeckel) {
     glEnd();
 }
 
+// The letter size at which a line of so many signs fills a box of breite x hoehe (menu
+// pixels) as a field's words do: its height, unless that makes the line too wide.
+float schriftGroesse(float breite, float hoehe, std::size_t zeichen) {
+    const float b = breite / deckelPixelProEinheit, h = hoehe / deckelPixelProEinheit;
+    return std::min(0.85f * b / (strichZeichenBreite * static_cast<float>(std::max<std::size_t>(zeichen, 1))),
+                    0.6f * h / strichSchriftHoehe);
+}
+
+// One line of letters lying on the lid in the row from oben, hoehe high (menu pixels): from
+// links, or centred between links and rechts. Its baseline lies a little below the row's
+// middle; the letters' up is the lid's far side (-z). The caller sets the ink.
+void deckelSchrift(const std::string& zeile, float links, float rechts, float oben, float hoehe,
+                   float skala, bool mittig) {
+    const float breite = strichZeichenBreite * static_cast<float>(zeile.size()) * skala;
+    const float x0 = deckelMitteX + links / deckelPixelProEinheit;
+    const float x1 = deckelMitteX + rechts / deckelPixelProEinheit;
+    const float h = hoehe / deckelPixelProEinheit;
+    glPushMatrix();
+    glTranslatef(mittig ? (x0 + x1) / 2.0f - breite / 2.0f : x0, deckelHoehe + 0.006f,
+                 oben / deckelPixelProEinheit + h * 0.5f + 0.3f * h * 0.6f);
+    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    output(0.0f, 0.0f, skala, 0.0f, 0.0f, zeile.c_str());
+    glPopMatrix();
+}
+
 }  // namespace
 
 // Gold with a cream rim and dark letters, like the fields printed on the lid.
@@ -392,25 +417,101 @@ void drawLidField(const int flaeche[4], const char* text) {
     }
     std::size_t laengste = 1;
     for (const std::string& z : zeilen) laengste = std::max(laengste, z.size());
-    const float breite = static_cast<float>(flaeche[2] - flaeche[0]) / deckelPixelProEinheit;
-    const float hoehe = static_cast<float>(flaeche[3] - flaeche[1]) / deckelPixelProEinheit /
-                        static_cast<float>(zeilen.size());
-    const float skala = std::min(0.85f * breite / (strichZeichenBreite * laengste),
-                                 0.6f * hoehe / strichSchriftHoehe);
+    const float hoehe = static_cast<float>(flaeche[3] - flaeche[1]) / static_cast<float>(zeilen.size());
+    const float skala = schriftGroesse(static_cast<float>(flaeche[2] - flaeche[0]), hoehe, laengste);
     glColor3f(0.12f, 0.03f, 0.03f);
     glDisable(GL_DEPTH_TEST);  // the letters lie on the field; let no depth rounding cut them
     glLineWidth(2.0f);
-    for (std::size_t i = 0; i < zeilen.size(); ++i) {
-        const float textBreite = strichZeichenBreite * static_cast<float>(zeilen[i].size());
-        glPushMatrix();
-        // The font's baseline, a little below the line's middle; its up is the lid's far side (-z).
-        glTranslatef(deckelMitteX + (flaeche[0] + flaeche[2]) / 2.0f / deckelPixelProEinheit -
-                         textBreite * skala / 2.0f,
-                     deckelHoehe + 0.006f,
-                     flaeche[1] / deckelPixelProEinheit + hoehe * (i + 0.5f) + 0.3f * hoehe * 0.6f);
-        glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-        output(0.0f, 0.0f, skala, 0.0f, 0.0f, zeilen[i].c_str());
-        glPopMatrix();
+    for (std::size_t i = 0; i < zeilen.size(); ++i)
+        deckelSchrift(zeilen[i], flaeche[0], flaeche[2], flaeche[1] + hoehe * static_cast<float>(i),
+                      hoehe, skala, true);
+    glPopAttrib();
+}
+
+namespace {
+
+// The network panel in the lid's own colours: its red ground, a gold rim, cream letters.
+constexpr float deckelRot[3] = {0.46f, 0.07f, 0.12f};
+constexpr float deckelGold[3] = {0.93f, 0.76f, 0.33f};
+constexpr float deckelCreme[3] = {0.98f, 0.94f, 0.84f};
+constexpr float deckelTinte[3] = {0.12f, 0.03f, 0.03f};
+constexpr int eintragRand = 4;  // menu pixels between a box's edge and its letters
+
+void farbe(const float f[3]) {
+    glColor3f(f[0], f[1], f[2]);
+}
+
+// The plate covers the small board printed on the lid; it is drawn over the lid whatever
+// the depth, so that the fields on it lie above both.
+void zeichneTafel(const int f[4]) {
+    glDisable(GL_DEPTH_TEST);
+    const int rand[4] = {f[0] - 3, f[1] - 3, f[2] + 3, f[3] + 3};
+    farbe(deckelGold);
+    deckelRechteck(rand, 0.001f);
+    farbe(deckelRot);
+    deckelRechteck(f, 0.001f);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// A line on the plate; a seat's line leads with a square of its colour, rimmed in cream so
+// that black shows on the red.
+void zeichneTafelZeile(const netzdeckel::Eintrag& e) {
+    const int* f = e.flaeche.data();
+    float links = static_cast<float>(f[0]);
+    const float hoehe = static_cast<float>(f[3] - f[1]);
+    if (e.farbe >= 0 && e.farbe < 4) {
+        const int seite = static_cast<int>(hoehe) - 4;
+        const int quadrat[4] = {f[0], f[1] + 2, f[0] + seite, f[1] + 2 + seite};
+        const int rand[4] = {quadrat[0] - 1, quadrat[1] - 1, quadrat[2] + 1, quadrat[3] + 1};
+        farbe(deckelCreme);
+        deckelRechteck(rand, 0.003f);
+        farbe(hinweisFarben[e.farbe]);
+        deckelRechteck(quadrat, 0.004f);
+        links += static_cast<float>(seite + 2 * eintragRand);
+    }
+    glDisable(GL_DEPTH_TEST);
+    farbe(deckelCreme);
+    deckelSchrift(e.text, links, static_cast<float>(f[2]), static_cast<float>(f[1]), hoehe,
+                  schriftGroesse(static_cast<float>(f[2]) - links, hoehe, e.text.size()), false);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// A typed field: cream, its letters from the left as in a line of text.
+void zeichneEingabe(const netzdeckel::Eintrag& e) {
+    const int* f = e.flaeche.data();
+    farbe(deckelCreme);
+    deckelRechteck(f, 0.004f);
+    glDisable(GL_DEPTH_TEST);
+    farbe(deckelTinte);
+    const float links = static_cast<float>(f[0] + eintragRand);
+    const float hoehe = static_cast<float>(f[3] - f[1]);
+    deckelSchrift(e.text, links, static_cast<float>(f[2] - eintragRand), static_cast<float>(f[1]),
+                  hoehe, schriftGroesse(static_cast<float>(f[2] - f[0] - 2 * eintragRand), hoehe,
+                                        std::max<std::size_t>(e.text.size(), 24)),
+                  false);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
+void drawLidEintrag(const netzdeckel::Eintrag& e) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glLineWidth(2.0f);
+    switch (e.art) {
+        case netzdeckel::Art::tafel:
+            zeichneTafel(e.flaeche.data());
+            break;
+        case netzdeckel::Art::knopf:
+            drawLidField(e.flaeche.data(), e.text.c_str());
+            break;
+        case netzdeckel::Art::eingabe:
+            zeichneEingabe(e);
+            break;
+        case netzdeckel::Art::text:
+            zeichneTafelZeile(e);
+            break;
     }
     glPopAttrib();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/netzdeckel.h"
 #include "logic/logic.h"
 #include "pieces/gamefigur.h"
 
@@ -20,6 +21,8 @@ void drawHighscoreLines(float groesse);
 // pixels of a 600-pixel-high window from its centre, as the menu view shows the lid);
 // each '\n' in the text starts another line.
 void drawLidField(const int flaeche[4], const char* text);
+// One of the network game's entries on the lid at rest: its panel, a field, a typed text, a line.
+void drawLidEintrag(const netzdeckel::Eintrag& eintrag);
 // The keyboard's focus frame around a lid field given as a menu rectangle.
 void drawLidFocus(const int flaeche[4]);
 void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat antialias,

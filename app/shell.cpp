@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/bildzustand.h"
+#include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
 #include "logic/exceptions.h"
@@ -329,6 +330,7 @@ void zeichneSzene(int mode, float rangGroesse) {
     if (spielstand::anderesFenster())
         drawLidField(fremdeSpielstandFlaeche, sprache::uebersetzt(fremderSpielstandText));
     const int fokus = deckelFokusFeld();
+    for (const netzdeckel::Eintrag& e : netzdeckel::eintraege(fokus)) drawLidEintrag(e);
     if (fokus >= 0) drawLidFocus(klickbareFlaechen[fokus]);
 
     glPushMatrix();

@@ -67,9 +67,19 @@ constexpr int frameMs = 40;
 extern std::optional<spielstand::Stand> gespeicherterStand;
 
 // Menu rectangles in pixels of a 600-pixel-high window, measured from its centre:
-// xmin, ymin, xmax, ymax. Rows 0 to 3 are the colour fields in colour order.
-extern const int klickbareFlaechen[7][4];
+// xmin, ymin, xmax, ymax. Rows 0 to 3 are the colour fields in colour order, 4 Start, 5 the
+// rules, then the fields laid on the lid: "Weiterspielen", "Netzspiel" in the upper left
+// corner and the fields of the network panel over the small board (app/netzdeckel.h).
 constexpr int weiterspielenFlaeche = 6;
+constexpr int netzspielFlaeche = 7;
+constexpr int eroeffnenFlaeche = 8;
+constexpr int beitretenFlaeche = 9;
+constexpr int adresseFlaeche = 10;
+constexpr int codeFlaeche = 11;
+constexpr int verbindenFlaeche = 12;  // "Beitreten" below the typed address and code
+constexpr int verlassenFlaeche = 13;
+constexpr int menueFlaechenAnzahl = 14;
+extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();
 

@@ -86,19 +86,15 @@ bool gleich(coord a, coord b) {
     return a.x == b.x && a.y == b.y;
 }
 
-// The piece's two solids in its own frame (z up, unit radius), compiled once per process:
-// GLUT recomputes its sphere and cone on every call, a display list only replays them.
-// There is exactly one GL context per process (the game window or the test window).
+// The piece's two solids, compiled once per process: GLUT recomputes its sphere and cone
+// on every call, a display list only replays them. There is exactly one GL context per
+// process (the game window or the test window).
 GLuint koerperListe() {
     static GLuint liste = 0;
     if (liste != 0) return liste;
     liste = glGenLists(1);
     glNewList(liste, GL_COMPILE);
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, 2.0f);
-    glutSolidSphere(1.0, 25, 25);
-    glPopMatrix();
-    glutSolidCone(1.0, 2.0, 25, 25);
+    zeichneKoerper();
     glEndList();
     return liste;
 }
@@ -121,6 +117,17 @@ constexpr float merkmalUnten = 2.85f;
 constexpr float merkmalOben = 3.1f;
 
 }  // namespace
+
+// The cone's side is flat from base to tip, so a few rings of it light it as many do (a
+// shade at most a few levels apart) at a fifth of the corners: sixteen pieces in two views
+// are most of a frame's geometry.
+void zeichneKoerper() {
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, 2.0f);
+    glutSolidSphere(1.0, 25, 25);
+    glPopMatrix();
+    glutSolidCone(1.0, 2.0, 25, 5);
+}
 
 void setzeMerkmalFarbe(logic::Farbe farbe, float alpha) {
     const int* z = farbRegeln[farbe].zeichen;

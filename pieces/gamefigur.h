@@ -20,6 +20,9 @@ extern coord absolutePositionen[40];
 // unit radius, head's top at z = 3), drawn anew in the current colour. The pieces replay it
 // from a display list.
 void zeichneMerkmal(logic::Farbe farbe);
+// The piece's body in the same frame: a cone standing on z = 0 and the sphere of its head,
+// drawn anew by GLUT. The pieces replay it from a display list.
+void zeichneKoerper();
 // Makes the mark's colour current: dark on the light colours, light on the dark one.
 void setzeMerkmalFarbe(logic::Farbe farbe, float alpha);
 

@@ -23,7 +23,8 @@ using logic::ORANGE;
 using logic::SCHWARZ;
 using namespace testsupport;
 
-constexpr int START = 4, HILFE = 5, WEITER = weiterspielenFlaeche, VERSTECKT = -1;
+constexpr int START = 4, HILFE = 5, WEITER = weiterspielenFlaeche, NETZ = netzspielFlaeche,
+              VERSTECKT = -1;
 
 // A key by its name: the arrows come through GLUT's special callback.
 void drueck(const std::string& taste) {
@@ -104,15 +105,19 @@ TEST_F(Fokus, TabShiftTabAndTheArrowsWalkTheFrameOverTheLidsFieldsThatAreOffered
     const std::vector<DeckelSchritt> ohneSpielstand = {
         {"runter", GRUEN},  // the first key shows the frame on the first field
         {"Tab", BLAU},      {"Tab", ORANGE},    {"Tab", SCHWARZ},   {"Tab", START},
-        {"Tab", HILFE},     {"Tab", GRUEN},     {"S-Tab", HILFE},   {"S-Tab", START},
+        {"Tab", NETZ},      {"Tab", HILFE},     {"Tab", GRUEN},     {"S-Tab", HILFE},
+        {"S-Tab", NETZ},    {"S-Tab", START},
         {"hoch", SCHWARZ},  {"rechts", SCHWARZ}, {"links", ORANGE}, {"runter", START},
-        {"links", START},   {"runter", START},  {"hoch", SCHWARZ},
+        {"links", START},   {"runter", START},  // the network panel is closed
+        {"hoch", SCHWARZ},
         {"hoch", HILFE},    // over "Weiterspielen", which is not offered
-        {"hoch", HILFE},    {"rechts", HILFE},  {"links", HILFE},
+        {"hoch", HILFE},    {"rechts", HILFE},  {"links", NETZ},    {"hoch", NETZ},
+        {"links", NETZ},    {"rechts", HILFE},  {"links", NETZ},
         {"runter", BLAU},   {"links", GRUEN},   {"links", GRUEN},
     };
     const std::vector<DeckelSchritt> mitSpielstand = {
-        {"hoch", WEITER},  {"hoch", HILFE},    {"links", WEITER}, {"runter", BLAU},
+        {"hoch", WEITER},  {"hoch", HILFE},    {"links", NETZ},   {"runter", WEITER},
+        {"runter", BLAU},
         {"S-Tab", GRUEN},  {"S-Tab", WEITER},  {"S-Tab", HILFE},  {"Tab", WEITER},
         {"Tab", GRUEN},    {"hoch", WEITER},
     };
@@ -184,6 +189,8 @@ TEST_F(Fokus, EnterOnTheLidActsAsTheLeftClickAndCAsTheRightClickOnTheFieldInTheF
 
     // The rules field shows the sheet; a key leads back to the lid, the frame where it was.
     drueck("Tab");
+    ASSERT_EQ(deckelFokusFeld(), NETZ);
+    drueck("Tab");
     ASSERT_EQ(deckelFokusFeld(), HILFE);
     drueck("Enter");
     EXPECT_EQ(Board::make, HELP);
@@ -196,6 +203,7 @@ TEST_F(Fokus, EnterOnTheLidActsAsTheLeftClickAndCAsTheRightClickOnTheFieldInTheF
 
     // Over a save Start asks once, as for the click; the second Enter starts the game.
     gespeicherterStand = spielstand::Stand{};
+    drueck("S-Tab");
     drueck("S-Tab");
     ASSERT_EQ(deckelFokusFeld(), START);
     drueck("Enter");
@@ -298,10 +306,10 @@ void ringAufDenVordersten() {
 }
 
 // From the rules sheet to the ranking and back to the lid, with keys only: no click at all.
-// At half size, where the keys act alike and frames are drawn sooner. The ranking's last
-// line is menueZeile.
+// In a small window, where the keys act alike and frames are drawn sooner. The ranking's
+// last line is menueZeile.
 void Fokus::spieleMitTastenBisZurRangliste(const std::string& menueZeile) {
-    reshape(300, 300);
+    kleinesFenster();
     zumDeckel();
     ASSERT_FALSE(HasFatalFailure());
     for (const char* taste : {"Tab", "Enter", "rechts", "rechts", "Enter", "c", "c", "c", "c",

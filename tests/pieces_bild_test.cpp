@@ -1,5 +1,4 @@
 #include <GL/glu.h>
-#include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -52,11 +51,7 @@ void zeichneMitGlut(GameFigur& g, int frame, int hub, const GLfloat* farbe) {
     gamefigur::setzeMerkmalFarbe(g.getFigur()->getFarbe(), farbe[3]);
     gamefigur::zeichneMerkmal(g.getFigur()->getFarbe());
     glColor4fv(farbe);
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, 2.0f);
-    glutSolidSphere(1.0, 25, 25);
-    glPopMatrix();
-    glutSolidCone(1.0, 2.0, 25, 25);
+    gamefigur::zeichneKoerper();
     glDisable(GL_BLEND);
     glPopMatrix();
 }

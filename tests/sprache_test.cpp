@@ -177,11 +177,12 @@ std::vector<Eintrag> englischerKatalog() {
 }
 
 // The modules that draw texts of the catalogue with the stroke font: the corner's hints and
-// the ranking (with the colours' and levels' names), the fields laid on the lid and the
-// network game's lines and reasons.
+// the ranking (with the colours' and levels' names), the fields laid on the lid, the
+// network panel on it and the network game's lines and reasons.
 const std::set<std::string> strichSchriftQuellen = {
-    "app/overlay.cpp",  "app/controller.cpp", "app/shell.cpp",     "computer/computer.h",
-    "app/netzspiel.cpp", "net/tisch.cpp",      "net/gastgeber.cpp", "net/gast.cpp"};
+    "app/overlay.cpp",   "app/controller.cpp", "app/shell.cpp",     "computer/computer.h",
+    "app/netzspiel.cpp", "app/netzdeckel.cpp", "net/tisch.cpp",     "net/gastgeber.cpp",
+    "net/gast.cpp"};
 
 TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
     testsupport::ensureGlWindow();

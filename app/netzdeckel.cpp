@@ -1,0 +1,375 @@
+#include "app/netzdeckel.h"
+
+#include <tuple>
+
+#include "app/netzspiel.h"
+#include "app/overlay.h"
+#include "app/shell.h"
+#include "computer/computer.h"
+#include "dice/dice.h"
+#include "net/code.h"
+#include "net/gast.h"
+#include "net/gastgeber.h"
+#include "sprache/sprache.h"
+
+namespace netzdeckel {
+
+Oeffnung oeffnung = {net::standardPort, "0.0.0.0"};
+
+bool Eintrag::operator==(const Eintrag& o) const {
+    return std::tie(art, flaeche, text, farbe) == std::tie(o.art, o.flaeche, o.text, o.farbe);
+}
+
+namespace {
+
+using Rechteck = std::array<int, 4>;
+using sprache::uebersetzt;
+
+// The player's choice of view while no network game is on.
+Ansicht gewaehlt = Ansicht::zu;
+std::string adresseText, codeText;
+// Why the lid's own step failed: an address or code it cannot take, a port that did not open.
+std::string meldung;
+// A join from the lid or the command line is under way or has failed: its reason shows, with
+// the typed fields, until the panel is closed.
+bool versucht = false;
+
+// Enough for a host name with its port, and for a code typed with spaces between its signs.
+constexpr std::size_t adresseLaenge = 64;
+constexpr std::size_t codeLaenge = 24;
+// A reason is broken into lines of at most so many signs, so that its letters stay readable.
+constexpr std::size_t meldungsBreite = 30;
+
+// The panel covers the small board, clear of the lid's frame; its lines in menu pixels.
+constexpr Rechteck tafel = {-130, 78, 130, 278};
+constexpr int links = -120, rechts = 120;
+constexpr int zeilenHoehe = 16;
+constexpr Rechteck zeile(int oben, int hoehe = zeilenHoehe) {
+    return {links, oben, rechts, oben + hoehe};
+}
+// The first line of the seats, and of a reason in each view that has one.
+constexpr int sitzeOben = 128;
+constexpr int meldungAuswahlOben = 124;
+constexpr int meldungEingabeOben = 208;
+constexpr int meldungAuswahlZeilen = 3;
+constexpr int meldungEingabeZeilen = 2;
+constexpr Rechteck escAuswahl = {links, 180, rechts, 180 + zeilenHoehe};
+constexpr Rechteck escEingabe = {0, 183, rechts, 183 + zeilenHoehe};
+
+// The views in which each field of the network game is offered.
+constexpr unsigned in(Ansicht a) {
+    return 1u << static_cast<int>(a);
+}
+struct Angebot {
+    int feld;
+    unsigned ansichten;
+};
+const Angebot angebote[] = {
+    {netzspielFlaeche, in(Ansicht::zu) | in(Ansicht::auswahl) | in(Ansicht::eingabe)},
+    {eroeffnenFlaeche, in(Ansicht::auswahl)},
+    {beitretenFlaeche, in(Ansicht::auswahl)},
+    {adresseFlaeche, in(Ansicht::eingabe)},
+    {codeFlaeche, in(Ansicht::eingabe)},
+    {verbindenFlaeche, in(Ansicht::eingabe)},
+    {verlassenFlaeche, in(Ansicht::offen) | in(Ansicht::verbunden)},
+};
+
+Rechteck flaecheVon(int feld) {
+    const int* f = klickbareFlaechen[feld];
+    return {f[0], f[1], f[2], f[3]};
+}
+
+Eintrag knopf(int feld, const char* text) {
+    return {Art::knopf, flaecheVon(feld), uebersetzt(text), -1};
+}
+
+Eintrag text(const Rechteck& r, const std::string& t, int farbe = -1) {
+    return {Art::text, r, t, farbe};
+}
+
+// A typed field shows where the next sign goes while the frame is on it.
+Eintrag getipptesFeld(int feld, const std::string& getippt, int fokusFeld) {
+    return {Art::eingabe, flaecheVon(feld), getippt + (feld == fokusFeld ? "_" : ""), -1};
+}
+
+// Words into lines of at most meldungsBreite signs; a longer word has a line of its own.
+std::vector<std::string> umbrochen(const std::string& t) {
+    std::vector<std::string> zeilen;
+    std::string wort, zeile;
+    auto nimmWort = [&] {
+        if (wort.empty()) return;
+        if (!zeile.empty() && zeile.size() + 1 + wort.size() > meldungsBreite) {
+            zeilen.push_back(zeile);
+            zeile.clear();
+        }
+        zeile += (zeile.empty() ? "" : " ") + wort;
+        wort.clear();
+    };
+    for (const char c : t) {
+        if (c == ' ') {
+            nimmWort();
+        } else {
+            wort += c;
+        }
+    }
+    nimmWort();
+    if (!zeile.empty()) zeilen.push_back(zeile);
+    return zeilen;
+}
+
+void meldungsZeilen(std::vector<Eintrag>& e, const std::string& grund, int oben, int hoechstens) {
+    const std::vector<std::string> zeilen = umbrochen(grund);
+    for (int i = 0; i < hoechstens && i < static_cast<int>(zeilen.size()); ++i)
+        e.push_back(text(zeile(oben + i * zeilenHoehe), zeilen[i]));
+}
+
+std::string maschinenName(int maschine) {
+    if (maschine == net::gastgeberMaschine) return uebersetzt("Gastgeber");
+    return sprache::fuelle(uebersetzt("Rechner %s"), {std::to_string(maschine + 1)});
+}
+
+// Who holds the colour, as this machine sees it.
+std::string halter(const net::Sitze& s, int farbe) {
+    if (s.computer[farbe])
+        return sprache::fuelle(uebersetzt("Computer %s"),
+                               {uebersetzt(computer::stufenNamen[static_cast<int>(s.stufe[farbe])])});
+    const int m = s.maschine[farbe];
+    if (m == net::keineMaschine) return uebersetzt("frei");
+    if (m == netzspiel::maschine()) return uebersetzt("dieser Rechner");
+    return maschinenName(m);
+}
+
+void sitzZeilen(std::vector<Eintrag>& e) {
+    const net::Sitze* s = netzspiel::sitze();
+    if (s == nullptr) return;
+    for (int f = 0; f < 4; ++f) {
+        const std::string name = farbName(static_cast<logic::Farbe>(f));
+        e.push_back(text(zeile(sitzeOben + f * zeilenHoehe), name + ": " + halter(*s, f), f));
+    }
+}
+
+// The host's line, broken after its comma as the corner breaks it: joined with a space it is
+// the line of standard output.
+void offenZeilen(std::vector<Eintrag>& e) {
+    const std::string t = netzspiel::offenText();
+    const std::size_t komma = t.find(", ");
+    e.push_back(text(zeile(86, 18), t.substr(0, komma == std::string::npos ? t.size() : komma + 1)));
+    if (komma != std::string::npos) e.push_back(text(zeile(104, 18), t.substr(komma + 2)));
+}
+
+void verbundenZeilen(std::vector<Eintrag>& e) {
+    const int m = netzspiel::maschine();
+    e.push_back(text(zeile(86, 18),
+                     m == net::keineMaschine
+                         ? uebersetzt("Verbinde mit dem Gastgeber ...")
+                         : sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {maschinenName(m)})));
+    e.push_back(text(zeile(104, 18), uebersetzt("Im Netzspiel startet der Gastgeber")));
+}
+
+// The reason that shows: the lid's own, else that of the join it made.
+std::string grund() {
+    if (!meldung.empty()) return meldung;
+    return versucht ? netzspiel::beitrittsFehler() : "";
+}
+
+void eingabeZeilen(std::vector<Eintrag>& e, int fokusFeld) {
+    e.push_back(text(zeile(86), uebersetzt("Adresse (Rechner:Port)")));
+    e.push_back(getipptesFeld(adresseFlaeche, adresseText, fokusFeld));
+    e.push_back(text(zeile(132), uebersetzt("Code")));
+    e.push_back(getipptesFeld(codeFlaeche, codeText, fokusFeld));
+    e.push_back(knopf(verbindenFlaeche, N_("Beitreten")));
+    e.push_back(text(escEingabe, uebersetzt("Esc: zurueck")));
+    meldungsZeilen(e, grund(), meldungEingabeOben, meldungEingabeZeilen);
+}
+
+void schliesse() {
+    gewaehlt = Ansicht::zu;
+    meldung.clear();
+    versucht = false;
+}
+
+bool eroeffne() {
+    std::string zeile;
+    if (!netzspiel::eroeffne(oeffnung.port, dice::zufall()(), zeile, oeffnung.adresse)) {
+        meldung = zeile;
+        return false;
+    }
+    schliesse();
+    return true;
+}
+
+// HOST:PORT, or a host alone on the standard port.
+bool leseAdresse(std::string& host, unsigned short& port) {
+    if (adresseText.find(':') == std::string::npos) {
+        host = adresseText;
+        port = net::standardPort;
+        return !host.empty() && host.find(' ') == std::string::npos;
+    }
+    return net::trenneAdresse(adresseText, host, port);
+}
+
+bool trittBei() {
+    std::string host;
+    unsigned short port = 0;
+    if (!leseAdresse(host, port)) {
+        meldung = uebersetzt("Adresse als Rechner:Port eintippen");
+        return false;
+    }
+    if (net::normiereCode(codeText).empty()) {
+        meldung = uebersetzt("Erst den Code eintippen");
+        return false;
+    }
+    schliesse();
+    versucht = netzspiel::trittBei(host, port, codeText);
+    return true;
+}
+
+// The typed text of the field in the frame, or null when it is no typed field on offer.
+std::string* getippt(int fokusFeld) {
+    if (!angeboten(fokusFeld)) return nullptr;
+    if (fokusFeld == adresseFlaeche) return &adresseText;
+    if (fokusFeld == codeFlaeche) return &codeText;
+    return nullptr;
+}
+
+}  // namespace
+
+Ansicht ansicht() {
+    if (netzspiel::gastgeber()) return Ansicht::offen;
+    if (netzspiel::aktiv()) return Ansicht::verbunden;
+    if (versucht && !netzspiel::beitrittsFehler().empty()) return Ansicht::eingabe;
+    return gewaehlt;
+}
+
+std::vector<Eintrag> eintraege(int fokusFeld) {
+    std::vector<Eintrag> e;
+    if (!deckelInRuhe()) return e;
+    const Ansicht a = ansicht();
+    if (angeboten(netzspielFlaeche)) e.push_back(knopf(netzspielFlaeche, N_("Netzspiel")));
+    if (a == Ansicht::zu) return e;
+    e.push_back({Art::tafel, tafel, "", -1});
+    switch (a) {
+        case Ansicht::auswahl:
+            e.push_back(knopf(eroeffnenFlaeche, N_("Eroeffnen")));
+            e.push_back(knopf(beitretenFlaeche, N_("Beitreten")));
+            meldungsZeilen(e, meldung, meldungAuswahlOben, meldungAuswahlZeilen);
+            e.push_back(text(escAuswahl, uebersetzt("Esc: schliessen")));
+            break;
+        case Ansicht::eingabe:
+            eingabeZeilen(e, fokusFeld);
+            break;
+        case Ansicht::offen:
+            offenZeilen(e);
+            sitzZeilen(e);
+            e.push_back(knopf(verlassenFlaeche, N_("Netzspiel beenden")));
+            break;
+        case Ansicht::verbunden:
+            verbundenZeilen(e);
+            sitzZeilen(e);
+            e.push_back(knopf(verlassenFlaeche, N_("Netzspiel verlassen")));
+            break;
+        case Ansicht::zu:
+            break;
+    }
+    return e;
+}
+
+bool istFeld(int feld) {
+    for (const Angebot& a : angebote) {
+        if (a.feld == feld) return true;
+    }
+    return false;
+}
+
+bool angeboten(int feld) {
+    if (!deckelInRuhe()) return false;
+    for (const Angebot& a : angebote) {
+        if (a.feld == feld) return (a.ansichten & in(ansicht())) != 0;
+    }
+    return false;
+}
+
+Folge klicke(int feld) {
+    Folge folge;
+    if (!angeboten(feld)) return folge;
+    switch (feld) {
+        case netzspielFlaeche: {
+            const bool offen = ansicht() != Ansicht::zu;
+            schliesse();
+            if (!offen) gewaehlt = Ansicht::auswahl;
+            folge.fokus = offen ? netzspielFlaeche : eroeffnenFlaeche;
+            break;
+        }
+        case eroeffnenFlaeche:
+            folge.neuesSpiel = eroeffne();
+            break;
+        case beitretenFlaeche:
+            schliesse();
+            gewaehlt = Ansicht::eingabe;
+            folge.fokus = adresseFlaeche;
+            break;
+        case adresseFlaeche:
+        case codeFlaeche:
+            folge.fokus = feld;
+            break;
+        case verbindenFlaeche:
+            folge.neuesSpiel = trittBei();
+            break;
+        case verlassenFlaeche:
+            netzspiel::beende();
+            schliesse();
+            folge.neuesSpiel = true;
+            folge.fokus = netzspielFlaeche;
+            break;
+        default:
+            break;
+    }
+    return folge;
+}
+
+bool taste(int fokusFeld, unsigned char key, Folge& folge) {
+    if (key == 27) {
+        const Ansicht a = ansicht();
+        if (!deckelInRuhe() || (a != Ansicht::auswahl && a != Ansicht::eingabe)) return false;
+        schliesse();
+        folge.fokus = netzspielFlaeche;
+        return true;
+    }
+    std::string* getippterText = getippt(fokusFeld);
+    if (getippterText == nullptr) return false;
+    if (key == '\r') {
+        if (fokusFeld == adresseFlaeche) {
+            folge.fokus = codeFlaeche;
+        } else {
+            folge = klicke(verbindenFlaeche);
+        }
+        return true;
+    }
+    if (key == '\b' || key == 127) {
+        if (!getippterText->empty()) getippterText->pop_back();
+        return true;
+    }
+    if (key < ' ' || key > '~') return false;
+    const std::size_t grenze = fokusFeld == adresseFlaeche ? adresseLaenge : codeLaenge;
+    if (getippterText->size() < grenze) getippterText->push_back(static_cast<char>(key));
+    return true;
+}
+
+void uebernimmAufruf(const NetzAufruf& aufruf) {
+    if (!aufruf.beitreten) return;
+    // An IPv6 address goes back into its brackets.
+    const bool v6 = aufruf.host.find(':') != std::string::npos;
+    adresseText = (v6 ? "[" + aufruf.host + "]" : aufruf.host) + ":" + std::to_string(aufruf.port);
+    codeText = aufruf.code;
+    versucht = true;
+}
+
+const std::string& adresse() {
+    return adresseText;
+}
+
+const std::string& code() {
+    return codeText;
+}
+
+}  // namespace netzdeckel

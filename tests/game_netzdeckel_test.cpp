@@ -1,0 +1,259 @@
+// The lid's network field: a game opened from the lid, a game joined by the address and the
+// code typed on the lid, a failed join, and who holds each colour as the lids show it. The
+// shell of this process is one machine; the other is a machine of the test's own on the
+// loopback address, polled each frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/netzdeckel.h"
+#include "app/netzspiel.h"
+#include "app/shell.h"
+#include "net/gast.h"
+#include "net/gastgeber.h"
+#include "tests/support/game_driver.h"
+#include "tests/support/gl_window.h"
+
+namespace {
+
+using namespace testsupport;
+using netzdeckel::Ansicht;
+
+std::vector<netzdeckel::Eintrag> eintraege() {
+    return netzdeckel::eintraege(deckelFokusFeld());
+}
+
+bool zeigt(const std::string& text) {
+    for (const netzdeckel::Eintrag& e : eintraege())
+        if (e.text == text) return true;
+    return false;
+}
+
+// The panel's lines of text, joined with spaces: a reason broken into lines reads whole.
+std::string zeilen() {
+    std::string t;
+    for (const netzdeckel::Eintrag& e : eintraege())
+        if (e.art == netzdeckel::Art::text) t += (t.empty() ? "" : " ") + e.text;
+    return t;
+}
+
+std::string getippt(int feld) {
+    for (const netzdeckel::Eintrag& e : eintraege())
+        if (e.art == netzdeckel::Art::eingabe && e.flaeche[1] == klickbareFlaechen[feld][1]) return e.text;
+    return "(none)";
+}
+
+void klicke(int feld) {
+    const Pixel p = menuFieldPixel(feld);
+    clickPixel(p.x, p.y);
+}
+
+void rechtsKlicke(int feld) {
+    const Pixel p = menuFieldPixel(feld);
+    rightClickPixel(p.x, p.y);
+}
+
+void tippe(const std::string& text) {
+    for (const char c : text) press(static_cast<unsigned char>(c));
+}
+
+void loesche(std::size_t zeichen) {
+    for (std::size_t i = 0; i < zeichen; ++i) press('\b');
+}
+
+// The lid's red panel where the small board is printed, below the panel's lines.
+int rotUnterDenZeilen() {
+    display();
+    return pixelsNear({117, 18, 31}, 30, 280, 500, 320, 520);
+}
+
+// Esc where the panel does not take it ends the program with status 0, which would pass
+// for a test that ran to its end.
+bool escDarfBeenden = true;
+void beendetVorzeitig() {
+    if (!escDarfBeenden) std::_Exit(1);
+}
+
+void escImPanel() {
+    escDarfBeenden = false;
+    std::atexit(beendetVorzeitig);
+    press(27);
+    escDarfBeenden = true;
+}
+
+class NetzDeckel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startProgram();
+        schnellSpiel = true;
+        netzdeckel::oeffnung = {0, "127.0.0.1"};
+        ASSERT_TRUE(backToMenu());
+        ASSERT_TRUE(framesUntil(deckelInRuhe, 1500));
+    }
+    void TearDown() override {
+        netzspiel::beende();
+        const Ansicht a = netzdeckel::ansicht();
+        if (a == Ansicht::auswahl || a == Ansicht::eingabe) netzdeckel::klicke(netzspielFlaeche);
+        netzdeckel::oeffnung = {net::standardPort, "0.0.0.0"};
+        schnellSpiel = false;
+    }
+    // Frames with the other machine polled before each, until the condition holds.
+    bool bis(const std::function<bool()>& erfuellt, int maxFrames = 400) {
+        return framesUntil(
+            [&] {
+                if (gast) {
+                    gast->takt();
+                    gast->ankunft().clear();
+                }
+                if (host) {
+                    host->takt();
+                    host->eigene().clear();
+                }
+                return erfuellt();
+            },
+            maxFrames);
+    }
+    std::unique_ptr<net::Gast> gast;
+    std::unique_ptr<net::Gastgeber> host;
+};
+
+TEST_F(NetzDeckel, TheFieldOpensAGameAndTheLidShowsItsLineAndWhoHoldsEachColour) {
+    ASSERT_EQ(netzdeckel::ansicht(), Ansicht::zu);
+    EXPECT_TRUE(zeigt("Netzspiel"));
+    constexpr int flaeche = 40 * 20;
+    EXPECT_LT(rotUnterDenZeilen(), flaeche / 10);  // the small board
+    // By keyboard: the field before the rules, from the end of the lid's fields.
+    pressShiftTab();
+    pressShiftTab();
+    ASSERT_EQ(deckelFokusFeld(), netzspielFlaeche);
+    press('\r');
+    ASSERT_EQ(netzdeckel::ansicht(), Ansicht::auswahl);
+    EXPECT_TRUE(zeigt("Eroeffnen") && zeigt("Beitreten"));
+    EXPECT_GT(rotUnterDenZeilen(), flaeche * 9 / 10);
+    ASSERT_EQ(deckelFokusFeld(), eroeffnenFlaeche);
+    press('\r');
+    ASSERT_TRUE(netzspiel::gastgeber());
+    ASSERT_EQ(netzdeckel::ansicht(), Ansicht::offen);
+
+    // The line of standard output, broken after its comma.
+    const std::string zeile = netzspiel::offenText();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(zeile, m, std::regex("Netzspiel offen: Port (\\d+), Code ([0-9A-Z]{5}-[0-9A-Z]{5})")))
+        << zeile;
+    EXPECT_EQ(zeilen().substr(0, zeile.size()), zeile);
+    const auto port = static_cast<unsigned short>(std::stoi(m[1]));
+
+    gast = std::make_unique<net::Gast>("127.0.0.1", port, m[2].str());
+    ASSERT_TRUE(bis([&] { return gast->maschine() == 1; }));
+    gast->sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    rechtsKlicke(logic::GRUEN);
+    klicke(logic::ORANGE);
+    ASSERT_TRUE(bis([] { return spiel->getPlayerCount() == 3; }));
+    for (const char* seat : {"Gruen: Computer stark", "Blau: Rechner 2", "Orange: dieser Rechner", "Schwarz: frei"})
+        EXPECT_TRUE(zeigt(seat)) << seat << " in: " << zeilen();
+
+    // Leaving it gives the lid back as it was before.
+    klicke(verlassenFlaeche);
+    EXPECT_FALSE(netzspiel::aktiv());
+    EXPECT_EQ(spiel->getPlayerCount(), 0);
+    EXPECT_EQ(netzdeckel::ansicht(), Ansicht::zu);
+    EXPECT_TRUE(zeigt("Netzspiel"));
+    EXPECT_LT(rotUnterDenZeilen(), flaeche / 10);
+}
+
+class NetzDeckelMitHost : public NetzDeckel {
+protected:
+    void SetUp() override {
+        NetzDeckel::SetUp();
+        std::string fehler;
+        host = net::Gastgeber::oeffne(0, "K7QM2-XHR9P", 17, fehler, "127.0.0.1");
+        ASSERT_TRUE(host) << fehler;
+        adresse = "127.0.0.1:" + std::to_string(host->port());
+    }
+    // From the closed panel to the typed fields, the frame on the address.
+    void zurEingabe() {
+        klicke(netzspielFlaeche);
+        klicke(beitretenFlaeche);
+        ASSERT_EQ(netzdeckel::ansicht(), Ansicht::eingabe);
+        ASSERT_EQ(deckelFokusFeld(), adresseFlaeche);
+    }
+    std::string adresse;
+};
+
+TEST_F(NetzDeckelMitHost, AShellJoinsByTypingAddressAndCodeOnItsLidAndTakesAColourByAClick) {
+    zurEingabe();
+    ASSERT_FALSE(HasFatalFailure());
+    tippe(adresse + "x");
+    loesche(1);
+    EXPECT_EQ(getippt(adresseFlaeche), adresse + "_");
+    press('\r');
+    ASSERT_EQ(deckelFokusFeld(), codeFlaeche);
+    EXPECT_EQ(getippt(adresseFlaeche), adresse);
+    // Typed, not keys of the game: h would show the rules, m leave the lid, f play fast.
+    tippe("k7qm2 xhr9p");
+    EXPECT_EQ(netzdeckel::code(), "k7qm2 xhr9p");
+    EXPECT_TRUE(deckelInRuhe());
+    EXPECT_TRUE(schnellSpiel);
+    press('\r');
+    ASSERT_TRUE(bis([] { return netzspiel::maschine() == 1; }));
+    EXPECT_EQ(netzdeckel::ansicht(), Ansicht::verbunden);
+    EXPECT_TRUE(zeigt("Dieser Rechner: Rechner 2"));
+
+    host->anfrage({{"art", "nimm"}, {"farbe", logic::GRUEN}});
+    host->anfrage({{"art", "computer"}, {"farbe", logic::ORANGE}});
+    klicke(logic::BLAU);
+    const auto& sitze = host->tisch().partie().sitze();
+    ASSERT_TRUE(bis([&] { return sitze.maschine[logic::BLAU] == 1 && zeigt("Blau: dieser Rechner"); }));
+    for (const char* seat : {"Gruen: Gastgeber", "Orange: Computer stark", "Schwarz: frei"})
+        EXPECT_TRUE(zeigt(seat)) << seat << " in: " << zeilen();
+    // A second click gives it back.
+    klicke(logic::BLAU);
+    ASSERT_TRUE(bis([&] { return sitze.maschine[logic::BLAU] == net::keineMaschine && zeigt("Blau: frei"); }));
+}
+
+TEST_F(NetzDeckelMitHost, AJoinThatFailsSaysWhyAndTheLidStaysUsable) {
+    zurEingabe();
+    ASSERT_FALSE(HasFatalFailure());
+    struct Fall {
+        std::string adresse, code, zeile;
+    };
+    const std::vector<Fall> faelle = {
+        {"127.0.0.1:99999", "K7QM2-XHR9P", "Adresse als Rechner:Port eintippen"},
+        {"127.0.0.1:", "K7QM2-XHR9P", "Adresse als Rechner:Port eintippen"},
+        {adresse, " - ", "Erst den Code eintippen"},
+        {adresse, "AAAAA-AAAAA", "Netzspiel abgelehnt: Falscher Code"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.adresse + " / " + f.code);
+        klicke(adresseFlaeche);
+        loesche(netzdeckel::adresse().size());
+        tippe(f.adresse);
+        klicke(codeFlaeche);
+        loesche(netzdeckel::code().size());
+        tippe(f.code);
+        press('\r');
+        ASSERT_TRUE(bis([] { return !netzspiel::aktiv(); }));
+        ASSERT_EQ(netzdeckel::ansicht(), Ansicht::eingabe);
+        EXPECT_NE(zeilen().find(f.zeile), std::string::npos) << zeilen();
+        EXPECT_EQ(host->tisch().partie().sitze().maschine, net::Sitze().maschine);
+    }
+    // Esc closes the panel and the program goes on; the typed fields wait for the next try.
+    escImPanel();
+    EXPECT_EQ(netzdeckel::ansicht(), Ansicht::zu);
+    zurEingabe();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(zeilen().find("Falscher Code"), std::string::npos);
+    klicke(codeFlaeche);
+    loesche(netzdeckel::code().size());
+    tippe("K7QM2-XHR9P");
+    press('\r');
+    ASSERT_TRUE(bis([] { return netzspiel::maschine() == 1; }));
+    klicke(logic::SCHWARZ);
+    ASSERT_TRUE(bis([&] { return host->tisch().partie().sitze().maschine[logic::SCHWARZ] == 1; }));
+}
+
+}  // namespace
