@@ -169,19 +169,21 @@ bool computerAmZug() {
 // Written whenever the rules engine has changed the game: after a move, a further try or
 // the turn passing. The engine makes a move at once when the piece is chosen, so the save
 // holds the state after the last completed move even while its animation is still shown.
-// A game whose ranking is complete leaves no save behind.
+// A game whose ranking is complete leaves no save behind. Every machine of a network game
+// keeps one, with what it needs to take the game up with the others again.
 void sichereSpiel() {
-    if (netzspiel::aktiv() && !netzspiel::gastgeber()) return;  // the host keeps the game
     if (spiel->getSiegerCount() >= spiel->getPlayerCount()) {
         spielstand::entferne();
         gespeicherterStand.reset();
         return;
     }
-    spielstand::Stand stand{spiel->getSpielStand(), {false, false, false, false}};
+    spielstand::Stand stand;
+    stand.spiel = spiel->getSpielStand();
     for (const logic::SpielerStand& s : stand.spiel.spieler) {
         stand.computerFarben[s.farbe] = computerFarben[s.farbe];
         stand.computerStufen[s.farbe] = computerStufen[s.farbe];
     }
+    stand.netz = netzspiel::spielstandNetz();
     spielstand::speichere(stand);
     gespeicherterStand = stand;  // offered after m even where the disk refuses it
 }
@@ -403,7 +405,9 @@ void starteSpiel() {
     sichereSpiel();  // a new game replaces the save
 }
 
+// A network game's save opens the game to the others again, or joins it again.
 void spieleWeiter() {
+    if (gespeicherterStand->netz && !netzspiel::fahreFort(*gespeicherterStand)) return;
     auto fortgesetzt = std::make_unique<logic::Spiel>(gespeicherterStand->spiel);
     delete spiel;
     spiel = fortgesetzt.release();
@@ -941,6 +945,7 @@ void uebernimmPartie(const net::Partie& partie) {
     delete spiel;
     spiel = neu.release();
     spieleSitze(partie.sitze());
+    sichereSpiel();
     if (!brettDraussen) return holeBrettHeraus();
     delete fA;
     fA = new Figuranimation();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -29,6 +30,15 @@ std::deque<json> zuSpielen;
 bool angefragt = false;
 std::string aufgegeben;  // why the join ended, for the corner
 int uebernommen = 0;
+// A joining machine gave up while it showed the game: the scene goes back to the lid, where
+// the save offers the game again, once it is at rest.
+bool zumDeckel = false;
+// Where a joining machine joined, for its save; the seat token is the welcome's.
+spielstand::Netz beigetreten;
+// The running number of the host's last event the scene has played, and of the last one the
+// protocol below has written.
+std::uint64_t gezeigt = 0;
+std::uint64_t protokolliert = 0;
 
 // The game the scene must come to: the host's own, or the copy of it.
 const net::Partie* referenz() {
@@ -69,6 +79,7 @@ void holeGast() {
         aufgegeben = gast->grund();
         std::cerr << aufgegeben << std::endl;
         beende();
+        zumDeckel = spiel != nullptr && spiel->istGestartet();
         return;
     }
     auto& ankunft = gast->ankunft();
@@ -81,7 +92,9 @@ void holeGast() {
                 break;
             case net::Spiegelung::uebernommen:
                 zuSpielen.clear();  // the whole state holds every event before it
-                zuSpielen.push_back({{"art", "stand"}, {"partie", spiegel->partie().alsJson()}});
+                zuSpielen.push_back({{"art", "stand"},
+                                     {"nummer", spiegel->nummer()},
+                                     {"partie", spiegel->partie().alsJson()}});
                 break;
             case net::Spiegelung::brauchtStand:
                 gast->sende({{"art", "standBitte"}});
@@ -106,11 +119,33 @@ bool uebernimm(const net::Partie& p) {
     return true;
 }
 
+// For tests that watch several programs play one game, and for nothing else: with
+// BRETTSPIEL_NETZPROTOKOLL naming a file, each machine adds one line of JSON to it for every
+// event its scene has played, once the scene shows its outcome (at rest, or asking for the
+// choice): {"nummer": the host's running number, "maschine": the seats by colour,
+// "augen": the roll that waits for a choice, "spiel": the game as a save holds it, once begun}.
+void protokolliere() {
+    static const char* const datei = std::getenv("BRETTSPIEL_NETZPROTOKOLL");
+    if (datei == nullptr || gezeigt == protokolliert || spiel == nullptr || sitze() == nullptr ||
+        (!szeneRuht() && !wahlBereit()))
+        return;
+    protokolliert = gezeigt;
+    json zeile = {{"nummer", gezeigt}, {"maschine", sitze()->maschine}, {"augen", offeneAugen()}};
+    if (spiel->istGestartet()) {
+        spielstand::Stand s;
+        s.spiel = spiel->getSpielStand();
+        zeile["spiel"] = json::parse(spielstand::alsJson(s));
+    }
+    std::ofstream(datei, std::ios::app) << zeile.dump() << std::endl;
+}
+
 // The next event, once the scene is ready for it; false while it waits.
 bool spieleNaechstes() {
+    protokolliere();  // the outcome of the event before, before the next one changes it
     if (zuSpielen.empty()) return false;
     const json& e = zuSpielen.front();
     const std::string was = art(e);
+    const std::uint64_t nummer = e.value("nummer", gezeigt);
     if (was == "wurf") {
         if (!wurfBereit()) return false;
         spieleWurf(e.value("augen", 0));
@@ -124,10 +159,14 @@ bool spieleNaechstes() {
         net::Sitze s;
         if (net::leseSitze(e, s)) spieleSitze(s);
     } else if (was == "stand") {
-        if (!szeneRuht()) return false;
+        // A choice that waits moves nothing: the host's game may replace it, and must, since
+        // the host may no longer know the roll it answers.
+        if (!szeneRuht() && !wahlBereit()) return false;
         net::Partie p;
+        gezeigt = nummer;
         if (p.ausJson(e["partie"])) return uebernimm(p);
     }
+    gezeigt = nummer;
     zuSpielen.pop_front();
     angefragt = false;
     return true;
@@ -137,7 +176,9 @@ bool spieleNaechstes() {
 void vergleiche() {
     const net::Partie* r = referenz();
     if (r == nullptr || !zuSpielen.empty() || !szeneRuht() || spiel == nullptr) return;
+    if (gast && !spiegel->vollstaendig()) return;  // the copy waits for the host's game
     if (net::standNummer(*spiel, offeneAugen(), r->sitze()) != r->standNummer()) {
+        gezeigt = host ? host->tisch().ereignisNummer() : spiegel->nummer();
         zuSpielen.push_front(json());  // the place the whole state takes
         uebernimm(*r);
     }
@@ -159,21 +200,85 @@ bool starte(const NetzAufruf& aufruf) {
     return true;
 }
 
-bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
-              const std::string& adresse) {
+namespace {
+
+bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile,
+            const std::string& adresse = "0.0.0.0") {
     beende();
-    host = net::Gastgeber::oeffne(port, net::neuerCode(), saat, zeile, adresse);
+    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse);
     if (!host) return false;
     zeile = host->offenText();
     return true;
 }
 
-bool trittBei(const std::string& name, unsigned short port, const std::string& code) {
+// The seats of a host's save: every joining machine gone until it greets again.
+net::Sitze sitzeAus(const spielstand::Stand& stand) {
+    net::Sitze s;
+    for (const logic::SpielerStand& sp : stand.spiel.spieler) {
+        const int f = sp.farbe;
+        s.maschine[f] = stand.netz->maschine[f];
+        s.computer[f] = stand.computerFarben[f];
+        s.stufe[f] = stand.computerStufen[f];
+    }
+    return s;
+}
+
+bool fahreFortAlsGastgeber(const spielstand::Stand& stand) {
+    const spielstand::Netz& n = *stand.netz;
+    std::string zeile;
+    bool gut = oeffne(n.port, n.code, dice::zufall()(), zeile);
+    if (gut && !host->fahreFort(stand.spiel, sitzeAus(stand), n.plaetze)) {
+        beende();
+        gut = false;
+        zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
+    }
+    (gut ? std::cout : std::cerr) << zeile << std::endl;
+    if (!gut) meldeInEcke(zeile);
+    return gut;
+}
+
+}  // namespace
+
+bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
+              const std::string& adresse) {
+    return oeffne(port, net::neuerCode(), saat, zeile, adresse);
+}
+
+bool trittBei(const std::string& name, unsigned short port, const std::string& code,
+              const std::string& platz) {
     beende();
     aufgegeben.clear();
-    gast = std::make_unique<net::Gast>(name, port, code);
+    zumDeckel = false;
+    beigetreten = spielstand::Netz();
+    beigetreten.gastgeber = false;
+    beigetreten.host = name;
+    beigetreten.port = port;
+    beigetreten.code = net::normiereCode(code);
+    gast = std::make_unique<net::Gast>(name, port, code, platz);
     spiegel = std::make_unique<net::Spiegel>();
     return true;
+}
+
+bool fahreFort(const spielstand::Stand& stand) {
+    if (!stand.netz) return false;
+    const spielstand::Netz& n = *stand.netz;
+    if (n.gastgeber) return fahreFortAlsGastgeber(stand);
+    return trittBei(n.host, n.port, n.code, n.platz);
+}
+
+std::optional<spielstand::Netz> spielstandNetz() {
+    spielstand::Netz n;
+    if (host) {
+        n.port = host->port();
+        n.code = host->tisch().code();
+        n.plaetze = host->tisch().plaetze();
+        n.maschine = host->tisch().partie().sitze().maschine;
+        return n;
+    }
+    if (!gast || gast->platz().empty()) return std::nullopt;
+    n = beigetreten;
+    n.platz = gast->platz();
+    return n;
 }
 
 bool aktiv() {
@@ -190,6 +295,7 @@ void beende() {
     spiegel.reset();
     zuSpielen.clear();
     angefragt = false;
+    gezeigt = protokolliert = 0;
 }
 
 bool spieltHier(logic::Farbe farbe) {
@@ -226,11 +332,16 @@ void uebergibGetrennte() {
 }
 
 void takt() {
+    if (zumDeckel && szeneRuht()) {
+        zumDeckel = false;
+        uebernimmPartie(net::Partie());  // a game not begun: the lid
+    }
     if (host) holeHost();
     if (gast) holeGast();
     while (spieleNaechstes()) {
     }
     vergleiche();
+    protokolliere();
 }
 
 std::string offenText() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/aufruf.h"
+#include "app/spielstand.h"
 #include "logic/logic.h"
 #include "net/partie.h"
 
@@ -20,11 +22,21 @@ namespace netzspiel {
 // default); the line says where and with which code, or why the port did not open.
 bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
               const std::string& adresse = "0.0.0.0");
-bool trittBei(const std::string& host, unsigned short port, const std::string& code);
+// A seat token, when given, is this machine's from an earlier run of the same game.
+bool trittBei(const std::string& host, unsigned short port, const std::string& code,
+              const std::string& platz = "");
 // The network game the command line asks for: the host's line on standard output, a failure
 // on standard error. False if the port cannot be opened. BRETTSPIEL_SAAT, when set, seeds
 // the die (of the host: the game's), so that a test plays the same game every time.
 bool starte(const NetzAufruf& aufruf);
+// Takes up the network game of a save: the host opens its port again with the same code
+// and seats, a joining machine greets the host again with its seat token. False, with the
+// reason on standard error and in the corner, when the port cannot be opened or the seats
+// do not fit the game.
+bool fahreFort(const spielstand::Stand& stand);
+// What the save of this machine adds to the game: none outside a network game and on a
+// joining machine that has not been welcomed.
+std::optional<spielstand::Netz> spielstandNetz();
 // A network game is on, hosted here or joined.
 bool aktiv();
 bool gastgeber();

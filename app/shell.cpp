@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -63,6 +64,17 @@ namespace {
 const int fremdeSpielstandFlaeche[4] = {-145, -140, 145, -98};
 const char* const fremderSpielstandText =
     N_("Ein anderes Fenster spielt schon;\ndieses Spiel wird nicht gespeichert");
+
+// Tests of several whole programs play whole games and pay for every frame drawn: for
+// them alone, BRETTSPIEL_TEST_SCHNELL sets the frames per drawn frame of fast play (up to 100).
+int testSchnellFrames() {
+    static const int frames = [] {
+        const char* wert = std::getenv("BRETTSPIEL_TEST_SCHNELL");
+        const long n = wert != nullptr ? std::strtol(wert, nullptr, 10) : 0;
+        return n > schnellSpielFrames && n <= 100 ? static_cast<int>(n) : schnellSpielFrames;
+    }();
+    return frames;
+}
 
 // The pieces' animations stand still while the inset is open, except while they grow in
 // and while a choice of piece is pending.
@@ -270,7 +282,7 @@ void display() {
     try {
         glDisable(GL_SCISSOR_TEST);  // a failed frame may have left it on
         if (schnellSpiel) {  // the frames fast play does not show
-            for (int i = 1; i < schnellSpielFrames; ++i) advanceFrame();
+            for (int i = 1; i < testSchnellFrames(); ++i) advanceFrame();
         }
         beginFrame();
         advanceShapes(1);

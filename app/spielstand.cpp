@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,23 @@ namespace {
 // "amZug" is the colour whose turn it is, "wuerfelVersuch" the extra rolls it has had in
 // this turn, "rangliste" the colours that have finished, first first. The lid shows the
 // colours of the players, so it needs no field of its own. Unknown fields are ignored.
+//
+// A game of several machines adds "netz"; without it the game is one desk's. The host's:
+//
+//     "netz": {"rolle": "gastgeber", "port": 47800, "code": "K7QM2-XHR9P",
+//              "plaetze": ["3KQ9XHR2M7PZ4TWA", "Q8..."],
+//              "maschinen": {"GRUEN": 0, "ORANGE": 1}}
+//
+// "plaetze" holds the seat token of each joining machine, machine 1 first; "maschinen"
+// names for every colour in the game the machine that holds it, 0 the host. A joining
+// machine's:
+//
+//     "netz": {"rolle": "gast", "host": "192.168.1.5", "port": 47800,
+//              "code": "K7QM2-XHR9P", "platz": "3KQ9XHR2M7PZ4TWA"}
+//
+// A port is 1 to 65535; codes, tokens and host names are short texts of letters, digits
+// and the few signs they need. The field needs no new version: an older program that
+// ignores it takes the game up at one desk.
 constexpr int version = 2;
 constexpr int ohneStufen = 1;
 
@@ -119,6 +137,88 @@ json parse(const std::string& text) {
     }
 }
 
+// ---------------------------------------------------------------- the network game
+
+const char* const unmoeglichesNetz = N_("Das Netzspiel des Spielstands ist nicht moeglich.");
+constexpr std::size_t groessterText = 64;        // codes and seat tokens; ours are shorter
+constexpr std::size_t groessterHostName = 253;  // the longest name DNS allows
+constexpr std::size_t groessteMaschinen = 16;
+
+// A text of at most laenge signs, each one of erlaubt or a letter or digit.
+std::string kurzerText(const json& wert, std::size_t laenge, const char* erlaubt) {
+    if (!wert.is_string()) throw gameException(fehlendesFeld);
+    const std::string& text = wert.get_ref<const std::string&>();
+    const auto gut = [erlaubt](unsigned char c) {
+        return std::isalnum(c) != 0 || (c != '\0' && std::strchr(erlaubt, c) != nullptr);
+    };
+    if (text.empty() || text.size() > laenge || !std::all_of(text.begin(), text.end(), gut))
+        throw gameException(unmoeglichesNetz);
+    return text;
+}
+
+std::string platzZeichen(const json& wert) {
+    return kurzerText(wert, groessterText, "");
+}
+
+// The colours of the game, each with its machine: the host's, or one of the tokens.
+std::array<int, 4> maschinen(const json& wert, const Stand& stand, std::size_t plaetze) {
+    if (!wert.is_object()) throw gameException(fehlendesFeld);
+    std::array<int, 4> maschine = {-1, -1, -1, -1};
+    for (auto it = wert.begin(); it != wert.end(); ++it) {
+        const int f = farbe(json(it.key()));
+        maschine[f] = ganzzahl(it.value());
+        if (maschine[f] < 0 || maschine[f] > static_cast<int>(plaetze))
+            throw gameException(unmoeglichesNetz);
+    }
+    for (int f = 0; f < 4; ++f) {
+        const auto& sp = stand.spiel.spieler;
+        const bool spielt = std::any_of(sp.begin(), sp.end(),
+                                        [f](const logic::SpielerStand& s) { return s.farbe == f; });
+        if (spielt != (maschine[f] >= 0)) throw gameException(unmoeglichesNetz);
+    }
+    return maschine;
+}
+
+Netz netzAus(const json& n, const Stand& stand) {
+    if (!n.is_object()) throw gameException(fehlendesFeld);
+    const json& rolle = feld(n, "rolle");
+    if (rolle != "gastgeber" && rolle != "gast") throw gameException(unmoeglichesNetz);
+    Netz netz;
+    netz.gastgeber = rolle == "gastgeber";
+    const int port = ganzzahl(feld(n, "port"));
+    if (port < 1 || port > 65535) throw gameException(unmoeglichesNetz);
+    netz.port = static_cast<unsigned short>(port);
+    netz.code = kurzerText(feld(n, "code"), groessterText, "- ");
+    if (!netz.gastgeber) {
+        netz.host = kurzerText(feld(n, "host"), groessterHostName, ".-:[]_%");
+        netz.platz = platzZeichen(feld(n, "platz"));
+        return netz;
+    }
+    const json& plaetze = liste(feld(n, "plaetze"));
+    if (plaetze.size() > groessteMaschinen) throw gameException(unmoeglichesNetz);
+    for (const json& p : plaetze) netz.plaetze.push_back(platzZeichen(p));
+    netz.maschine = maschinen(feld(n, "maschinen"), stand, netz.plaetze.size());
+    return netz;
+}
+
+nlohmann::ordered_json netzText(const Netz& netz) {
+    using geordnet = nlohmann::ordered_json;
+    geordnet n = {{"rolle", netz.gastgeber ? "gastgeber" : "gast"}};
+    if (!netz.gastgeber) n["host"] = netz.host;
+    n["port"] = netz.port;
+    n["code"] = netz.code;
+    if (!netz.gastgeber) {
+        n["platz"] = netz.platz;
+        return n;
+    }
+    n["plaetze"] = netz.plaetze;
+    geordnet maschinen = geordnet::object();
+    for (int f = 0; f < 4; ++f)
+        if (netz.maschine[f] >= 0) maschinen[farbNamen[f]] = netz.maschine[f];
+    n["maschinen"] = maschinen;
+    return n;
+}
+
 Stand ausDokument(const json& dok) {
     if (!dok.is_object()) throw gameException(N_("Der Spielstand ist kein JSON-Objekt."));
     const int gelesen = ganzzahl(feld(dok, "version"));
@@ -151,6 +251,8 @@ Stand ausDokument(const json& dok) {
     if (rangliste.size() > 4)
         throw gameException(N_("Die Rangliste des Spielstands ist nicht moeglich."));
     for (const json& f : rangliste) stand.spiel.sieger.push_back(farbe(f));
+    const auto netz = dok.find("netz");
+    if (netz != dok.end()) stand.netz = netzAus(*netz, stand);
     return stand;
 }
 
@@ -235,8 +337,15 @@ std::string legeBeiseite(const std::string& dir, const std::string& datei) {
 
 }  // namespace
 
+bool operator==(const Netz& a, const Netz& b) {
+    return a.gastgeber == b.gastgeber && a.port == b.port && a.code == b.code &&
+           a.plaetze == b.plaetze && a.maschine == b.maschine && a.host == b.host &&
+           a.platz == b.platz;
+}
+
 bool operator==(const Stand& a, const Stand& b) {
-    if (!(a.spiel == b.spiel) || a.computerFarben != b.computerFarben) return false;
+    if (!(a.spiel == b.spiel) || a.computerFarben != b.computerFarben || !(a.netz == b.netz))
+        return false;
     for (int f = 0; f < 4; ++f)
         if (a.computerFarben[f] && a.computerStufen[f] != b.computerStufen[f]) return false;
     return true;
@@ -259,11 +368,12 @@ std::string alsJson(const Stand& stand) {
     geordnet rangliste = geordnet::array();
     for (logic::Farbe f : stand.spiel.sieger) rangliste.push_back(farbNamen[f]);
     const logic::Farbe amZug = stand.spiel.spieler.at(stand.spiel.aktiverSpieler).farbe;
-    const geordnet dok = {{"version", version},
-                          {"spieler", spieler},
-                          {"amZug", farbNamen[amZug]},
-                          {"wuerfelVersuch", stand.spiel.wuerfelVersuch},
-                          {"rangliste", rangliste}};
+    geordnet dok = {{"version", version},
+                    {"spieler", spieler},
+                    {"amZug", farbNamen[amZug]},
+                    {"wuerfelVersuch", stand.spiel.wuerfelVersuch},
+                    {"rangliste", rangliste}};
+    if (stand.netz) dok["netz"] = netzText(*stand.netz);
     return dok.dump(2) + "\n";
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "computer/computer.h"
 #include "logic/logic.h"
@@ -10,6 +11,24 @@
 // The save file: the running game after its last completed move, so that a game survives
 // the end of the program. No GL here.
 namespace spielstand {
+
+// A game of several machines: what each side needs to take it up again. The host opens its
+// port again with the same code and keeps the seat tokens it gave, so the others come back
+// to their colours; a joining machine greets the host again with its seat token.
+struct Netz {
+    bool gastgeber = true;
+    unsigned short port = 0;  // the host's port, 1 to 65535
+    std::string code;
+    // The host's: the seat token of each joining machine, machine 1 first, and the machine
+    // that holds each colour (0 the host, whose computer plays its computer's colours too),
+    // by logic::Farbe, -1 for a colour not in the game.
+    std::vector<std::string> plaetze;
+    std::array<int, 4> maschine = {-1, -1, -1, -1};
+    // A joining machine's: where the host is, and its own seat token.
+    std::string host;
+    std::string platz;
+};
+bool operator==(const Netz& a, const Netz& b);
 
 struct Stand {
     logic::SpielStand spiel;
@@ -19,6 +38,7 @@ struct Stand {
     std::array<computer::Stufe, 4> computerStufen = {computer::Stufe::stark, computer::Stufe::stark,
                                                      computer::Stufe::stark,
                                                      computer::Stufe::stark};
+    std::optional<Netz> netz;  // none: a game at one desk
 };
 
 bool operator==(const Stand& a, const Stand& b);

@@ -207,6 +207,11 @@ void Gastgeber::takt() {
     innen->verteile();
 }
 
+bool Gastgeber::fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
+                         const std::vector<std::string>& plaetze) {
+    return innen->tisch.fahreFort(stand, sitze, plaetze);
+}
+
 void Gastgeber::anfrage(const json& a) {
     innen->tisch.bearbeite(gastgeberMaschine, a);
     innen->verteile();

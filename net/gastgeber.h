@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,10 @@ public:
     std::string offenText() const;
     // Connections open now, greeted or not.
     int verbindungen() const;
+
+    // The game of the host's save, before the first poll: see Tisch::fahreFort.
+    bool fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
+                   const std::vector<std::string>& plaetze);
 
     // Runs what the network has brought, then sends what the Tisch has left.
     void takt();

@@ -262,7 +262,10 @@ json Partie::alsJson() const {
         stand["farben"] = farben;
         return stand;
     }
-    spielstand::Stand s{laufend->getSpielStand(), plaetze.computer, plaetze.stufe};
+    spielstand::Stand s;
+    s.spiel = laufend->getSpielStand();
+    s.computerFarben = plaetze.computer;
+    s.computerStufen = plaetze.stufe;
     stand["spiel"] = spielstand::alsJson(s);
     return stand;
 }
@@ -304,21 +307,36 @@ bool Partie::ausJson(const json& stand) {
     } else if (farben != stand.end()) {
         neu = deckelSpiel(*farben);
     }
+    const auto wurf = stand.find("augen");
+    if (wurf == stand.end() || !wurf->is_number_integer()) return false;
+    const std::int64_t offen = wurf->get<std::int64_t>();
+    if (offen < 0 || offen > sechs) return false;
+    return setze(std::move(neu), sitze, static_cast<int>(offen));
+}
+
+bool Partie::fahreFort(const logic::SpielStand& stand, const Sitze& sitze) {
+    std::unique_ptr<logic::Spiel> neu;
+    try {
+        logic::Spiel::pruefe(stand);
+        neu = std::make_unique<logic::Spiel>(stand);
+    } catch (const gameException&) {
+        return false;
+    }
+    return setze(std::move(neu), sitze, 0);
+}
+
+bool Partie::setze(std::unique_ptr<logic::Spiel> neu, const Sitze& sitze, int offen) {
     if (neu == nullptr) return false;
     // The colours that play and the colours that have a seat are the same.
     for (int f = 0; f < 4; ++f) {
         if (besetzt(sitze, f) != spielt(*neu, static_cast<logic::Farbe>(f))) return false;
     }
-    const auto wurf = stand.find("augen");
-    if (wurf == stand.end() || !wurf->is_number_integer()) return false;
-    const std::int64_t offen = wurf->get<std::int64_t>();
-    if (offen < 0 || offen > sechs) return false;
     std::unique_ptr<logic::ZugErgebnis> frage;
     const SzeneUnberuehrt szene;
     if (offen != 0) {
         if (!neu->istGestartet() || neu->getSiegerCount() >= neu->getPlayerCount()) return false;
         try {
-            frage.reset(neu->ziehe(static_cast<int>(offen), nullptr));
+            frage.reset(neu->ziehe(offen, nullptr));
         } catch (const gameException&) {
             return false;
         }
@@ -327,7 +345,7 @@ bool Partie::ausJson(const json& stand) {
     laufend = std::move(neu);
     ergebnis = std::move(frage);
     plaetze = sitze;
-    augen = static_cast<int>(offen);
+    augen = offen;
     return true;
 }
 

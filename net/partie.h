@@ -74,8 +74,13 @@ public:
     // checks it as a save is checked. False, and nothing changed, for a bad one.
     nlohmann::json alsJson() const;
     bool ausJson(const nlohmann::json& stand);
+    // A running game taken up again from a save, no roll open; false, and nothing changed,
+    // for a game the rules cannot reach or seats that do not name its colours.
+    bool fahreFort(const logic::SpielStand& stand, const Sitze& sitze);
 
 private:
+    bool setze(std::unique_ptr<logic::Spiel> neu, const Sitze& sitze, int offen);
+
     std::unique_ptr<logic::Spiel> laufend;
     std::unique_ptr<logic::ZugErgebnis> ergebnis;
     Sitze plaetze;

@@ -25,6 +25,8 @@ public:
     Spiegelung nimm(const nlohmann::json& nachricht);
     const Partie& partie() const { return spiel; }
     std::uint64_t nummer() const { return letzteNummer; }
+    // The copy holds the host's game: a whole state has come, and no event since has failed.
+    bool vollstaendig() const { return hatStand; }
 
 private:
     bool spiele(const nlohmann::json& ereignis);

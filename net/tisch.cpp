@@ -60,6 +60,25 @@ Tisch::Tisch(std::string code, std::uint32_t saat)
     maschinen[gastgeberMaschine].verbunden = true;
 }
 
+bool Tisch::fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
+                      const std::vector<std::string>& plaetze) {
+    if (maschinen.size() != 1 || laufendeNummer != 0) return false;
+    Sitze fort = sitze;
+    for (int f = 0; f < 4; ++f) {
+        if (fort.maschine[f] > static_cast<int>(plaetze.size())) return false;
+        fort.verbunden[f] = fort.maschine[f] == gastgeberMaschine;
+    }
+    if (!spiel.fahreFort(stand, fort)) return false;
+    for (const std::string& p : plaetze) maschinen.push_back({p, false, 0});
+    return true;
+}
+
+std::vector<std::string> Tisch::plaetze() const {
+    std::vector<std::string> zeichen;
+    for (std::size_t m = 1; m < maschinen.size(); ++m) zeichen.push_back(maschinen[m].platz);
+    return zeichen;
+}
+
 bool Tisch::kennt(int maschine) const {
     return maschine >= 0 && maschine < static_cast<int>(maschinen.size());
 }

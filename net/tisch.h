@@ -55,6 +55,14 @@ public:
     const Partie& partie() const { return spiel; }
     std::uint64_t ereignisNummer() const { return laufendeNummer; }
 
+    // A game taken up again from the host's save: its seats and the seat token of each
+    // joining machine, machine 1 first, all of them gone until they greet again. Before the
+    // first greeting only; false, and nothing changed, for seats the game does not allow.
+    bool fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
+                   const std::vector<std::string>& plaetze);
+    // The seat tokens of the joining machines, machine 1 first, for the host's save.
+    std::vector<std::string> plaetze() const;
+
     // A greeting whose code is right gives a machine, a new one or the one whose seat token
     // it brings; that machine then gets its welcome and the whole state.
     Begruessung begruesse(const nlohmann::json& gruss);

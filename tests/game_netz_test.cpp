@@ -2,13 +2,17 @@
 // the test's own (on the loopback address, polled each frame) play the other colours.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/netzspiel.h"
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "app/spielstand.h"
 #include "net/gast.h"
 #include "net/gastgeber.h"
 #include "net/spiegel.h"
@@ -60,6 +64,30 @@ struct Bot {
     }
 };
 
+// Port and code of the host's line "Netzspiel offen: Port <port>, Code <code>".
+unsigned short portIn(const std::string& zeile) {
+    return static_cast<unsigned short>(std::stoi(zeile.substr(zeile.find("Port ") + 5)));
+}
+std::string codeIn(const std::string& zeile) {
+    return zeile.substr(zeile.rfind(' ') + 1);
+}
+
+// A machine that has lost its host tries again every two seconds: frames until it is back,
+// each with a pause, so that the wait costs no processor.
+bool bisZurueck(const std::function<bool()>& erfuellt) {
+    return framesUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return erfuellt();
+        },
+        3000);
+}
+
+std::optional<spielstand::Netz> gespeichertesNetz() {
+    const auto s = spielstand::lade();
+    return s ? s->netz : std::nullopt;
+}
+
 class Netz : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,8 +115,8 @@ protected:
 TEST_F(Netz, TheHostsShellPlaysAWholeGameWithJoiningMachinesThroughItsEvents) {
     std::string zeile;
     ASSERT_TRUE(netzspiel::eroeffne(0, 99, zeile));
-    const std::string code = zeile.substr(zeile.rfind(' ') + 1);
-    const unsigned short port = static_cast<unsigned short>(std::stoi(zeile.substr(zeile.find("Port ") + 5)));
+    const std::string code = codeIn(zeile);
+    const unsigned short port = portIn(zeile);
     EXPECT_EQ(zeile, "Netzspiel offen: Port " + std::to_string(port) + ", Code " + code);
     EXPECT_TRUE(zeigt("Netzspiel offen: Port " + std::to_string(port)));
     EXPECT_TRUE(zeigt("Code " + code));
@@ -167,6 +195,153 @@ TEST_F(Netz, AJoiningShellTakesAColourRollsByTheHostAndRefusesForcedResults) {
         EXPECT_EQ(letzteWuerfelAugen, augen);
     }
     EXPECT_EQ(net::standNummer(*spiel, offeneAugen(), tisch.partie().sitze()), tisch.partie().standNummer());
+}
+
+// The host's save holds port, code and seats: "Weiterspielen" opens the same game there again,
+// and the joining machine, trying all the while, comes back to its colour with its token.
+// No save of an earlier case: Start would ask before it replaces one.
+void ohneSpielstand() {
+    spielstand::entferne();
+    gespeicherterStand.reset();
+}
+
+TEST_F(Netz, TheHostsSaveOpensTheGameAgainAndTheJoiningMachineReturnsWithItsToken) {
+    ohneSpielstand();
+    kleinesFenster();  // states, never pixels
+    std::string zeile;
+    ASSERT_TRUE(netzspiel::eroeffne(0, 5, zeile));
+    const unsigned short port = portIn(zeile);
+    const std::string code = codeIn(zeile);
+    bots.push_back(std::make_unique<Bot>(port, code));
+    Bot& bot = *bots[0];
+    ASSERT_TRUE(bis([&] { return bot.gast.maschine() > 0; }, 200));
+    bot.gast.sende({{"art", "nimm"}, {"farbe", logic::GRUEN}});
+    const Pixel blau = menuFieldPixel(logic::BLAU);
+    rightClickPixel(blau.x, blau.y);
+    ASSERT_TRUE(bis([&] { return spiel->getPlayerCount() == 2 && computerFarben[logic::BLAU]; }, 2000));
+    const Pixel start = menuFieldPixel(4);
+    clickPixel(start.x, start.y);
+    ASSERT_TRUE(bis([&] { return spiel->istGestartet() && szeneRuht() && !netzspiel::wartet(); }, 2000));
+    const auto netz = gespeichertesNetz();
+    ASSERT_TRUE(netz.has_value());
+    EXPECT_TRUE(netz->gastgeber);
+    EXPECT_EQ(netz->port, port);
+    EXPECT_EQ(netz->code, code);
+    EXPECT_EQ(netz->plaetze, std::vector<std::string>{bot.gast.platz()});
+    EXPECT_EQ(netz->maschine, (std::array<int, 4>{1, 0, -1, -1}));
+
+    // The host ends; started again, its lid offers the game, and it opens where it was.
+    netzspiel::beende();
+    ASSERT_TRUE(bis([&] { return bot.gast.zustand() == net::GastZustand::getrennt; }, 200));
+    ASSERT_TRUE(backToMenu());
+    ASSERT_TRUE(weiterspielenAngeboten());
+    const logic::SpielStand gespeichert = spielstand::lade()->spiel;
+    const Pixel weiter = menuFieldPixel(weiterspielenFlaeche);
+    ::testing::internal::CaptureStdout();
+    clickPixel(weiter.x, weiter.y);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), zeile + "\n");
+    ASSERT_TRUE(netzspiel::gastgeber());
+    EXPECT_TRUE(spiel->getSpielStand() == gespeichert);
+    EXPECT_TRUE(computerFarben[logic::BLAU]);
+    ASSERT_TRUE(bisZurueck([&] {
+        bot.takt();
+        return bot.gast.zustand() == net::GastZustand::verbunden && netzspiel::sitze()->verbunden[logic::GRUEN];
+    }));
+    EXPECT_EQ(bot.gast.maschine(), 1);
+    // The game goes on: green, on turn, rolls at its machine, and every machine shows it.
+    ASSERT_TRUE(bis([&] {
+        return bot.spiegel.partie().letztesErgebnis() != nullptr && szeneRuht() && !netzspiel::wartet();
+    }, 2000));
+    EXPECT_EQ(bot.abgelehnt, 0);
+    EXPECT_EQ(net::standNummer(*spiel, offeneAugen(), bot.spiegel.partie().sitze()),
+              bot.spiegel.partie().standNummer());
+}
+
+// A joining machine keeps the game with host, port, code and its seat token: the host that
+// comes back after a crash finds it again, and so does "Weiterspielen" after it has ended.
+TEST_F(Netz, AJoiningShellsSaveFindsTheHostAgainWithItsToken) {
+    std::string fehler;
+    const std::string code = "K7QM2-XHR9P";
+    auto host = net::Gastgeber::oeffne(0, code, 17, fehler, "127.0.0.1");
+    ASSERT_TRUE(host);
+    const unsigned short port = host->port();
+    ohneSpielstand();
+    kleinesFenster();  // states, never pixels
+    const int willkommen = netzspiel::uebernahmen();
+    ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", port, code));
+    const auto takt = [&] {
+        host->takt();
+        host->eigene().clear();
+    };
+    ASSERT_TRUE(framesUntil([&] { takt(); return netzspiel::sitze() != nullptr && netzspiel::uebernahmen() > willkommen; }, 200));
+    const Pixel blau = menuFieldPixel(logic::BLAU);
+    clickPixel(blau.x, blau.y);
+    ASSERT_TRUE(framesUntil([&] { takt(); return host->tisch().partie().sitze().maschine[logic::BLAU] == 1; }, 200));
+    host->anfrage({{"art", "nimm"}, {"farbe", logic::GRUEN}});
+    host->anfrage({{"art", "start"}});
+    // Green, the host's, plays its first turn; blue waits at this machine.
+    ASSERT_TRUE(framesUntil([&] {
+        takt();
+        const net::Partie& p = host->tisch().partie();
+        if (p.amZug() == logic::GRUEN && !p.fertig())
+            host->anfrage(p.offeneAugen() == 0
+                              ? json{{"art", "wuerfeln"}, {"farbe", logic::GRUEN}}
+                              : json{{"art", "waehle"}, {"farbe", logic::GRUEN}, {"figur", p.kandidaten().front()}});
+        return p.amZug() == logic::BLAU && leertasteWuerfelt();
+    }, 5000));
+    auto netz = gespeichertesNetz();
+    ASSERT_TRUE(netz.has_value());
+    EXPECT_FALSE(netz->gastgeber);
+    EXPECT_EQ(netz->host, "127.0.0.1");
+    EXPECT_EQ(netz->port, port);
+    EXPECT_EQ(netz->code, "K7QM2XHR9P");
+    EXPECT_EQ(netz->platz, host->tisch().plaetze().at(0));
+    EXPECT_TRUE(spielstand::lade()->spiel == spiel->getSpielStand());
+
+    // The host crashes and comes back with its game and tokens, on the same port.
+    const logic::SpielStand stand = host->tisch().partie().spiel().getSpielStand();
+    const net::Sitze sitze = host->tisch().partie().sitze();
+    const std::vector<std::string> plaetze = host->tisch().plaetze();
+    host.reset();
+    ASSERT_TRUE(framesUntil([] { return zeigt("Der Gastgeber ist nicht verbunden"); }, 200));
+    host = net::Gastgeber::oeffne(port, code, 18, fehler, "127.0.0.1");
+    ASSERT_TRUE(host) << fehler;
+    ASSERT_TRUE(host->fahreFort(stand, sitze, plaetze));
+    const auto zurueck = [&] {
+        takt();
+        const net::Partie& p = host->tisch().partie();
+        return p.sitze().verbunden[logic::BLAU] && !netzspiel::wartet() && szeneRuht() &&
+               net::standNummer(*spiel, offeneAugen(), p.sitze()) == p.standNummer();
+    };
+    ASSERT_TRUE(bisZurueck(zurueck));
+    EXPECT_EQ(host->tisch().plaetze(), plaetze);
+
+    // This machine ends; "Weiterspielen" greets the host again with the token of its save.
+    netzspiel::beende();
+    ASSERT_TRUE(framesUntil([&] { takt(); return !host->tisch().partie().sitze().verbunden[logic::BLAU]; }, 200));
+    ASSERT_TRUE(backToMenu());
+    ASSERT_TRUE(weiterspielenAngeboten());
+    const Pixel weiter = menuFieldPixel(weiterspielenFlaeche);
+    clickPixel(weiter.x, weiter.y);
+    ASSERT_TRUE(bisZurueck(zurueck));
+    EXPECT_EQ(host->tisch().plaetze(), plaetze);  // its old seat, no new machine
+    EXPECT_TRUE(netzspiel::spieltHier(logic::BLAU));
+    ASSERT_TRUE(framesUntil([&] { takt(); return leertasteWuerfelt(); }, 500));
+    press(' ');
+    const std::uint64_t vorher = host->tisch().ereignisNummer();
+    ASSERT_TRUE(framesUntil([&] { takt(); return host->tisch().ereignisNummer() > vorher; }, 200));
+
+    // A host that does not know the token refuses it: this machine goes back to the lid
+    // and keeps its save for another try.
+    ASSERT_TRUE(bisZurueck([&] { takt(); return szeneRuht() && !netzspiel::wartet(); }));
+    host.reset();
+    host = net::Gastgeber::oeffne(port, code, 19, fehler, "127.0.0.1");
+    ASSERT_TRUE(host) << fehler;
+    ASSERT_TRUE(host->fahreFort(stand, sitze, {"ANDERESZEICHEN00"}));
+    ASSERT_TRUE(bisZurueck([&] { takt(); return !netzspiel::aktiv() && inMenu(); }));
+    EXPECT_TRUE(zeigt("Netzspiel abgelehnt: Das Spiel hat schon begonnen"));
+    EXPECT_TRUE(weiterspielenAngeboten());
+    EXPECT_EQ(gespeichertesNetz()->platz, plaetze.at(0));
 }
 
 TEST_F(Netz, AJoinWithAWrongCodeSaysSoAndTheLidStaysUsable) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,50 @@ TEST(NetzTisch, MachinesThatLeaveTheLidAreForgottenAndTheirNumbersServeAgain) {
     }
     for (int m = 1; m <= net::gaesteGrenze; ++m) EXPECT_EQ(g.begruesse(), m);
     EXPECT_EQ(g.tisch.begruesse({{"art", "hallo"}, {"code", "K7QM2-XHR9P"}}).grund, "Das Spiel ist voll");
+}
+
+// The host's save taken up again: only seats that name the game's colours and tokens it
+// knows; then every joining machine is gone until its token brings it back to its colours.
+TEST(NetzTisch, AGameFromTheHostsSaveWaitsForItsMachinesAndTheirTokens) {
+    logic::SpielStand stand;
+    stand.spieler = {logic::SpielerStand{logic::GRUEN, {0, 1, 20, 3}, {0, 1, 2, 3}},
+                     logic::SpielerStand{logic::ORANGE, {0, 1, 2, 3}, {0, 1, 2, 3}}};
+    stand.aktiverSpieler = 1;
+    net::Sitze sitze;
+    sitze.maschine = {0, net::keineMaschine, 2, net::keineMaschine};
+    const std::vector<std::string> plaetze = {"ERSTESZEICHEN000", "ZWEITESZEICHEN00"};
+    const auto mit = [&](const std::function<void(net::Sitze&)>& aendere) {
+        net::Sitze s = sitze;
+        aendere(s);
+        return s;
+    };
+    const struct {
+        const char* fall;
+        net::Sitze sitze;
+        std::vector<std::string> plaetze;
+    } falsch[] = {
+        {"a colour without a seat", mit([](net::Sitze& s) { s.maschine[logic::ORANGE] = net::keineMaschine; }), plaetze},
+        {"a seat for a colour not in the game", mit([](net::Sitze& s) { s.maschine[logic::BLAU] = 1; }), plaetze},
+        {"a machine without a token", sitze, {"ERSTESZEICHEN000"}},
+    };
+    for (const auto& f : falsch) {
+        Gedeck g;
+        EXPECT_FALSE(g.tisch.fahreFort(stand, f.sitze, f.plaetze)) << f.fall;
+        EXPECT_FALSE(g.tisch.partie().gestartet()) << f.fall;
+    }
+    Gedeck g;
+    ASSERT_TRUE(g.tisch.fahreFort(stand, sitze, plaetze));
+    EXPECT_FALSE(g.tisch.fahreFort(stand, sitze, plaetze));  // once, before anyone comes
+    EXPECT_TRUE(g.tisch.partie().spiel().getSpielStand() == stand);
+    EXPECT_EQ(g.tisch.partie().amZug(), logic::ORANGE);
+    EXPECT_EQ(g.tisch.partie().sitze().verbunden, (std::array<bool, 4>{true, false, false, false}));
+    EXPECT_EQ(g.tisch.plaetze(), plaetze);
+    EXPECT_EQ(g.frage(0, {{"art", "wuerfeln"}, {"farbe", logic::ORANGE}}),
+              "Diese Farbe spielt eine andere Maschine");
+    EXPECT_EQ(g.begruesse(), net::keineMaschine);  // the game runs: no new machine
+    EXPECT_EQ(g.begruesse("ZWEITESZEICHEN00"), 2);
+    EXPECT_TRUE(g.tisch.partie().sitze().verbunden[logic::ORANGE]);
+    EXPECT_EQ(g.frage(2, {{"art", "wuerfeln"}, {"farbe", logic::ORANGE}}), "");
 }
 
 // A host's events as one joining machine gets them, after its welcome's whole state.

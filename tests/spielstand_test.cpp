@@ -114,6 +114,61 @@ TEST_F(SpielstandDatei, EveryComputersLevelComesBack) {
     EXPECT_FALSE(anders == stand);
 }
 
+spielstand::Netz hostNetz() {
+    spielstand::Netz n;
+    n.port = 47800;
+    n.code = "K7QM2-XHR9P";
+    n.plaetze = {"3KQ9XHR2M7PZ4TWA", "Q8ZZ0M1N2P3R4S5T"};
+    n.maschine = {0, -1, 2, -1};
+    return n;
+}
+
+spielstand::Netz gastNetz() {
+    spielstand::Netz n;
+    n.gastgeber = false;
+    n.host = "192.168.1.5";
+    n.port = 47800;
+    n.code = "K7QM2XHR9P";
+    n.platz = "3KQ9XHR2M7PZ4TWA";
+    return n;
+}
+
+// Both sides of a network game come back with what they need to find each other again;
+// a game at one desk has no network part.
+TEST_F(SpielstandDatei, ANetworkGameComesBackWithItsPortCodeAndSeats) {
+    for (const spielstand::Netz& netz : {hostNetz(), gastNetz()}) {
+        SCOPED_TRACE(netz.gastgeber ? "host" : "joining machine");
+        spielstand::Stand stand = beispiel();
+        stand.netz = netz;
+        ASSERT_TRUE(spielstand::speichere(stand));
+        const auto gelesen = spielstand::lade();
+        ASSERT_TRUE(gelesen.has_value());
+        ASSERT_TRUE(gelesen->netz.has_value());
+        EXPECT_EQ(*gelesen, stand);
+        const json dok = json::parse(liesText(datei()));
+        EXPECT_EQ(dok["version"], 2);
+        EXPECT_EQ(dok["netz"]["port"], 47800);
+        EXPECT_EQ(dok["netz"]["rolle"], netz.gastgeber ? "gastgeber" : "gast");
+    }
+    const json host = json::parse(spielstand::alsJson([] {
+        spielstand::Stand s = beispiel();
+        s.netz = hostNetz();
+        return s;
+    }()))["netz"];
+    EXPECT_EQ(host["maschinen"], json({{"GRUEN", 0}, {"ORANGE", 2}}));
+    EXPECT_EQ(host["plaetze"][1], "Q8ZZ0M1N2P3R4S5T");
+    EXPECT_FALSE(host.contains("host"));
+    ASSERT_TRUE(spielstand::speichere(beispiel()));
+    EXPECT_FALSE(spielstand::lade()->netz.has_value());
+    EXPECT_FALSE(json::parse(liesText(datei())).contains("netz"));
+    spielstand::Stand anders = beispiel();
+    anders.netz = hostNetz();
+    spielstand::Stand zweiter = anders;
+    zweiter.netz->plaetze[0] = "ANDERESZEICHEN00";
+    EXPECT_FALSE(anders == zweiter);
+    EXPECT_FALSE(anders == beispiel());
+}
+
 // A save from before the levels: its computers play at the strongest, a "stufe" in it is
 // not read, and the next save is written as version 2.
 TEST_F(SpielstandDatei, AVersion1SaveLoadsWithItsComputersStrong) {
@@ -169,6 +224,17 @@ struct Kaputt {
 
 const char* const fehlendesFeld = "Im Spielstand fehlt ein Feld oder hat die falsche Art.";
 
+// The valid save with a host's or a joining machine's network part, then spoiled.
+std::string imNetz(bool gastgeber, const std::function<void(json&)>& aendere) {
+    spielstand::Stand stand = beispiel();
+    stand.netz = gastgeber ? hostNetz() : gastNetz();
+    json dok = json::parse(spielstand::alsJson(stand));
+    aendere(dok["netz"]);
+    return dok.dump();
+}
+
+const char* const unmoeglichesNetz = "Das Netzspiel des Spielstands ist nicht moeglich.";
+
 std::vector<Kaputt> kaputteTexte() {
     const std::string ganz = gueltig().dump();
     return {
@@ -219,6 +285,36 @@ std::vector<Kaputt> kaputteTexte() {
          "Zwei Figuren stehen auf demselben Feld der Bahn."},
         {"a winner who has not finished", verdorben([](json& d) { d["rangliste"] = {"GRUEN"}; }),
          "Die Rangliste des Spielstands ist nicht moeglich."},
+        {"network part not an object", verdorben([](json& d) { d["netz"] = "gastgeber"; }),
+         fehlendesFeld},
+        {"unknown role", imNetz(true, [](json& n) { n["rolle"] = "zuschauer"; }), unmoeglichesNetz},
+        {"port 0", imNetz(true, [](json& n) { n["port"] = 0; }), unmoeglichesNetz},
+        {"port beyond 65535", imNetz(false, [](json& n) { n["port"] = 65536; }), unmoeglichesNetz},
+        {"port as text", imNetz(true, [](json& n) { n["port"] = "47800"; }), fehlendesFeld},
+        {"a seat token too long",
+         imNetz(true, [](json& n) { n["plaetze"][0] = std::string(65, 'A'); }), unmoeglichesNetz},
+        {"a seat token as a number", imNetz(true, [](json& n) { n["plaetze"][0] = 7; }),
+         fehlendesFeld},
+        {"an empty seat token", imNetz(false, [](json& n) { n["platz"] = ""; }), unmoeglichesNetz},
+        {"a joining machine without its token", imNetz(false, [](json& n) { n.erase("platz"); }),
+         fehlendesFeld},
+        {"a code with a path in it", imNetz(true, [](json& n) { n["code"] = "../../etc/passwd"; }),
+         unmoeglichesNetz},
+        {"a host name with a command in it",
+         imNetz(false, [](json& n) { n["host"] = "localhost; rm -rf ~"; }), unmoeglichesNetz},
+        {"seventeen joining machines",
+         imNetz(true, [](json& n) { n["plaetze"] = std::vector<std::string>(17, "A"); }),
+         unmoeglichesNetz},
+        {"a colour without its machine", imNetz(true, [](json& n) { n["maschinen"].erase("GRUEN"); }),
+         unmoeglichesNetz},
+        {"a machine for a colour not in the game",
+         imNetz(true, [](json& n) { n["maschinen"]["BLAU"] = 1; }), unmoeglichesNetz},
+        {"a machine without a token", imNetz(true, [](json& n) { n["maschinen"]["GRUEN"] = 3; }),
+         unmoeglichesNetz},
+        {"a machine below the host", imNetz(true, [](json& n) { n["maschinen"]["GRUEN"] = -1; }),
+         unmoeglichesNetz},
+        {"machines as a list", imNetz(true, [](json& n) { n["maschinen"] = {0, 2}; }),
+         fehlendesFeld},
     };
 }
 

@@ -36,13 +36,13 @@ pid_t startChild(const char* program, char* const argv[], int keepFd) {
     _exit(127);
 }
 
-std::string startXvfb() {
+std::string startXvfb(std::string screen = "1280x1024x24") {
     int fds[2];
     if (pipe(fds) != 0) return "";
     std::string fd = std::to_string(fds[1]);
     char* const argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
                           const_cast<char*>("-screen"), const_cast<char*>("0"),
-                          const_cast<char*>("1280x1024x24"), const_cast<char*>("-nolisten"),
+                          screen.data(), const_cast<char*>("-nolisten"),
                           const_cast<char*>("tcp"), nullptr};
     const pid_t pid = startChild("Xvfb", argv, fds[1]);
     close(fds[1]);
@@ -77,6 +77,10 @@ bool startOwnDisplay() {
     if (display.empty()) return false;
     setenv("DISPLAY", display.c_str(), 1);
     return true;
+}
+
+std::string startSeparateDisplay(const std::string& screen) {
+    return startXvfb(screen);
 }
 
 bool startOwnDisplayWithWindowManager() {

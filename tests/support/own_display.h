@@ -10,6 +10,11 @@ namespace testsupport {
 // window is opened. False if it does not come up.
 bool startOwnDisplay();
 
+// One more X server of this process's own, of the given screen size ("320x320x24"), for a
+// program this test starts: its name (":7"), empty if it does not come up. DISPLAY is left
+// alone.
+std::string startSeparateDisplay(const std::string& screen);
+
 // The same, with a window manager (openbox) that manages its windows like a desktop's;
 // false if either does not come up.
 bool startOwnDisplayWithWindowManager();

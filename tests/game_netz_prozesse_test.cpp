@@ -1,0 +1,326 @@
+// Whole programs in one network game on the loopback address: a host and two joining
+// machines, each with a state folder and an X server of its own, the host's die seeded.
+// Each program writes the events its scene has played into the protocol that
+// BRETTSPIEL_NETZPROTOKOLL names; the test reads them and presses the space bar on the
+// display of the machine whose colour is on turn, as its player would. Small windows and fast
+// play keep the drawing cheap. Runs from the build directory, where the program and its
+// pictures are.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/einstellungen.h"
+#include "app/shell.h"
+#include "app/spielstand.h"
+#include "gtest/gtest.h"
+#include "logic/exceptions.h"
+#include "tests/support/own_display.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace std::chrono_literals;
+using Uhr = std::chrono::steady_clock;
+
+constexpr int seite = 200;  // the windows' size: nothing here looks at their pixels
+constexpr const char* hostSaat = "111";  // a short game: some 210 requests
+
+struct Punkt {
+    int x, y;
+};
+
+// The middle of a lid field in the window: the 600-pixel layout, measured from the centre.
+Punkt feldMitte(int feld) {
+    const int* f = klickbareFlaechen[feld];
+    const int mitte = seite / 2;
+    return {mitte + (f[0] + f[2]) * seite / 1200, mitte + (f[1] + f[3]) * seite / 1200};
+}
+
+std::string liesText(const fs::path& datei) {
+    std::ifstream in(datei, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool warteBis(const std::function<bool()>& erfuellt, std::chrono::seconds frist) {
+    for (const auto bis = Uhr::now() + frist; Uhr::now() < bis;) {
+        if (erfuellt()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return erfuellt();
+}
+
+// One machine: build/brettspiel with its own state folder and X server, started again in
+// the same ones after a kill.
+struct Maschine {
+    std::string name;
+    testsupport::TempFolder ordner{"brettspiel-netz"};
+    std::string anzeige = testsupport::startSeparateDisplay("240x240x24");
+    pid_t pid = -1;
+    std::vector<json> zeilen;  // the protocol so far
+    std::size_t gelesen = 0;   // its bytes read
+    Uhr::time_point letzteTaste{};
+
+    explicit Maschine(std::string n) : name(std::move(n)) {
+        // Fast play, kept in the settings as a player's f would keep it.
+        setenv("XDG_CONFIG_HOME", ordner.path().c_str(), 1);
+        einstellungen::Werte w;
+        w.schnellSpiel = true;
+        einstellungen::speichere(w);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    Maschine(const Maschine&) = delete;
+    Maschine& operator=(const Maschine&) = delete;
+    ~Maschine() { toete(); }
+
+    fs::path log() const { return ordner.path() / (name + ".log"); }
+    std::string ausgabe() const { return liesText(log()); }
+
+    void starte(const std::vector<std::string>& optionen, bool gesaet) {
+        const fs::path programm = fs::absolute("brettspiel");
+        pid = fork();
+        if (pid != 0) return;
+        setenv("XDG_STATE_HOME", ordner.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", ordner.path().c_str(), 1);
+        setenv("DISPLAY", anzeige.c_str(), 1);
+        setenv("BRETTSPIEL_NETZPROTOKOLL", (ordner.path() / "protokoll").c_str(), 1);
+        setenv("LP_NUM_THREADS", "0", 1);  // a small window draws no faster with helper threads
+        setenv("BRETTSPIEL_TEST_SCHNELL", "30", 1);
+        if (gesaet) setenv("BRETTSPIEL_SAAT", hostSaat, 1);
+        std::freopen(log().c_str(), "a", stdout);
+        std::freopen(log().c_str(), "a", stderr);
+        std::vector<std::string> argumente = {name, "--ohne-ton", "-geometry",
+                                              std::to_string(seite) + "x" + std::to_string(seite) + "+0+0"};
+        argumente.insert(argumente.end(), optionen.begin(), optionen.end());
+        std::vector<char*> argv;
+        for (std::string& a : argumente) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(programm.c_str(), argv.data());
+        std::_Exit(127);
+    }
+    void toete() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    void xdotool(const std::string& befehl) const {
+        std::system(("DISPLAY=" + anzeige + " xdotool " + befehl + " >/dev/null 2>&1").c_str());
+    }
+    void taste(const char* t) const {
+        xdotool(std::string("search --classname '^brettspiel$' key --window %1 ") + t);
+    }
+    void klicke(int feld) const {
+        const Punkt p = feldMitte(feld);
+        xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+    }
+    // The protocol's new lines; a line still being written waits for the next call.
+    const std::vector<json>& lies() {
+        const std::string text = liesText(ordner.path() / "protokoll");
+        for (std::size_t ende; (ende = text.find('\n', gelesen)) != std::string::npos; gelesen = ende + 1)
+            zeilen.push_back(json::parse(text.substr(gelesen, ende - gelesen)));
+        return zeilen;
+    }
+    const json& letzte() {
+        static const json keine = {{"nummer", 0}};
+        return lies().empty() ? keine : zeilen.back();
+    }
+    bool begonnen() { return letzte().contains("spiel"); }
+    // Presses the key at most every quarter second: one that comes while the scene moves
+    // waits for nothing and is dropped, so it is pressed again.
+    void drueckeBald(const char* t) {
+        if (Uhr::now() - letzteTaste < 250ms) return;
+        letzteTaste = Uhr::now();
+        taste(t);
+    }
+    // From the rules the program starts over to the lid, then the field: again until the
+    // protocol shows what it did (a key or click during the flight is dropped). A click that
+    // counted is seen within a few frames; the wait after it is long, since a second click
+    // on a colour would give it back.
+    bool amDeckel(int feld, const std::function<bool()>& getan) {
+        for (int versuch = 0; versuch < 20; ++versuch) {
+            taste("m");
+            if (warteBis(getan, 1s)) return true;
+            klicke(feld);
+            if (warteBis(getan, 5s)) return true;
+        }
+        return false;
+    }
+};
+
+std::string bericht(Maschine& m) {
+    return m.name + " printed:\n" + m.ausgabe() + "\nlast protocol line: " + m.letzte().dump();
+}
+
+const char* const farbNamen[] = {"GRUEN", "BLAU"};
+
+// The game of three machines: green at the first joining machine, blue at the second, the
+// host watching; Start on the host once both have taken their colours.
+struct Runde {
+    Maschine host{"host"}, gruen{"gruen"}, blau{"blau"};
+    std::string offen;  // the host's line
+
+    ::testing::AssertionResult eroeffne() {
+        host.starte({"--eroeffnen=0"}, true);
+        if (!warteBis([&] { return host.ausgabe().find('\n') != std::string::npos; }, 60s))
+            return ::testing::AssertionFailure() << bericht(host);
+        offen = host.ausgabe().substr(0, host.ausgabe().find('\n'));
+        const std::size_t p = offen.find("Port "), c = offen.find(", Code ");
+        if (offen.rfind("Netzspiel offen: Port ", 0) != 0 || c == std::string::npos)
+            return ::testing::AssertionFailure() << offen;
+        const std::string port = offen.substr(p + 5, c - p - 5), code = offen.substr(c + 7);
+        Maschine* gaeste[] = {&gruen, &blau};
+        for (int f = 0; f < 2; ++f) {
+            gaeste[f]->starte({"--beitreten=127.0.0.1:" + port, "--code=" + code}, false);
+            const auto sitzt = [&, f] {
+                const json& z = host.letzte();
+                return z.contains("maschine") && z["maschine"][f] == f + 1;
+            };
+            if (!gaeste[f]->amDeckel(f, sitzt))
+                return ::testing::AssertionFailure() << farbNamen[f] << " not taken\n" << bericht(*gaeste[f]);
+        }
+        if (!host.amDeckel(4, [&] { return host.begonnen(); }))
+            return ::testing::AssertionFailure() << "not started\n" << bericht(host);
+        return ::testing::AssertionSuccess();
+    }
+
+    Maschine& halter(const std::string& farbe) { return farbe == "GRUEN" ? gruen : blau; }
+
+    // The space bar of the machine whose colour is on turn, once every machine shows the
+    // host's latest event; until the condition holds, false after the time limit.
+    bool spieleBis(const std::function<bool()>& genug, std::chrono::seconds frist) {
+        for (const auto bis = Uhr::now() + frist; Uhr::now() < bis;) {
+            if (genug()) return true;
+            const json& h = host.letzte();
+            if (h.contains("spiel") && h["spiel"]["rangliste"].size() < 2 && alleBeimEreignis())
+                halter(h["spiel"]["amZug"]).drueckeBald("space");
+            std::this_thread::sleep_for(40ms);
+        }
+        return genug();
+    }
+    bool alleBeimEreignis() {
+        const json& h = host.letzte();
+        return gruen.letzte()["nummer"] == h["nummer"] && blau.letzte()["nummer"] == h["nummer"];
+    }
+    bool alleBeim(const json& zeile) {
+        for (Maschine* m : {&host, &gruen, &blau})
+            if (m->letzte() != zeile) return false;
+        return true;
+    }
+    // Events with moves since the host's line index; the count of those each colour made.
+    int zuegeSeit(std::size_t ab, const std::string& farbe) {
+        int zuege = 0;
+        const auto& z = host.lies();
+        for (std::size_t i = std::max<std::size_t>(ab, 1); i < z.size(); ++i)
+            if (z[i].contains("spiel") && z[i - 1].contains("spiel") && z[i - 1]["spiel"]["amZug"] == farbe &&
+                z[i]["spiel"] != z[i - 1]["spiel"])
+                ++zuege;
+        return zuege;
+    }
+};
+
+bool bereit() {
+    return std::system("command -v xdotool >/dev/null 2>&1") == 0 && fs::exists("brettspiel");
+}
+
+TEST(NetzProgramme, AHostAndTwoJoiningProgramsPlayOneSeededGameToTheRanking) {
+    if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
+    Runde r;
+    ASSERT_TRUE(r.eroeffne());
+    const auto fertig = [&] {
+        const json& h = r.host.letzte();
+        return h.contains("spiel") && h["spiel"]["rangliste"].size() == 2 && r.alleBeim(h);
+    };
+    ASSERT_TRUE(r.spieleBis(fertig, 600s)) << bericht(r.host) << "\n" << bericht(r.gruen) << "\n" << bericht(r.blau);
+    // Every machine showed every event of the game, each with the same state after it.
+    const auto spielZeilen = [](Maschine& m) {
+        std::vector<json> z;
+        for (const json& zeile : m.lies())
+            if (zeile.contains("spiel")) z.push_back(zeile);
+        return z;
+    };
+    const std::vector<json> beimHost = spielZeilen(r.host);
+    EXPECT_GT(beimHost.size(), 40u);
+    EXPECT_EQ(spielZeilen(r.gruen), beimHost);
+    EXPECT_EQ(spielZeilen(r.blau), beimHost);
+    // A game that is over leaves no save on any machine.
+    for (Maschine* m : {&r.host, &r.gruen, &r.blau})
+        EXPECT_TRUE(warteBis([&] { return !fs::exists(m->ordner.path() / "brettspiel" / "spielstand.json"); }, 10s))
+            << m->name;
+}
+
+std::optional<spielstand::Stand> saveVon(Maschine& m) {
+    try {
+        return spielstand::ausJson(liesText(m.ordner.path() / "brettspiel" / "spielstand.json"));
+    } catch (const gameException&) {
+        return std::nullopt;
+    }
+}
+
+// Both colours have played three times since the host's line index, and every machine shows the same.
+::testing::AssertionResult gehtWeiter(Runde& r, std::size_t ab) {
+    const auto weiter = [&] {
+        const json& h = r.host.letzte();
+        return r.zuegeSeit(ab, "GRUEN") >= 3 && r.zuegeSeit(ab, "BLAU") >= 3 && r.alleBeim(h);
+    };
+    if (r.spieleBis(weiter, 120s)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << bericht(r.host) << "\n" << bericht(r.gruen) << "\n" << bericht(r.blau);
+}
+
+TEST(NetzProgramme, AKilledJoiningProgramAndAKilledHostComeBackThroughWeiterspielen) {
+    if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
+    Runde r;
+    ASSERT_TRUE(r.eroeffne());
+    ASSERT_TRUE(gehtWeiter(r, 0));
+
+    // Blue's program is killed mid-game; started again, its lid offers the game, and
+    // "Weiterspielen" greets the host with the seat token of its save.
+    const auto blauSave = saveVon(r.blau);
+    ASSERT_TRUE(blauSave.has_value() && blauSave->netz.has_value());
+    EXPECT_FALSE(blauSave->netz->gastgeber);
+    EXPECT_FALSE(blauSave->netz->platz.empty());
+    r.blau.toete();
+    const std::size_t blauVorher = r.blau.lies().size();
+    r.blau.starte({}, false);
+    ASSERT_TRUE(r.blau.amDeckel(weiterspielenFlaeche, [&] { return r.blau.lies().size() > blauVorher && r.blau.begonnen(); }))
+        << bericht(r.blau);
+    ASSERT_TRUE(gehtWeiter(r, r.host.lies().size()));
+
+    // The host is killed while the machines ask for a choice its save cannot know; started
+    // again, "Weiterspielen" opens the same port with the same code, and both joining
+    // programs, trying all the while, come back and take its game.
+    ASSERT_TRUE(r.spieleBis([&] { return r.host.letzte().value("augen", 0) > 0 && r.alleBeimEreignis(); }, 120s))
+        << bericht(r.host);
+    const auto hostSave = saveVon(r.host);
+    ASSERT_TRUE(hostSave.has_value() && hostSave->netz.has_value());
+    EXPECT_TRUE(hostSave->netz->gastgeber);
+    r.host.toete();
+    const std::size_t hostVorher = r.host.lies().size();
+    r.host.starte({}, true);
+    const auto zweiteZeile = [&] {
+        const std::string a = r.host.ausgabe();
+        const std::size_t erste = a.find('\n');
+        return a.find('\n', erste + 1) != std::string::npos;
+    };
+    ASSERT_TRUE(r.host.amDeckel(weiterspielenFlaeche, zweiteZeile)) << bericht(r.host);
+    const std::string ausgabe = r.host.ausgabe();
+    EXPECT_EQ(ausgabe.substr(0, 2 * (r.offen.size() + 1)), r.offen + "\n" + r.offen + "\n");
+    ASSERT_TRUE(gehtWeiter(r, hostVorher));
+    for (Maschine* m : {&r.host, &r.gruen, &r.blau})
+        EXPECT_EQ(m->ausgabe().find("Spielstand"), std::string::npos) << bericht(*m);
+}
+
+}  // namespace
