@@ -134,9 +134,10 @@ struct Maschine {
             zeilen.push_back(json::parse(text.substr(gelesen, ende - gelesen)));
         return zeilen;
     }
-    const json& letzte() {
-        static const json keine = {{"nummer", 0}};
-        return lies().empty() ? keine : zeilen.back();
+    // A copy: the next read may move the lines, and a reference into them would dangle.
+    json letzte() {
+        const std::vector<json>& z = lies();
+        return z.empty() ? json{{"nummer", 0}} : z.back();
     }
     bool begonnen() { return letzte().contains("spiel"); }
     // Presses the key at most every quarter second: one that comes while the scene moves
