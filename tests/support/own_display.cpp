@@ -36,6 +36,8 @@ pid_t startChild(const char* program, char* const argv[], int keepFd) {
     _exit(127);
 }
 
+// -noreset: when its last client goes (a program the test kills), the server would reset, and
+// a program started again at that moment could not open the display.
 std::string startXvfb(std::string screen = "1280x1024x24") {
     int fds[2];
     if (pipe(fds) != 0) return "";
@@ -43,7 +45,7 @@ std::string startXvfb(std::string screen = "1280x1024x24") {
     char* const argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), fd.data(),
                           const_cast<char*>("-screen"), const_cast<char*>("0"),
                           screen.data(), const_cast<char*>("-nolisten"),
-                          const_cast<char*>("tcp"), nullptr};
+                          const_cast<char*>("tcp"), const_cast<char*>("-noreset"), nullptr};
     const pid_t pid = startChild("Xvfb", argv, fds[1]);
     close(fds[1]);
     std::string number;
