@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/fokus.h"
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"

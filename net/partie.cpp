@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "app/spielstand.h"
 #include "logic/exceptions.h"
 #include "scene/board.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,8 @@ std::optional<spielstand::Netz> gespeichertesNetz() {
 class Netz : public ::testing::Test {
 protected:
     void SetUp() override {
+        // These games are judged by their states alone: fast play draws one frame in 25.
+        setenv("BRETTSPIEL_TEST_SCHNELL", "25", 1);
         startProgram();
         schnellSpiel = true;
         ASSERT_TRUE(backToMenu());
