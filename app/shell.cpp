@@ -65,7 +65,7 @@ const int fremdeSpielstandFlaeche[4] = {-145, -140, 145, -98};
 const char* const fremderSpielstandText =
     N_("Ein anderes Fenster spielt schon;\ndieses Spiel wird nicht gespeichert");
 
-// Tests of several whole programs play whole games and pay for every frame drawn: for
+// Tests that play whole network games pay for every frame drawn and judge only states: for
 // them alone, BRETTSPIEL_TEST_SCHNELL sets the frames per drawn frame of fast play (up to 100).
 int testSchnellFrames() {
     static const int frames = [] {
