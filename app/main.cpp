@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
     }
     try {
         spiel = new logic::Spiel();
-        if (!netzspiel::starte(netz)) return 1;
-        netzdeckel::uebernimmAufruf(netz);
         spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
+        if (!netzspiel::starte(netz, gespeicherterStand ? &*gespeicherterStand : nullptr)) return 1;
+        netzdeckel::uebernimmAufruf(netz);
         uebernimmEinstellungen();
         if (!ohneTon) ton::oeffne();
         try {

@@ -184,11 +184,21 @@ void vergleiche() {
     }
 }
 
+// The save is of a joining machine in the game the command line joins: the same host, port
+// and code.
+bool imGespeichertenSpiel(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert) {
+    if (gespeichert == nullptr || !gespeichert->netz) return false;
+    const spielstand::Netz& n = *gespeichert->netz;
+    return !n.gastgeber && n.host == aufruf.host && n.port == aufruf.port &&
+           n.code == net::normiereCode(aufruf.code);
+}
+
 }  // namespace
 
-bool starte(const NetzAufruf& aufruf) {
+bool starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert) {
     if (const char* saat = std::getenv("BRETTSPIEL_SAAT"))
         dice::setzeSaat(static_cast<std::uint32_t>(std::strtoul(saat, nullptr, 10)));
+    if (aufruf.beitreten && imGespeichertenSpiel(aufruf, gespeichert)) return fahreFort(*gespeichert);
     if (aufruf.beitreten) return trittBei(aufruf.host, aufruf.port, aufruf.code);
     if (!aufruf.eroeffnen) return true;
     std::string zeile;

@@ -26,9 +26,11 @@ bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
 bool trittBei(const std::string& host, unsigned short port, const std::string& code,
               const std::string& platz = "");
 // The network game the command line asks for: the host's line on standard output, a failure
-// on standard error. False if the port cannot be opened. BRETTSPIEL_SAAT, when set, seeds
-// the die (of the host: the game's), so that a test plays the same game every time.
-bool starte(const NetzAufruf& aufruf);
+// on standard error. False if the port cannot be opened. A join to the game of this
+// machine's save (gespeichert, when given) greets the host with the saved seat token, as
+// "Weiterspielen" does. BRETTSPIEL_SAAT, when set, seeds the die (of the host: the game's),
+// so that a test plays the same game every time.
+bool starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert = nullptr);
 // Takes up the network game of a save: the host opens its port again with the same code
 // and seats, a joining machine greets the host again with its seat token. False, with the
 // reason on standard error and in the corner, when the port cannot be opened or the seats

@@ -70,6 +70,7 @@ struct Maschine {
     testsupport::TempFolder ordner{"brettspiel-netz"};
     std::string anzeige = testsupport::startSeparateDisplay("240x240x24");
     pid_t pid = -1;
+    std::vector<std::string> aufruf;  // the options of the last start
     std::vector<json> zeilen;  // the protocol so far
     std::size_t gelesen = 0;   // its bytes read
     Uhr::time_point letzteTaste{};
@@ -91,6 +92,7 @@ struct Maschine {
 
     void starte(const std::vector<std::string>& optionen, bool gesaet) {
         const fs::path programm = fs::absolute("brettspiel");
+        aufruf = optionen;
         pid = fork();
         if (pid != 0) return;
         setenv("XDG_STATE_HOME", ordner.path().c_str(), 1);
@@ -281,11 +283,21 @@ std::optional<spielstand::Stand> saveVon(Maschine& m) {
     return ::testing::AssertionFailure() << bericht(r.host) << "\n" << bericht(r.gruen) << "\n" << bericht(r.blau);
 }
 
-TEST(NetzProgramme, AKilledJoiningProgramAndAKilledHostComeBackThroughWeiterspielen) {
+TEST(NetzProgramme, KilledProgramsComeBackThroughWeiterspielenOrTheirOwnCommandLine) {
     if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
     Runde r;
     ASSERT_TRUE(r.eroeffne());
     ASSERT_TRUE(gehtWeiter(r, 0));
+
+    // Green's program is killed mid-game and started again with its same command line: the
+    // save holds its seat for that game, so it takes green again without a key pressed.
+    r.gruen.toete();
+    const std::size_t gruenVorher = r.gruen.lies().size();
+    r.gruen.starte(r.gruen.aufruf, false);
+    ASSERT_TRUE(warteBis([&] { return r.gruen.lies().size() > gruenVorher && r.gruen.begonnen(); }, 60s))
+        << bericht(r.gruen);
+    EXPECT_EQ(r.gruen.ausgabe().find("abgelehnt"), std::string::npos) << bericht(r.gruen);
+    ASSERT_TRUE(gehtWeiter(r, r.host.lies().size()));
 
     // Blue's program is killed mid-game; started again, its lid offers the game, and
     // "Weiterspielen" greets the host with the seat token of its save.
