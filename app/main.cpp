@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
         spiel = new logic::Spiel();
         spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
-        if (!netzspiel::starte(netz, gespeicherterStand ? &*gespeicherterStand : nullptr)) return 1;
-        netzdeckel::uebernimmAufruf(netz);
+        netzspiel::starte(netz, gespeicherterStand ? &*gespeicherterStand : nullptr);
+        netzdeckel::uebernimmAufruf(netz);  // a port that does not open is shown on the lid
         uebernimmEinstellungen();
         if (!ohneTon) ton::oeffne();
         try {
