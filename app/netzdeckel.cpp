@@ -261,8 +261,10 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
             e.push_back(knopf(eroeffnenFlaeche, N_("Eroeffnen")));
             e.push_back(knopf(beitretenFlaeche, N_("Beitreten")));
             meldungsZeilen(e, meldung, meldungAuswahlOben, meldungAuswahlZeilen);
-            if (angeboten(freierPortFlaeche)) e.push_back(knopf(freierPortFlaeche, N_("Freien Port nehmen")));
-            e.push_back(text(portZu ? escUnterFreiemPort : escAuswahl, uebersetzt("Esc: schliessen")));
+            if (angeboten(freierPortFlaeche))
+                e.push_back(knopf(freierPortFlaeche, N_("Freien Port nehmen")));
+            e.push_back(
+                text(portZu ? escUnterFreiemPort : escAuswahl, uebersetzt("Esc: schliessen")));
             break;
         case Ansicht::eingabe:
             eingabeZeilen(e, fokusFeld);
