@@ -66,6 +66,7 @@ std::string hilfeText() {
                "  --eroeffnen[=PORT]      ein Netzspiel eroeffnen (Port 47800, 0: beliebig); "
                "es\n"
                "                          schreibt: Netzspiel offen: Port <port>, Code <code>\n"
+               "                          (ein belegter Port: der Deckel bietet einen freien an)\n"
                "  --beitreten=RECHNER:PORT --code=CODE   einem Netzspiel beitreten\n"
                "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt "
                "quadratisch)\n"

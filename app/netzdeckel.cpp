@@ -33,6 +33,8 @@ std::string meldung;
 // A join from the lid or the command line is under way or has failed: its reason shows, with
 // the typed fields, until the panel is closed.
 bool versucht = false;
+// The lid's or the command line's port did not open: the choice offers a free one.
+bool portZu = false;
 
 // Enough for a host name with its port, and for a code typed with spaces between its signs.
 constexpr std::size_t adresseLaenge = 64;
@@ -54,6 +56,7 @@ constexpr int meldungEingabeOben = 208;
 constexpr int meldungAuswahlZeilen = 3;
 constexpr int meldungEingabeZeilen = 2;
 constexpr Rechteck escAuswahl = {links, 180, rechts, 180 + zeilenHoehe};
+constexpr Rechteck escUnterFreiemPort = {links, 212, rechts, 212 + zeilenHoehe};
 constexpr Rechteck escEingabe = {0, 183, rechts, 183 + zeilenHoehe};
 
 // The views in which each field of the network game is offered.
@@ -72,6 +75,7 @@ const Angebot angebote[] = {
     {codeFlaeche, in(Ansicht::eingabe)},
     {verbindenFlaeche, in(Ansicht::eingabe)},
     {verlassenFlaeche, in(Ansicht::offen) | in(Ansicht::verbunden)},
+    {freierPortFlaeche, in(Ansicht::auswahl)},
 };
 
 Rechteck flaecheVon(int feld) {
@@ -186,12 +190,16 @@ void schliesse() {
     gewaehlt = Ansicht::zu;
     meldung.clear();
     versucht = false;
+    portZu = false;
 }
 
-bool eroeffne() {
+// A port that does not open leaves the choice open with the reason and the way to a free one.
+bool eroeffne(unsigned short port, const std::string& adresse) {
     std::string zeile;
-    if (!netzspiel::eroeffne(oeffnung.port, dice::zufall()(), zeile, oeffnung.adresse)) {
+    if (!netzspiel::eroeffne(port, dice::zufall()(), zeile, adresse)) {
+        gewaehlt = Ansicht::auswahl;
         meldung = zeile;
+        portZu = true;
         return false;
     }
     schliesse();
@@ -253,7 +261,10 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
             e.push_back(knopf(eroeffnenFlaeche, N_("Eroeffnen")));
             e.push_back(knopf(beitretenFlaeche, N_("Beitreten")));
             meldungsZeilen(e, meldung, meldungAuswahlOben, meldungAuswahlZeilen);
-            e.push_back(text(escAuswahl, uebersetzt("Esc: schliessen")));
+            if (angeboten(freierPortFlaeche))
+                e.push_back(knopf(freierPortFlaeche, N_("Freien Port nehmen")));
+            e.push_back(
+                text(portZu ? escUnterFreiemPort : escAuswahl, uebersetzt("Esc: schliessen")));
             break;
         case Ansicht::eingabe:
             eingabeZeilen(e, fokusFeld);
@@ -282,7 +293,7 @@ bool istFeld(int feld) {
 }
 
 bool angeboten(int feld) {
-    if (!deckelInRuhe()) return false;
+    if (!deckelInRuhe() || (feld == freierPortFlaeche && !portZu)) return false;
     for (const Angebot& a : angebote) {
         if (a.feld == feld) return (a.ansichten & in(ansicht())) != 0;
     }
@@ -301,7 +312,10 @@ Folge klicke(int feld) {
             break;
         }
         case eroeffnenFlaeche:
-            folge.neuesSpiel = eroeffne();
+            folge.neuesSpiel = eroeffne(oeffnung.port, oeffnung.adresse);
+            break;
+        case freierPortFlaeche:
+            folge.neuesSpiel = eroeffne(0, oeffnung.adresse);  // the system's choice is free
             break;
         case beitretenFlaeche:
             schliesse();
@@ -356,6 +370,7 @@ bool taste(int fokusFeld, unsigned char key, Folge& folge) {
 }
 
 void uebernimmAufruf(const NetzAufruf& aufruf) {
+    if (aufruf.eroeffnen) eroeffne(aufruf.port, "0.0.0.0");
     if (!aufruf.beitreten) return;
     // An IPv6 address goes back into its brackets.
     const bool v6 = aufruf.host.find(':') != std::string::npos;

@@ -14,7 +14,8 @@
 //
 // The panel's views:
 //   zu        only "Netzspiel" (while no network game is on)
-//   auswahl   "Eroeffnen" and "Beitreten"
+//   auswahl   "Eroeffnen" and "Beitreten"; after a port did not open, why, and "Freien Port
+//             nehmen", which opens on a port of the system's choosing
 //   eingabe   the typed address (Rechner:Port) and code, "Beitreten", why the last try failed
 //   offen     this machine hosts: the host's line, the seats, "Netzspiel beenden"
 //   verbunden this machine has joined: which machine it is, the seats, "Netzspiel verlassen"
@@ -67,8 +68,10 @@ struct Oeffnung {
 };
 extern Oeffnung oeffnung;
 
-// A join asked for on the command line: its address and code stand in the typed fields, so
-// that a failed one can be mended on the lid.
+// The network game asked for on the command line. --eroeffnen opens as the lid's "Eroeffnen"
+// does, on its port; one that does not open leaves the choice on the panel with the reason and
+// "Freien Port nehmen". A join's address and code stand in the typed fields, so that a failed
+// one can be mended on the lid.
 void uebernimmAufruf(const NetzAufruf& aufruf);
 
 // The texts typed so far.

@@ -184,32 +184,29 @@ void vergleiche() {
     }
 }
 
+// The save is of a joining machine in the game the command line joins: the same host, port
+// and code.
+bool imGespeichertenSpiel(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert) {
+    if (gespeichert == nullptr || !gespeichert->netz) return false;
+    const spielstand::Netz& n = *gespeichert->netz;
+    return !n.gastgeber && n.host == aufruf.host && n.port == aufruf.port &&
+           n.code == net::normiereCode(aufruf.code);
+}
+
 }  // namespace
 
-bool starte(const NetzAufruf& aufruf) {
+void starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert) {
     if (const char* saat = std::getenv("BRETTSPIEL_SAAT"))
         dice::setzeSaat(static_cast<std::uint32_t>(std::strtoul(saat, nullptr, 10)));
-    if (aufruf.beitreten) return trittBei(aufruf.host, aufruf.port, aufruf.code);
-    if (!aufruf.eroeffnen) return true;
-    std::string zeile;
-    if (!eroeffne(aufruf.port, dice::zufall()(), zeile)) {
-        std::cerr << zeile << std::endl;
-        return false;
+    if (!aufruf.beitreten) return;
+    if (imGespeichertenSpiel(aufruf, gespeichert)) {
+        fahreFort(*gespeichert);
+    } else {
+        trittBei(aufruf.host, aufruf.port, aufruf.code);
     }
-    std::cout << zeile << std::endl;
-    return true;
 }
 
 namespace {
-
-bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile,
-            const std::string& adresse = "0.0.0.0") {
-    beende();
-    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse);
-    if (!host) return false;
-    zeile = host->offenText();
-    return true;
-}
 
 // The seats of a host's save: every joining machine gone until it greets again.
 net::Sitze sitzeAus(const spielstand::Stand& stand) {
@@ -223,16 +220,28 @@ net::Sitze sitzeAus(const spielstand::Stand& stand) {
     return s;
 }
 
+// Every opening, from the command line, the lid or a host's save, says how it went in one
+// line: where and with which code on standard output, why not on standard error. A save's
+// game that does not fit the seats opens nothing.
+bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile,
+            const std::string& adresse = "0.0.0.0",
+            const spielstand::Stand* fortsetzung = nullptr) {
+    beende();
+    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse);
+    if (host && fortsetzung &&
+        !host->fahreFort(fortsetzung->spiel, sitzeAus(*fortsetzung), fortsetzung->netz->plaetze)) {
+        beende();
+        zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
+    }
+    if (host) zeile = host->offenText();
+    (host ? std::cout : std::cerr) << zeile << std::endl;
+    return host != nullptr;
+}
+
 bool fahreFortAlsGastgeber(const spielstand::Stand& stand) {
     const spielstand::Netz& n = *stand.netz;
     std::string zeile;
-    bool gut = oeffne(n.port, n.code, dice::zufall()(), zeile);
-    if (gut && !host->fahreFort(stand.spiel, sitzeAus(stand), n.plaetze)) {
-        beende();
-        gut = false;
-        zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
-    }
-    (gut ? std::cout : std::cerr) << zeile << std::endl;
+    const bool gut = oeffne(n.port, n.code, dice::zufall()(), zeile, "0.0.0.0", &stand);
     if (!gut) meldeInEcke(zeile);
     return gut;
 }

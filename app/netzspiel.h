@@ -19,16 +19,20 @@
 namespace netzspiel {
 
 // Opens a game on the port (0: the system chooses) of the address (every address by
-// default); the line says where and with which code, or why the port did not open.
+// default); the line says where and with which code, or why the port did not open, and goes
+// to standard output, or to standard error when the port did not open. The command line's
+// --eroeffnen, the lid's "Eroeffnen" and a host's "Weiterspielen" all open here.
 bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
               const std::string& adresse = "0.0.0.0");
 // A seat token, when given, is this machine's from an earlier run of the same game.
 bool trittBei(const std::string& host, unsigned short port, const std::string& code,
               const std::string& platz = "");
-// The network game the command line asks for: the host's line on standard output, a failure
-// on standard error. False if the port cannot be opened. BRETTSPIEL_SAAT, when set, seeds
-// the die (of the host: the game's), so that a test plays the same game every time.
-bool starte(const NetzAufruf& aufruf);
+// The start of a run: BRETTSPIEL_SAAT, when set, seeds the die (of the host: the game's), so
+// that a test plays the same game every time; the join the command line asks for begins. A
+// join to the game of this machine's save (gespeichert, when given: the same host, port and
+// code) greets the host with the saved seat token, as "Weiterspielen" does. The lid opens the
+// game that --eroeffnen asks for (netzdeckel::uebernimmAufruf).
+void starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert = nullptr);
 // Takes up the network game of a save: the host opens its port again with the same code
 // and seats, a joining machine greets the host again with its seat token. False, with the
 // reason on standard error and in the corner, when the port cannot be opened or the seats

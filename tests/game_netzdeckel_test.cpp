@@ -2,9 +2,11 @@
 // code typed on the lid, a failed join, and who holds each colour as the lids show it. The
 // shell of this process is one machine; the other is a machine of the test's own on the
 // loopback address, polled each frame.
+#include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -133,14 +135,19 @@ TEST_F(NetzDeckel, TheFieldOpensAGameAndTheLidShowsItsLineAndWhoHoldsEachColour)
     press('\r');
     ASSERT_EQ(netzdeckel::ansicht(), Ansicht::auswahl);
     EXPECT_TRUE(zeigt("Eroeffnen") && zeigt("Beitreten"));
+    EXPECT_FALSE(zeigt("Freien Port nehmen"));
     EXPECT_GT(rotUnterDenZeilen(), flaeche * 9 / 10);
     ASSERT_EQ(deckelFokusFeld(), eroeffnenFlaeche);
+    testing::internal::CaptureStdout();
     press('\r');
+    const std::string ausgabe = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(netzspiel::gastgeber());
     ASSERT_EQ(netzdeckel::ansicht(), Ansicht::offen);
 
-    // The line of standard output, broken after its comma.
+    // The line of standard output, printed as --eroeffnen prints it, and on the lid broken
+    // after its comma.
     const std::string zeile = netzspiel::offenText();
+    EXPECT_EQ(ausgabe, zeile + "\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(zeile, m, std::regex("Netzspiel offen: Port (\\d+), Code ([0-9A-Z]{5}-[0-9A-Z]{5})")))
         << zeile;
@@ -163,6 +170,68 @@ TEST_F(NetzDeckel, TheFieldOpensAGameAndTheLidShowsItsLineAndWhoHoldsEachColour)
     EXPECT_EQ(netzdeckel::ansicht(), Ansicht::zu);
     EXPECT_TRUE(zeigt("Netzspiel"));
     EXPECT_LT(rotUnterDenZeilen(), flaeche / 10);
+}
+
+// A port held by another program: the lid's "Eroeffnen" on it, and --eroeffnen on it, leave the
+// choice open with the reason (on standard error too) and a field that opens on a free port.
+TEST_F(NetzDeckel, APortThatDoesNotOpenSaysWhyAndTheLidOpensOnAFreeOne) {
+    std::string fehler;
+    const auto besetzt = net::Gastgeber::oeffne(0, "K7QM2-XHR9P", 1, fehler, "127.0.0.1");
+    ASSERT_TRUE(besetzt) << fehler;
+    const unsigned short port = besetzt->port();
+    const std::string grund = "Port " + std::to_string(port) + " laesst sich nicht oeffnen";
+    struct Fall {
+        const char* name;
+        std::function<void()> oeffne;
+        bool perTaste;  // the way on by the keyboard's frame, else by a click
+    };
+    const Fall faelle[] = {
+        {"the lid's Eroeffnen",
+         [&] {
+             netzdeckel::oeffnung.port = port;
+             klicke(netzspielFlaeche);
+             klicke(eroeffnenFlaeche);
+         },
+         true},
+        {"--eroeffnen",
+         [&] {
+             NetzAufruf aufruf;
+             aufruf.eroeffnen = true;
+             aufruf.port = port;
+             netzdeckel::uebernimmAufruf(aufruf);
+         },
+         false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        testing::internal::CaptureStderr();
+        f.oeffne();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(grund), std::string::npos);
+        ASSERT_FALSE(netzspiel::aktiv());
+        ASSERT_EQ(netzdeckel::ansicht(), Ansicht::auswahl);
+        EXPECT_NE(zeilen().find(grund), std::string::npos) << zeilen();
+        ASSERT_TRUE(zeigt("Freien Port nehmen") && netzdeckel::angeboten(freierPortFlaeche));
+        testing::internal::CaptureStdout();
+        if (f.perTaste) {
+            ASSERT_EQ(deckelFokusFeld(), eroeffnenFlaeche);
+            pressSpecial(GLUT_KEY_DOWN);
+            ASSERT_EQ(deckelFokusFeld(), freierPortFlaeche);
+            press('\r');
+        } else {
+            klicke(freierPortFlaeche);
+        }
+        const std::string ausgabe = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(netzspiel::gastgeber());
+        EXPECT_EQ(ausgabe, netzspiel::offenText() + "\n");
+        EXPECT_EQ(ausgabe.find("Port " + std::to_string(port) + ","), std::string::npos) << ausgabe;
+        // Leaving the game closes the panel: the field waits for the next port that does not open.
+        klicke(verlassenFlaeche);
+        klicke(netzspielFlaeche);
+        EXPECT_FALSE(zeigt("Freien Port nehmen"));
+        EXPECT_EQ(zeilen().find(grund), std::string::npos) << zeilen();
+        klicke(netzspielFlaeche);
+        ASSERT_EQ(netzdeckel::ansicht(), Ansicht::zu);
+    }
 }
 
 class NetzDeckelMitHost : public NetzDeckel {
