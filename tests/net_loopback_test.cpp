@@ -149,7 +149,7 @@ const Feindlich feindliche[] = {
      "Kein Gruss"},
     {"kein JSON", Wer::roh,
      [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(std::string("\0\0\0\x0b{nicht json", 15)); },
-     false, "Eine Anfrage ist ein JSON-Objekt"},
+     false, "Keine JSON-Nachricht"},
     {"JSON falscher Gestalt", Wer::roh,
      [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", "GRUEN"}}); },
      false, "Keine Farbe in der Anfrage"},
