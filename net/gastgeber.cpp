@@ -37,6 +37,7 @@ struct Gastgeber::Innen {
     std::vector<std::shared_ptr<Anschluss>> anschluesse;
     std::map<std::string, std::deque<Uhr::time_point>> falscheCodes;  // by address
     std::deque<json> eigene;
+    std::size_t meisteWartende = 0;  // of the connections gone
 
     Innen(const std::string& code, std::uint32_t saat, Grenzen g)
         : tisch(code, saat), grenzen(g) {}
@@ -175,6 +176,7 @@ void Gastgeber::Innen::empfange(Anschluss& a, Lesestand stand, const json& nachr
 
 void Gastgeber::Innen::getrennt(Anschluss& a) {
     a.tot = true;
+    meisteWartende = std::max(meisteWartende, a.leitung->hoechstensGewartet());
     a.frist.cancel();
     if (a.maschine == keineMaschine) return;
     tisch.getrennt(a.maschine);
@@ -233,9 +235,9 @@ int Gastgeber::verbindungen() const {
     return innen->offene();
 }
 
-std::size_t Gastgeber::wartendeBytes() const {
-    std::size_t meiste = 0;
-    for (const auto& a : innen->anschluesse) meiste = std::max(meiste, a->leitung->wartend());
+std::size_t Gastgeber::meisteWartende() const {
+    std::size_t meiste = innen->meisteWartende;
+    for (const auto& a : innen->anschluesse) meiste = std::max(meiste, a->leitung->hoechstensGewartet());
     return meiste;
 }
 

@@ -57,8 +57,9 @@ public:
     std::string offenText() const;
     // Connections open now, greeted or not.
     int verbindungen() const;
-    // The most bytes that wait to be sent on any one connection.
-    std::size_t wartendeBytes() const;
+    // The most bytes that have waited at once to be sent on any one connection, since the
+    // port was opened.
+    std::size_t meisteWartende() const;
 
     // The game of the host's save, before the first poll: see Tisch::fahreFort.
     bool fahreFort(const logic::SpielStand& stand, const Sitze& sitze,

@@ -1,5 +1,7 @@
 #include "net/leitung.h"
 
+#include <algorithm>
+
 namespace net {
 
 using Uhr = std::chrono::steady_clock;
@@ -60,6 +62,7 @@ void Leitung::sende(const nlohmann::json& nachricht) {
         return;
     }
     warteBytes += bytes.size();
+    meisteBytes = std::max(meisteBytes, warteBytes);
     warteschlange.push_back(std::move(bytes));
     if (!schreibt) schreib();
 }

@@ -40,8 +40,8 @@ public:
     void schliesse();
     bool offen() const { return istOffen; }
     const asio::ip::address& adresse() const { return gegenueber; }
-    // Bytes written to the queue and not yet taken by the system.
-    std::size_t wartend() const { return warteBytes; }
+    // The most that has waited at once.
+    std::size_t hoechstensGewartet() const { return meisteBytes; }
     // Closed because the peer was silent for too long.
     bool verstummt() const { return stumm; }
 
@@ -57,6 +57,7 @@ private:
     std::array<char, 4096> puffer{};
     std::deque<std::string> warteschlange;
     std::size_t warteBytes = 0;
+    std::size_t meisteBytes = 0;
     std::size_t warteGrenze;
     asio::steady_timer wecker;
     Puls puls;
