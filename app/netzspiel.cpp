@@ -203,9 +203,9 @@ bool starte(const NetzAufruf& aufruf) {
 namespace {
 
 bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile,
-            const std::string& adresse = "0.0.0.0") {
+            const std::string& adresse = "0.0.0.0", const net::Grenzen& grenzen = net::Grenzen()) {
     beende();
-    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse);
+    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse, grenzen);
     if (!host) return false;
     zeile = host->offenText();
     return true;
@@ -240,8 +240,8 @@ bool fahreFortAlsGastgeber(const spielstand::Stand& stand) {
 }  // namespace
 
 bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
-              const std::string& adresse) {
-    return oeffne(port, net::neuerCode(), saat, zeile, adresse);
+              const std::string& adresse, const net::Grenzen& grenzen) {
+    return oeffne(port, net::neuerCode(), saat, zeile, adresse, grenzen);
 }
 
 bool trittBei(const std::string& name, unsigned short port, const std::string& code,
