@@ -135,6 +135,7 @@ void Gastgeber::Innen::lehneAb(Anschluss& a, const std::string& grund) {
 }
 
 void Gastgeber::Innen::begruesse(Anschluss& a, Lesestand stand, const json& gruss) {
+    if (stand == Lesestand::keinJson) return lehneAb(a, N_("Keine JSON-Nachricht"));
     if (stand != Lesestand::nachricht) return a.leitung->schliesse();
     const std::string adresse = a.leitung->adresse().to_string();
     const bool platz = tisch.bringtPlatz(gruss);

@@ -173,6 +173,9 @@ const Feindlich feindliche[] = {
          r->sende({{"art", "hallo"}, {"code", t.runde.code()}, {"platz", std::string(2000, 'x')}});
      },
      true, nullptr},
+    {"kein JSON als Gruss", Wer::neu,
+     [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(std::string("\0\0\0\x0b{nicht json", 15)); },
+     true, "Keine JSON-Nachricht"},
     {"Anfrage vor dem Gruss", Wer::neu,
      [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", 0}}); }, true,
      "Kein Gruss"},
