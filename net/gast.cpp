@@ -91,12 +91,13 @@ void Gast::Innen::verbinde() {
 
 void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
     leitung = std::make_shared<Leitung>(std::move(socket), groessteNachricht);
-    leitung->beginne([this](Lesestand stand, const json& n) { empfange(stand, n); },
-                     [this]() {
-                         verloren(leitung && leitung->verstummt()
-                                      ? sprache::uebersetzt("Der Gastgeber antwortet nicht mehr")
-                                      : sprache::uebersetzt("Der Gastgeber hat die Verbindung beendet"));
-                     });
+    leitung->beginne(
+        [this](Lesestand stand, const json& n) { empfange(stand, n); },
+        [this]() {
+            verloren(leitung && leitung->verstummt()
+                         ? sprache::uebersetzt("Der Gastgeber antwortet nicht mehr")
+                         : sprache::uebersetzt("Der Gastgeber hat die Verbindung beendet"));
+        });
     json gruss = {{"art", "hallo"}, {"code", code}};
     if (!platzZeichen.empty()) gruss["platz"] = platzZeichen;
     leitung->sende(gruss);

@@ -71,12 +71,15 @@ int Gastgeber::Innen::offene() const {
 // Room for one more greeting from adresse: the oldest greeting beyond a limit goes.
 void Gastgeber::Innen::machePlatz(const asio::ip::address& adresse) {
     const auto gruesst = [](const Anschluss& a) { return a.maschine == keineMaschine; };
-    const auto vonDort = [&](const Anschluss& a) { return gruesst(a) && a.leitung->adresse() == adresse; };
+    const auto vonDort = [&](const Anschluss& a) {
+        return gruesst(a) && a.leitung->adresse() == adresse;
+    };
     const std::pair<std::function<bool(const Anschluss&)>, int> grenzenDerGruesse[] = {
         {vonDort, grenzen.gruesseJeAdresse}, {gruesst, grenzen.gruesse}};
     for (const auto& [welche, hoechstens] : grenzenDerGruesse) {
         // Closing one marks it tot at once; the bound keeps a limit of 0 from looping.
-        for (std::size_t i = 0; i < anschluesse.size() && zaehle(welche) >= std::max(hoechstens, 1); ++i) {
+        for (std::size_t i = 0; i < anschluesse.size() && zaehle(welche) >= std::max(hoechstens, 1);
+             ++i) {
             Anschluss& alt = *anschluesse[i];
             if (!alt.tot && welche(alt)) alt.leitung->schliesse();
         }
@@ -110,7 +113,8 @@ void Gastgeber::Innen::nimmAn() {
 }
 
 void Gastgeber::Innen::nimm(asio::ip::tcp::socket socket) {
-    auto leitung = std::make_shared<Leitung>(std::move(socket), groessterGruss, grenzen.warteschlange);
+    auto leitung =
+        std::make_shared<Leitung>(std::move(socket), groessterGruss, grenzen.warteschlange);
     machePlatz(leitung->adresse());
     anschluesse.push_back(std::make_shared<Anschluss>(leitung, io));
     const std::weak_ptr<Anschluss> a = anschluesse.back();
@@ -139,9 +143,11 @@ void Gastgeber::Innen::begruesse(Anschluss& a, Lesestand stand, const json& grus
     if (stand != Lesestand::nachricht) return a.leitung->schliesse();
     const std::string adresse = a.leitung->adresse().to_string();
     const bool platz = tisch.bringtPlatz(gruss);
-    if (!platz && gesperrt(adresse)) return lehneAb(a, N_("Zu viele falsche Codes, spaeter wieder"));
+    if (!platz && gesperrt(adresse))
+        return lehneAb(a, N_("Zu viele falsche Codes, spaeter wieder"));
     const auto begruesst = [](const Anschluss& x) { return x.maschine != keineMaschine; };
-    if (!platz && zaehle(begruesst) >= grenzen.verbindungen) return lehneAb(a, N_("Das Spiel ist voll"));
+    if (!platz && zaehle(begruesst) >= grenzen.verbindungen)
+        return lehneAb(a, N_("Das Spiel ist voll"));
     const Begruessung b = tisch.begruesse(gruss);
     if (b.maschine == keineMaschine) {
         if (b.grund == "Falscher Code") merkeFalschenCode(adresse);
@@ -164,7 +170,8 @@ void Gastgeber::Innen::empfange(Anschluss& a, Lesestand stand, const json& nachr
     if (a.maschine == keineMaschine) {
         begruesse(a, stand, nachricht);
     } else if (stand == Lesestand::leer || stand == Lesestand::zuGross) {
-        lehneAb(a, stand == Lesestand::leer ? N_("Leere Nachricht") : N_("Nachricht groesser als 64 KiB"));
+        lehneAb(a, stand == Lesestand::leer ? N_("Leere Nachricht")
+                                            : N_("Nachricht groesser als 64 KiB"));
     } else {
         tisch.bearbeite(a.maschine, nachricht);  // a text that is no JSON is refused there
     }
@@ -238,7 +245,8 @@ int Gastgeber::verbindungen() const {
 
 std::size_t Gastgeber::meisteWartende() const {
     std::size_t meiste = innen->meisteWartende;
-    for (const auto& a : innen->anschluesse) meiste = std::max(meiste, a->leitung->hoechstensGewartet());
+    for (const auto& a : innen->anschluesse)
+        meiste = std::max(meiste, a->leitung->hoechstensGewartet());
     return meiste;
 }
 

@@ -136,7 +136,8 @@ void Tisch::lehneAb(int maschine, const char* grund, Uhr::time_point wann) {
     if (kennt(maschine)) {
         auto& fehler = maschinen[maschine].fehler;
         fehler.push_back(wann);
-        while (fehler.front() <= wann - fehlerFenster || static_cast<int>(fehler.size()) > fehlerGrenze)
+        while (fehler.front() <= wann - fehlerFenster ||
+               static_cast<int>(fehler.size()) > fehlerGrenze)
             fehler.pop_front();
     }
     sende(maschine, {{"art", "abgelehnt"}, {"grund", grund}});
@@ -222,7 +223,8 @@ void Tisch::bearbeite(int maschine, const json& anfrage, Uhr::time_point wann) {
     if (!kennt(maschine) || !maschinen[maschine].verbunden) return;
     jetzt = wann;
     if (anfrage.is_discarded()) return lehneAb(maschine, N_("Keine JSON-Nachricht"), wann);
-    if (!anfrage.is_object()) return lehneAb(maschine, N_("Eine Anfrage ist ein JSON-Objekt"), wann);
+    if (!anfrage.is_object())
+        return lehneAb(maschine, N_("Eine Anfrage ist ein JSON-Objekt"), wann);
     const auto art = anfrage.find("art");
     const Anfrage* passend = nullptr;
     for (const Anfrage& a : anfragen) {
@@ -345,7 +347,8 @@ const char* Tisch::start(int /*maschine*/, const json& /*a*/) {
 // A machine that keeps asking without reading would make the host hold copy after copy.
 const char* Tisch::standBitte(int maschine, const json& /*a*/) {
     Maschine& m = maschinen[maschine];
-    if (m.standNummer == laufendeNummer && jetzt - m.standZeit < standAbstand) return stillAbgelehnt;
+    if (m.standNummer == laufendeNummer && jetzt - m.standZeit < standAbstand)
+        return stillAbgelehnt;
     m.standNummer = laufendeNummer;
     m.standZeit = jetzt;
     sendeStand(maschine);

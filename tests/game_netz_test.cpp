@@ -160,7 +160,8 @@ TEST_F(Netz, TheHostsShellSaysAColourWhoseMachineFellSilentIsNotConnected) {
     bots[0]->gast.sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
     const Pixel gruen = menuFieldPixel(logic::GRUEN);
     rightClickPixel(gruen.x, gruen.y);
-    ASSERT_TRUE(bis([&] { return spiel->getPlayerCount() == 2 && computerFarben[logic::GRUEN]; }, 2000));
+    ASSERT_TRUE(
+        bis([&] { return spiel->getPlayerCount() == 2 && computerFarben[logic::GRUEN]; }, 2000));
     const Pixel start = menuFieldPixel(4);
     clickPixel(start.x, start.y);
     ASSERT_TRUE(bis([&] { return spiel->istGestartet(); }, 200));

@@ -174,7 +174,7 @@ const Feindlich feindliche[] = {
      },
      true, nullptr},
     {"kein JSON als Gruss", Wer::neu,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(std::string("\0\0\0\x0b{nicht json", 15)); },
+     [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(std::string("\0\0\0\x06{nicht", 10)); },
      true, "Keine JSON-Nachricht"},
     {"Anfrage vor dem Gruss", Wer::neu,
      [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", 0}}); }, true,
@@ -357,7 +357,8 @@ TEST(NetzLoopback, StrangersAtTheSameAddressNeverKeepASeatTokenOut) {
         ASSERT_TRUE(runde.bis([&] { return !sitze.verbunden[logic::GRUEN]; }));
 
         std::vector<std::unique_ptr<RoherGast>> stille;
-        for (int i = 0; i < f.stille; ++i) stille.push_back(std::make_unique<RoherGast>(runde.port()));
+        for (int i = 0; i < f.stille; ++i)
+            stille.push_back(std::make_unique<RoherGast>(runde.port()));
         runde.bis([] { return false; }, 20);
         for (int i = 0; i < f.falscheCodes; ++i) {
             RoherGast r(runde.port());
@@ -399,7 +400,8 @@ TEST(NetzLoopback, AMachineThatAsksWithoutReadingIsDroppedWithinTheQueueCapAndMa
     const std::string platz = roh.erste("willkommen")->value("platz", "");
     // Each request changes the lid and asks for the state after it; nothing is read back.
     std::string stapel;
-    for (int i = 0; i < 100; ++i) stapel += net::rahmen(nimm(logic::GRUEN)) + net::rahmen({{"art", "standBitte"}});
+    for (int i = 0; i < 100; ++i)
+        stapel += net::rahmen(nimm(logic::GRUEN)) + net::rahmen({{"art", "standBitte"}});
     const std::size_t grenze = net::Grenzen().warteschlange;
     for (int i = 0; i < 20000 && runde.host().verbindungen() > 0; ++i) {
         const auto warte = [&] { runde.runde(); };
@@ -452,16 +454,18 @@ TEST(NetzLoopback, AGreetedMachineThatFallsSilentIsDroppedAndItsColourWaits) {
         ASSERT_TRUE(runde.fordere(0, nimm(logic::BLAU)));
         ASSERT_TRUE(runde.fordere(0, {{"art", "start"}}));
         ASSERT_TRUE(sitze.verbunden[logic::GRUEN]);
+        const std::chrono::milliseconds pulsAlle(s.pulsAlle);
         auto zuletzt = net::Uhr::now();
         const auto anfang = zuletzt;
         // Bounded by rounds; a second is over three times the silence that counts.
         runde.bis([&] {
             roh.lies();
-            if (s.pulsAlle > 0 && net::Uhr::now() - zuletzt >= std::chrono::milliseconds(s.pulsAlle)) {
+            if (s.pulsAlle > 0 && net::Uhr::now() - zuletzt >= pulsAlle) {
                 roh.sende({{"art", "puls"}});
                 zuletzt = net::Uhr::now();
             }
-            return !sitze.verbunden[logic::GRUEN] || net::Uhr::now() - anfang > std::chrono::seconds(1);
+            return !sitze.verbunden[logic::GRUEN] ||
+                   net::Uhr::now() - anfang > std::chrono::seconds(1);
         });
         const auto nach = net::Uhr::now() - anfang;
         EXPECT_EQ(!sitze.verbunden[logic::GRUEN], s.getrennt);
@@ -485,7 +489,8 @@ TEST(NetzLoopback, AJoiningMachineWhoseHostFallsSilentTriesAgainWithItsToken) {
         net::Wiederholung wiederholung;
         wiederholung.abstand = std::chrono::milliseconds(50);
         wiederholung.puls = kurzerPuls();
-        net::Gast gast("127.0.0.1", annahme.local_endpoint().port(), "K7QM2-XHR9P", "", wiederholung);
+        net::Gast gast("127.0.0.1", annahme.local_endpoint().port(), "K7QM2-XHR9P", "",
+                       wiederholung);
         // Polls the machine and the host of our own until erfuellt, for at most 3000 rounds.
         const auto bis = [&](const std::function<bool()>& erfuellt) {
             for (int i = 0; i < 3000; ++i) {
@@ -503,11 +508,12 @@ TEST(NetzLoopback, AJoiningMachineWhoseHostFallsSilentTriesAgainWithItsToken) {
         }));
         host.sende({{"art", "willkommen"}, {"maschine", 1}, {"platz", "PLATZ-1"}});
         ASSERT_TRUE(bis([&] { return gast.zustand() == net::GastZustand::verbunden; }));
+        const std::chrono::milliseconds pulsAlle(s.pulsAlle);
         auto zuletzt = net::Uhr::now();
         const auto anfang = zuletzt;
         bis([&] {
             host.lies();
-            if (s.pulsAlle > 0 && net::Uhr::now() - zuletzt >= std::chrono::milliseconds(s.pulsAlle)) {
+            if (s.pulsAlle > 0 && net::Uhr::now() - zuletzt >= pulsAlle) {
                 host.sende({{"art", "puls"}});
                 zuletzt = net::Uhr::now();
             }

@@ -98,8 +98,8 @@ struct Gedeck {
     }
     // The refusal the request earns its machine, or "" when it is accepted; antworten, when
     // given, gets the number of answers of any kind to that machine.
-    std::string frage(int maschine, const json& anfrage, net::Uhr::time_point jetzt = net::Uhr::now(),
-                      int* antworten = nullptr) {
+    std::string frage(int maschine, const json& anfrage,
+                      net::Uhr::time_point jetzt = net::Uhr::now(), int* antworten = nullptr) {
         tisch.bearbeite(maschine, anfrage, jetzt);
         std::string grund;
         if (antworten != nullptr) *antworten = 0;
@@ -177,7 +177,8 @@ struct Fehlerfolge {
 
 TEST(NetzTisch, FiveRefusalsWithinTenSecondsDisconnectWhateverIsAcceptedBetween) {
     const Fehlerfolge folgen[] = {
-        {"fuenf in einer halben Sekunde", {{0, 'x'}, {100, 'x'}, {200, 'x'}, {300, 'x'}, {400, 'x'}}, 4},
+        {"fuenf in einer halben Sekunde",
+         {{0, 'x'}, {100, 'x'}, {200, 'x'}, {300, 'x'}, {400, 'x'}}, 4},
         {"jede vierte angenommen",
          {{0, 'x'}, {1, 'x'}, {2, 'x'}, {3, 'a'}, {4, 'x'}, {5, 'x'}, {6, 'x'}, {7, 'a'}}, 5},
         {"die erste faellt aus dem Fenster",
@@ -193,11 +194,12 @@ TEST(NetzTisch, FiveRefusalsWithinTenSecondsDisconnectWhateverIsAcceptedBetween)
         int farbe = 0;
         for (std::size_t i = 0; i < f.schritte.size(); ++i) {
             const auto [ms, was] = f.schritte[i];
-            const json anfrage = was == 'a' ? nimm(farbe++) : json{{"art", "wuerfeln"}, {"farbe", 0}};
+            const json wurf = {{"art", "wuerfeln"}, {"farbe", 0}};  // refused on the lid
+            const json anfrage = was == 'a' ? nimm(farbe++) : wurf;
             const std::string grund = g.frage(m, anfrage, anfang + std::chrono::milliseconds(ms));
             EXPECT_EQ(grund.empty(), was == 'a') << grund;
-            EXPECT_EQ(g.tisch.sollGetrenntWerden(m), f.getrenntAb >= 0 && static_cast<int>(i) >= f.getrenntAb)
-                << "after step " << i;
+            const bool getrennt = f.getrenntAb >= 0 && static_cast<int>(i) >= f.getrenntAb;
+            EXPECT_EQ(g.tisch.sollGetrenntWerden(m), getrennt) << "after step " << i;
         }
     }
 }
