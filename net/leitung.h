@@ -19,7 +19,6 @@
 // closes when no byte has come for puls.stille: a link that has gone silent counts as gone.
 namespace net {
 
-
 class Leitung : public std::enable_shared_from_this<Leitung> {
 public:
     // A message, or the state that ends the reading (leer, zuGross); a text that is no JSON
