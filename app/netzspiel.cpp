@@ -225,9 +225,10 @@ net::Sitze sitzeAus(const spielstand::Stand& stand) {
 // game that does not fit the seats opens nothing.
 bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile,
             const std::string& adresse = "0.0.0.0",
-            const spielstand::Stand* fortsetzung = nullptr) {
+            const spielstand::Stand* fortsetzung = nullptr,
+            const net::Grenzen& grenzen = net::Grenzen()) {
     beende();
-    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse);
+    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse, grenzen);
     if (host && fortsetzung &&
         !host->fahreFort(fortsetzung->spiel, sitzeAus(*fortsetzung), fortsetzung->netz->plaetze)) {
         beende();
@@ -249,8 +250,8 @@ bool fahreFortAlsGastgeber(const spielstand::Stand& stand) {
 }  // namespace
 
 bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
-              const std::string& adresse) {
-    return oeffne(port, net::neuerCode(), saat, zeile, adresse);
+              const std::string& adresse, const net::Grenzen& grenzen) {
+    return oeffne(port, net::neuerCode(), saat, zeile, adresse, nullptr, grenzen);
 }
 
 bool trittBei(const std::string& name, unsigned short port, const std::string& code,

@@ -9,6 +9,7 @@
 #include "app/aufruf.h"
 #include "app/spielstand.h"
 #include "logic/logic.h"
+#include "net/gastgeber.h"
 #include "net/partie.h"
 
 // The shell's side of a network game: this machine either hosts it (the Tisch decides, the
@@ -21,9 +22,10 @@ namespace netzspiel {
 // Opens a game on the port (0: the system chooses) of the address (every address by
 // default); the line says where and with which code, or why the port did not open, and goes
 // to standard output, or to standard error when the port did not open. The command line's
-// --eroeffnen, the lid's "Eroeffnen" and a host's "Weiterspielen" all open here.
+// --eroeffnen, the lid's "Eroeffnen" and a host's "Weiterspielen" all open here. Tests
+// shorten the limits.
 bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
-              const std::string& adresse = "0.0.0.0");
+              const std::string& adresse = "0.0.0.0", const net::Grenzen& grenzen = net::Grenzen());
 // A seat token, when given, is this machine's from an earlier run of the same game.
 bool trittBei(const std::string& host, unsigned short port, const std::string& code,
               const std::string& platz = "");

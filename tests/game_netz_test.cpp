@@ -43,7 +43,8 @@ struct Bot {
     std::uint64_t gefragtBei = ~0ull;
     int abgelehnt = 0;
 
-    Bot(unsigned short port, const std::string& code) : gast("127.0.0.1", port, code) {}
+    Bot(unsigned short port, const std::string& code, net::Wiederholung w = net::Wiederholung())
+        : gast("127.0.0.1", port, code, "", w) {}
     void takt() {
         gast.takt();
         while (!gast.ankunft().empty()) {
@@ -144,6 +145,31 @@ TEST_F(Netz, TheHostsShellPlaysAWholeGameWithJoiningMachinesThroughItsEvents) {
         EXPECT_EQ(b->abgelehnt, 0);
     }
     EXPECT_EQ(netzspiel::uebernahmen(), vorher);  // every event played, never the whole state
+}
+
+TEST_F(Netz, TheHostsShellSaysAColourWhoseMachineFellSilentIsNotConnected) {
+    net::Grenzen grenzen;
+    grenzen.puls = {std::chrono::milliseconds(50), std::chrono::milliseconds(300)};
+    std::string zeile;
+    ASSERT_TRUE(netzspiel::eroeffne(0, 7, zeile, "127.0.0.1", grenzen));
+    // A machine that never pulses: it falls silent as soon as it stops asking.
+    net::Wiederholung stumm;
+    stumm.puls.abstand = std::chrono::hours(1);
+    bots.push_back(std::make_unique<Bot>(portIn(zeile), codeIn(zeile), stumm));
+    ASSERT_TRUE(bis([&] { return bots[0]->gast.maschine() > 0; }, 200));
+    bots[0]->gast.sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    const Pixel gruen = menuFieldPixel(logic::GRUEN);
+    rightClickPixel(gruen.x, gruen.y);
+    ASSERT_TRUE(
+        bis([&] { return spiel->getPlayerCount() == 2 && computerFarben[logic::GRUEN]; }, 2000));
+    const Pixel start = menuFieldPixel(4);
+    clickPixel(start.x, start.y);
+    ASSERT_TRUE(bis([&] { return spiel->istGestartet(); }, 200));
+    EXPECT_FALSE(zeigt("Blau ist nicht verbunden (u: Computer)"));
+    // The machine is no longer polled: it sends nothing more, and the host's pulses find it
+    // silent.
+    ASSERT_TRUE(bisZurueck([] { return zeigt("Blau ist nicht verbunden (u: Computer)"); }));
+    EXPECT_EQ(bots[0]->abgelehnt, 0);
 }
 
 TEST_F(Netz, AJoiningShellTakesAColourRollsByTheHostAndRefusesForcedResults) {
