@@ -65,16 +65,18 @@ std::vector<Punkt> pass(int mode) {
     // The top view is what the inset's rectangle shows, the player's view the rest.
     const InsetRechteck inset = insetRechteck();
     auto imInset = [&](int x, int y) {
-        return x >= inset.x && x < inset.x + inset.breite && y >= inset.y && y < inset.y + inset.hoehe;
+        return x >= inset.x && x < inset.x + inset.breite && y >= inset.y &&
+               y < inset.y + inset.hoehe;
     };
     std::vector<Punkt> punkte;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            if (tiefe[i] >= 1.0f || imInset(x + viewport[0], y + viewport[1]) != (mode == 1)) continue;
+            if (tiefe[i] >= 1.0f || imInset(x + viewport[0], y + viewport[1]) != (mode == 1))
+                continue;
             Punkt p{{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}, 0, 0, 0};
-            gluUnProject(x + viewport[0] + 0.5, y + viewport[1] + 0.5, tiefe[i], modelview, projection,
-                         viewport, &p.x, &p.y, &p.z);
+            gluUnProject(x + viewport[0] + 0.5, y + viewport[1] + 0.5, tiefe[i], modelview,
+                         projection, viewport, &p.x, &p.y, &p.z);
             punkte.push_back(p);
         }
     }
@@ -112,29 +114,40 @@ struct Messung {
     std::size_t figurPixel[4] = {}, feldPixel[4] = {};
 };
 
+// Where a field shows its colour: around its centre from the mark's edge to the ring (start
+// and goal fields) or to the outline (home fields).
+struct Farbring {
+    coord mitte;
+    float aussen;
+};
+std::vector<Farbring> farbringe(int farbe) {
+    std::vector<Farbring> ringe;
+    for (int slot = 0; slot < 8; ++slot)
+        ringe.push_back(
+            {gamefigur::relativePositionen[farbe][slot], slot < 4 ? umrissInnen : ringInnen});
+    ringe.push_back({gamefigur::absolutePositionen[10 * farbe], ringInnen});
+    return ringe;
+}
+
 // The median colour of each colour's pieces (all at home) and of the coloured part of its
-// home, start and goal fields (the latter two empty), between the mark and the ring.
+// home, start and goal fields (the latter two empty). A piece's pixels show points above the
+// board within its radius, a field's points on the board.
 Messung miss(const std::vector<Punkt>& punkte) {
     const double brett = brettHoehe(punkte);
     Messung m;
     for (int f = 0; f < 4; ++f) {
+        const std::vector<Farbring> ringe = farbringe(f);
         std::vector<Rgb8> figur, feld;
-        struct Ring {
-            coord mitte;
-            float aussen;
-        };
-        std::vector<Ring> ringe;
-        for (int slot = 0; slot < 4; ++slot) ringe.push_back({gamefigur::relativePositionen[f][slot], umrissInnen});
-        for (int slot = 4; slot < 8; ++slot) ringe.push_back({gamefigur::relativePositionen[f][slot], ringInnen});
-        ringe.push_back({gamefigur::absolutePositionen[10 * f], ringInnen});
         for (const Punkt& p : punkte) {
             const bool aufDemBrett = std::fabs(p.y - brett) < 0.005;
             for (int slot = 0; slot < 4; ++slot)
-                if (!aufDemBrett && p.y > brett && waagrechterAbstand(p, ringe[slot].mitte) < figurRadius)
+                if (!aufDemBrett && p.y > brett &&
+                    waagrechterAbstand(p, ringe[slot].mitte) < figurRadius)
                     figur.push_back(p.farbe);
-            for (const Ring& r : ringe) {
+            for (const Farbring& r : ringe) {
                 const double d = waagrechterAbstand(p, r.mitte);
-                if (aufDemBrett && d > markRand + saum && d < r.aussen - saum) feld.push_back(p.farbe);
+                if (aufDemBrett && d > markRand + saum && d < r.aussen - saum)
+                    feld.push_back(p.farbe);
             }
         }
         m.figur[f] = median(figur), m.feld[f] = median(feld);
@@ -144,7 +157,8 @@ Messung miss(const std::vector<Punkt>& punkte) {
 }
 
 std::string text(const Rgb8& c) {
-    return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")";
+    return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) +
+           ")";
 }
 
 // Every pair of the four colours at least 20 apart (CIEDE2000) with every kind of vision;
@@ -160,7 +174,8 @@ void erwarteUnterscheidbar(const char* was, const Rgb8 (&farbe)[4]) {
                 const double d = farbsicht::abstand(farbsicht::simuliere(sicht, farbe[a]),
                                                     farbsicht::simuliere(sicht, farbe[b]));
                 char zelle[64];
-                std::snprintf(zelle, sizeof zelle, " %c-%c %.1f", farbNamen[a][0], farbNamen[b][0], d);
+                std::snprintf(zelle, sizeof zelle, " %c-%c %.1f", farbNamen[a][0], farbNamen[b][0],
+                              d);
                 tabelle += zelle;
                 EXPECT_GE(d, 20.0) << was << ", " << farbsicht::name(sicht) << ": " << farbNamen[a]
                                    << " and " << farbNamen[b];
