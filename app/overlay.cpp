@@ -17,8 +17,9 @@ EckMeldung eckMeldung;
 const float hinweisTinte[3] = {0.1f, 0.08f, 0.06f};
 // Each colour's hint, dark enough for a contrast of at least 4.5 : 1 on the pale plate,
 // and still its colour.
+// The pieces' hues, dark enough to read on the light plate.
 const float hinweisFarben[4][3] = {
-    {0.0f, 0.4f, 0.08f}, {0.05f, 0.2f, 0.85f}, {0.62f, 0.26f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    {0.0f, 0.38f, 0.26f}, {0.0f, 0.32f, 0.62f}, {0.62f, 0.26f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 
 namespace {
 

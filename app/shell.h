@@ -40,6 +40,8 @@ QuadratPunkt imQuadrat(int x, int y);
 extern float xview, yview, zview;
 extern float xat, yat, zat;
 extern float xang, yang, zang;
+// Sets the modelview matrix to the main camera's view, as the main pass draws with it.
+void mainCamera();
 
 extern bool wuerfelWuerfelt;
 extern bool helpMenu;

@@ -149,8 +149,9 @@ int farbeAmPixel(const Rgb& c) {
     const int hell = std::max({c.r, c.g, c.b});
     const int dunkel = std::min({c.r, c.g, c.b});
     if (hell < 110 && hell - dunkel < 25) return logic::SCHWARZ;
-    if (c.g > c.r + 30 && c.r > c.b + 30) return logic::GRUEN;
-    if (c.b > c.r + 60 && c.g > c.r + 60) return logic::BLAU;
+    // Bluish green and sky blue: both without red, told apart by which of green and blue leads.
+    if (c.g > c.b + 15 && c.b > c.r + 30) return logic::GRUEN;
+    if (c.b > c.g + 30 && c.g > c.r + 40) return logic::BLAU;
     if (c.r > c.g + 40 && c.g > c.b + 40) return logic::ORANGE;
     return -1;
 }
