@@ -79,6 +79,14 @@ std::vector<std::string> Tisch::plaetze() const {
     return zeichen;
 }
 
+std::vector<int> Tisch::anwesende() const {
+    std::vector<int> da;
+    for (std::size_t m = 1; m < maschinen.size(); ++m) {
+        if (maschinen[m].verbunden) da.push_back(static_cast<int>(m));
+    }
+    return da;
+}
+
 bool Tisch::kennt(int maschine) const {
     return maschine >= 0 && maschine < static_cast<int>(maschinen.size());
 }

@@ -62,6 +62,8 @@ public:
                    const std::vector<std::string>& plaetze);
     // The seat tokens of the joining machines, machine 1 first, for the host's save.
     std::vector<std::string> plaetze() const;
+    // The joining machines whose connection is here now, by number, lowest first.
+    std::vector<int> anwesende() const;
 
     // A greeting whose code is right gives a machine, a new one or the one whose seat token
     // it brings; that machine then gets its welcome and the whole state.
