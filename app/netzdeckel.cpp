@@ -172,14 +172,14 @@ void verbundenZeilen(std::vector<Eintrag>& e) {
 // The printed lines beside the colours say to right-click for the computer and to click
 // Start: both the host's here. Over them, in menu pixels, this machine's own way.
 constexpr Rechteck rechtsklickZeile = {-105, -12, 105, 6};
-constexpr Rechteck startZeilen = {-116, 33, 48, 63};
-constexpr int gastZeilenHoehe = 13;
+constexpr Rechteck startZeilen = {-118, 32, 50, 64};
+constexpr int gastZeilenHoehe = 15;
 
 void gastWorte(std::vector<Eintrag>& e) {
     e.push_back({Art::decke, rechtsklickZeile, "", -1});
     e.push_back({Art::decke, startZeilen, "", -1});
     const int x0 = startZeilen[0] + 5, x1 = startZeilen[2];
-    const int oben = startZeilen[1] + 2;
+    const int oben = startZeilen[1] + 1;
     e.push_back(text({x0, oben, x1, oben + gastZeilenHoehe}, uebersetzt("Farbe nehmen: klicken;")));
     e.push_back(text({x0, oben + gastZeilenHoehe, x1, oben + 2 * gastZeilenHoehe},
                      uebersetzt("der Gastgeber startet")));
