@@ -658,7 +658,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
     } else if (key == 'b') {
         if (szeneFrei) Board::make = BOARD;
     } else if (key == 'u') {
-        if (netzspiel::gastgeber()) netzspiel::uebergibGetrennte();
+        if (netzspiel::aktiv()) netzspiel::uebergibGetrennte();
     } else {
         bewegeKamera(key);
     }

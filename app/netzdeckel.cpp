@@ -35,6 +35,9 @@ std::string meldung;
 bool versucht = false;
 // The lid's or the command line's port did not open: the choice offers a free one.
 bool portZu = false;
+// The network game whose panel the player has closed (netzspiel::partieNummer); the next one
+// opens with its panel.
+int geschlossenIn = 0;
 
 // Enough for a host name with its port, and for a code typed with spaces between its signs.
 constexpr std::size_t adresseLaenge = 64;
@@ -68,7 +71,8 @@ struct Angebot {
     unsigned ansichten;
 };
 const Angebot angebote[] = {
-    {netzspielFlaeche, in(Ansicht::zu) | in(Ansicht::auswahl) | in(Ansicht::eingabe)},
+    {netzspielFlaeche, in(Ansicht::zu) | in(Ansicht::auswahl) | in(Ansicht::eingabe) |
+                           in(Ansicht::offen) | in(Ansicht::verbunden)},
     {eroeffnenFlaeche, in(Ansicht::auswahl)},
     {beitretenFlaeche, in(Ansicht::auswahl)},
     {adresseFlaeche, in(Ansicht::eingabe)},
@@ -127,11 +131,6 @@ void meldungsZeilen(std::vector<Eintrag>& e, const std::string& grund, int oben,
         e.push_back(text(zeile(oben + i * zeilenHoehe), zeilen[i]));
 }
 
-std::string maschinenName(int maschine) {
-    if (maschine == net::gastgeberMaschine) return uebersetzt("Gastgeber");
-    return sprache::fuelle(uebersetzt("Rechner %s"), {std::to_string(maschine + 1)});
-}
-
 // Who holds the colour, as this machine sees it.
 std::string halter(const net::Sitze& s, int farbe) {
     if (s.computer[farbe])
@@ -140,7 +139,7 @@ std::string halter(const net::Sitze& s, int farbe) {
     const int m = s.maschine[farbe];
     if (m == net::keineMaschine) return uebersetzt("frei");
     if (m == netzspiel::maschine()) return uebersetzt("dieser Rechner");
-    return maschinenName(m);
+    return netzspiel::maschinenName(m);
 }
 
 void sitzZeilen(std::vector<Eintrag>& e) {
@@ -166,8 +165,24 @@ void verbundenZeilen(std::vector<Eintrag>& e) {
     e.push_back(text(zeile(86, 18),
                      m == net::keineMaschine
                          ? uebersetzt("Verbinde mit dem Gastgeber ...")
-                         : sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {maschinenName(m)})));
+                         : sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {netzspiel::maschinenName(m)})));
     e.push_back(text(zeile(104, 18), uebersetzt("Im Netzspiel startet der Gastgeber")));
+}
+
+// The printed lines beside the colours say to right-click for the computer and to click
+// Start: both the host's here. Over them, in menu pixels, this machine's own way.
+constexpr Rechteck rechtsklickZeile = {-105, -12, 105, 6};
+constexpr Rechteck startZeilen = {-118, 32, 50, 64};
+constexpr int gastZeilenHoehe = 15;
+
+void gastWorte(std::vector<Eintrag>& e) {
+    e.push_back({Art::decke, rechtsklickZeile, "", -1});
+    e.push_back({Art::decke, startZeilen, "", -1});
+    const int x0 = startZeilen[0] + 5, x1 = startZeilen[2];
+    const int oben = startZeilen[1] + 1;
+    e.push_back(text({x0, oben, x1, oben + gastZeilenHoehe}, uebersetzt("Farbe nehmen: klicken;")));
+    e.push_back(text({x0, oben + gastZeilenHoehe, x1, oben + 2 * gastZeilenHoehe},
+                     uebersetzt("der Gastgeber startet")));
 }
 
 // The reason that shows: the lid's own, else that of the join it made.
@@ -191,6 +206,19 @@ void schliesse() {
     meldung.clear();
     versucht = false;
     portZu = false;
+}
+
+bool panelGeschlossen() {
+    return netzspiel::aktiv() && geschlossenIn == netzspiel::partieNummer();
+}
+
+// The panel of a network game that is on closes over it; the game goes on.
+void schliessePanel() {
+    if (netzspiel::aktiv()) {
+        geschlossenIn = netzspiel::partieNummer();
+    } else {
+        schliesse();
+    }
 }
 
 // A port that does not open leaves the choice open with the reason and the way to a free one.
@@ -243,6 +271,7 @@ std::string* getippt(int fokusFeld) {
 }  // namespace
 
 Ansicht ansicht() {
+    if (panelGeschlossen()) return Ansicht::zu;
     if (netzspiel::gastgeber()) return Ansicht::offen;
     if (netzspiel::aktiv()) return Ansicht::verbunden;
     if (versucht && !netzspiel::beitrittsFehler().empty()) return Ansicht::eingabe;
@@ -253,6 +282,7 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
     std::vector<Eintrag> e;
     if (!deckelInRuhe()) return e;
     const Ansicht a = ansicht();
+    if (netzspiel::aktiv() && !netzspiel::gastgeber()) gastWorte(e);
     if (angeboten(netzspielFlaeche)) e.push_back(knopf(netzspielFlaeche, N_("Netzspiel")));
     if (a == Ansicht::zu) return e;
     e.push_back({Art::tafel, tafel, "", -1});
@@ -306,6 +336,10 @@ Folge klicke(int feld) {
     switch (feld) {
         case netzspielFlaeche: {
             const bool offen = ansicht() != Ansicht::zu;
+            if (netzspiel::aktiv()) {
+                geschlossenIn = offen ? netzspiel::partieNummer() : 0;
+                break;
+            }
             schliesse();
             if (!offen) gewaehlt = Ansicht::auswahl;
             folge.fokus = offen ? netzspielFlaeche : eroeffnenFlaeche;
@@ -343,9 +377,8 @@ Folge klicke(int feld) {
 
 bool taste(int fokusFeld, unsigned char key, Folge& folge) {
     if (key == 27) {
-        const Ansicht a = ansicht();
-        if (!deckelInRuhe() || (a != Ansicht::auswahl && a != Ansicht::eingabe)) return false;
-        schliesse();
+        if (!deckelInRuhe() || ansicht() == Ansicht::zu) return false;
+        schliessePanel();
         folge.fokus = netzspielFlaeche;
         return true;
     }

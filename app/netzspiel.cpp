@@ -1,5 +1,6 @@
 #include "app/netzspiel.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -18,6 +19,7 @@
 namespace netzspiel {
 
 using nlohmann::json;
+using sprache::uebersetzt;
 
 namespace {
 
@@ -39,6 +41,10 @@ spielstand::Netz beigetreten;
 // protocol below has written.
 std::uint64_t gezeigt = 0;
 std::uint64_t protokolliert = 0;
+int begonnen = 0;  // network games begun here
+// The joining machines the host had at the last poll, so that the corner can say who came
+// and who went.
+std::vector<int> anwesend;
 
 // The game the scene must come to: the host's own, or the copy of it.
 const net::Partie* referenz() {
@@ -59,8 +65,29 @@ void beantworte(const json& n) {
     }
 }
 
+bool enthaelt(const std::vector<int>& maschinen, int m) {
+    return std::find(maschinen.begin(), maschinen.end(), m) != maschinen.end();
+}
+
+// A machine that greets holding a colour comes back to the game it left.
+void meldeMaschinen() {
+    const std::vector<int> jetzt = host->tisch().anwesende();
+    const net::Sitze& s = host->tisch().partie().sitze();
+    for (const int m : anwesend) {
+        if (!enthaelt(jetzt, m)) meldeInEcke(sprache::fuelle(uebersetzt("%s ist gegangen"), {maschinenName(m)}));
+    }
+    for (const int m : jetzt) {
+        if (enthaelt(anwesend, m)) continue;
+        const bool zurueck = std::find(s.maschine.begin(), s.maschine.end(), m) != s.maschine.end();
+        meldeInEcke(sprache::fuelle(uebersetzt(zurueck ? N_("%s ist wieder da") : N_("%s ist beigetreten")),
+                                    {maschinenName(m)}));
+    }
+    anwesend = jetzt;
+}
+
 void holeHost() {
     host->takt();
+    meldeMaschinen();
     auto& eigene = host->eigene();
     while (!eigene.empty()) {
         json n = std::move(eigene.front());
@@ -82,6 +109,8 @@ void holeGast() {
         zumDeckel = spiel != nullptr && spiel->istGestartet();
         return;
     }
+    // A request on a lost connection gets no answer; the host's whole state follows the return.
+    if (gast->zustand() != net::GastZustand::verbunden) angefragt = false;
     auto& ankunft = gast->ankunft();
     while (!ankunft.empty()) {
         json n = std::move(ankunft.front());
@@ -234,7 +263,10 @@ bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, st
         beende();
         zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
     }
-    if (host) zeile = host->offenText();
+    if (host) {
+        zeile = host->offenText();
+        ++begonnen;
+    }
     (host ? std::cout : std::cerr) << zeile << std::endl;
     return host != nullptr;
 }
@@ -266,6 +298,7 @@ bool trittBei(const std::string& name, unsigned short port, const std::string& c
     beigetreten.code = net::normiereCode(code);
     gast = std::make_unique<net::Gast>(name, port, code, platz);
     spiegel = std::make_unique<net::Spiegel>();
+    ++begonnen;
     return true;
 }
 
@@ -299,6 +332,10 @@ bool gastgeber() {
     return host != nullptr;
 }
 
+int partieNummer() {
+    return begonnen;
+}
+
 void beende() {
     host.reset();
     gast.reset();
@@ -306,6 +343,7 @@ void beende() {
     zuSpielen.clear();
     angefragt = false;
     gezeigt = protokolliert = 0;
+    anwesend.clear();
 }
 
 bool spieltHier(logic::Farbe farbe) {
@@ -328,10 +366,25 @@ void fordere(const json& anfrage) {
     } else if (gast && gast->zustand() == net::GastZustand::verbunden) {
         angefragt = true;
         gast->sende(anfrage);
+    } else if (gast) {
+        meldeInEcke(uebersetzt("Nicht gesendet: Gastgeber nicht verbunden"));
     }
 }
 
+namespace {
+
+// Names as a sentence lists them: "Blau", "Blau und Orange", "Gruen, Blau und Orange".
+std::string aufgezaehlt(const std::vector<std::string>& namen) {
+    if (namen.size() < 2) return namen.empty() ? "" : namen.front();
+    std::string vorne = namen.front();
+    for (std::size_t i = 1; i + 1 < namen.size(); ++i) vorne += ", " + namen[i];
+    return sprache::fuelle(uebersetzt("%s und %s"), {vorne, namen.back()});
+}
+
+}  // namespace
+
 void uebergibGetrennte() {
+    if (gast) return meldeInEcke(uebersetzt("Den Computer setzt der Gastgeber ein"));
     if (!host) return;
     const net::Sitze s = host->tisch().partie().sitze();
     for (int f = 0; f < 4; ++f) {
@@ -339,6 +392,14 @@ void uebergibGetrennte() {
             host->anfrage({{"art", "computer"}, {"farbe", f}});
     }
     holeHost();
+    std::vector<std::string> uebergeben;
+    const net::Sitze& jetzt = host->tisch().partie().sitze();
+    for (int f = 0; f < 4; ++f) {
+        if (jetzt.computer[f] && !s.computer[f]) uebergeben.push_back(farbName(static_cast<logic::Farbe>(f)));
+    }
+    meldeInEcke(uebergeben.empty()
+                    ? uebersetzt("Keine Farbe wartet auf ihren Rechner")
+                    : sprache::fuelle(uebersetzt("Der Computer spielt %s"), {aufgezaehlt(uebergeben)}));
 }
 
 void takt() {
@@ -361,6 +422,11 @@ std::string offenText() {
 int maschine() {
     if (host) return net::gastgeberMaschine;
     return gast ? gast->maschine() : net::keineMaschine;
+}
+
+std::string maschinenName(int maschine) {
+    if (maschine == net::gastgeberMaschine) return uebersetzt("Gastgeber");
+    return sprache::fuelle(uebersetzt("Rechner %s"), {std::to_string(maschine + 1)});
 }
 
 const std::string& beitrittsFehler() {

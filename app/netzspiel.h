@@ -45,6 +45,9 @@ bool fahreFort(const spielstand::Stand& stand);
 std::optional<spielstand::Netz> spielstandNetz();
 // A network game is on, hosted here or joined.
 bool aktiv();
+// The network games begun here since the program started, the one on now among them: each
+// has a number of its own.
+int partieNummer();
 bool gastgeber();
 // The game ends here: the connection or the port is closed.
 void beende();
@@ -53,11 +56,13 @@ void beende();
 bool spieltHier(logic::Farbe farbe);
 // A request has gone out and its answer has not yet been played: no second one meanwhile.
 bool wartet();
-// An intent of this machine: {"art": "wuerfeln", ...} and the others of net::Tisch.
+// An intent of this machine: {"art": "wuerfeln", ...} and the others of net::Tisch. A joining
+// machine without its host says so in the corner instead.
 void fordere(const nlohmann::json& anfrage);
 
 // The host hands every colour whose machine has gone to the computer; it returns to its
-// machine when that comes back.
+// machine when that comes back. The corner says which colours the computer now plays, or
+// that none waited; on a joining machine, that this is the host's.
 void uebergibGetrennte();
 
 // One frame: what the network has brought, then the next event if the scene is ready.
@@ -71,6 +76,8 @@ std::string offenText();
 // This machine's number in the game (net::gastgeberMaschine on the host); net::keineMaschine
 // outside a network game and until the host has welcomed it.
 int maschine();
+// A machine as the lids name it: "Gastgeber", "Rechner 2", ...
+std::string maschinenName(int maschine);
 // Why the last join ended, in one line; empty again once another join begins.
 const std::string& beitrittsFehler();
 

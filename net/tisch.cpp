@@ -95,6 +95,14 @@ bool Tisch::bringtPlatz(const json& gruss) const {
     return false;
 }
 
+std::vector<int> Tisch::anwesende() const {
+    std::vector<int> da;
+    for (std::size_t m = 1; m < maschinen.size(); ++m) {
+        if (maschinen[m].verbunden) da.push_back(static_cast<int>(m));
+    }
+    return da;
+}
+
 bool Tisch::kennt(int maschine) const {
     return maschine >= 0 && maschine < static_cast<int>(maschinen.size());
 }

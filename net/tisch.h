@@ -75,6 +75,8 @@ public:
     std::vector<std::string> plaetze() const;
     // The greeting brings the right code and the seat token of a machine of this game.
     bool bringtPlatz(const nlohmann::json& gruss) const;
+    // The joining machines whose connection is here now, by number, lowest first.
+    std::vector<int> anwesende() const;
 
     // A greeting whose code is right gives a machine, a new one or the one whose seat token
     // it brings; that machine then gets its welcome and the whole state.
