@@ -153,6 +153,12 @@ bool istFrage(const logic::ZugErgebnis* e) {
            (e->getErgebnis() == logic::ZUGFRAGE || e->getErgebnis() == logic::SCHMEISSFRAGE);
 }
 
+// The open question's candidates all leave the same board.
+bool nichtsZuWaehlen() {
+    return istFrage(ergebnis) && ergebnis->auswahlMoeglichkeiten != nullptr &&
+           spiel->gleicherAusgang(letzteWuerfelAugen, *ergebnis->auswahlMoeglichkeiten);
+}
+
 void ersetzeErgebnis(logic::ZugErgebnis* neu) {
     delete ergebnis;
     ergebnis = neu;
@@ -229,7 +235,8 @@ void zieheUndSichere(logic::Figur* figur) {
 // or shown, and the previous roll resolved.
 bool wurfMoeglich() {
     return spiel->istGestartet() && !rangListeVoll() && !Figuranimation::zeichnet &&
-           b.getGameState() != figurChoice && !diceObject.getThrowState() && !wurfOffen;
+           b.getGameState() != figurChoice && !istFrage(ergebnis) && !diceObject.getThrowState() &&
+           !wurfOffen;
 }
 
 // In a network game, also no request of this machine on its way.
@@ -861,23 +868,28 @@ void computerSchritt() {
     }
 }
 
+// A roll whose candidates all leave the same board asks nothing: the piece moves as a
+// choice would move it, here at once, in a network game on the host's event. So the
+// computer, a person and every machine of a network game go the same way.
 void resolveRoll() {
     if (!wuerfelWuerfelt || diceObject.getThrowState()) return;
     wurfOffen = false;
     try {
-        if (spiel->istGestartet()) {
-            zieheUndSichere(nullptr);
-            fA->animateZugErgebnis(ergebnis);
+        if (!spiel->istGestartet()) return;
+        zieheUndSichere(nullptr);
+        if (!istFrage(ergebnis)) return fA->animateZugErgebnis(ergebnis);
+        Figuranimation::zeichnet = true;
+        if (nichtsZuWaehlen()) {
+            if (!netzspiel::aktiv()) zieheFigur(ergebnis->auswahlMoeglichkeiten->front());
+            return;
         }
+        fA->animateZugErgebnis(ergebnis);
     } catch (const gameException& e) {
         e.print();
         return;
     }
-    if (istFrage(ergebnis)) {
-        Figuranimation::zeichnet = true;
-        b.setGameState(figurChoice);
-        kandidatFokus = 0;
-    }
+    b.setGameState(figurChoice);
+    kandidatFokus = 0;
 }
 
 bool wurfBereit() {
@@ -890,8 +902,10 @@ void spieleWurf(int augen) {
     wurfOffen = true;
 }
 
+// The host's choice of a roll with nothing to choose comes without the inset opening.
 bool wahlBereit() {
-    return b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu;
+    const bool frageOffen = b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax;
+    return !helpMenu && (frageOffen || (b.getGameState() != figurChoice && nichtsZuWaehlen()));
 }
 
 void spieleWahl(int figur) {

@@ -21,7 +21,7 @@ class BoardOpen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         startProgram();
-        ASSERT_TRUE(startGame({GRUEN, SCHWARZ}));
+        ASSERT_TRUE(startGameWithAChoice());
     }
     void SetUp() override { ASSERT_TRUE(untilReadyToRoll()); }
 };
@@ -111,6 +111,7 @@ TEST_F(BoardOpen, RollsAreRefusedWhileTheDieRollsAndWhileAChoiceIsPending) {
 
     // Clicks before the inset is fully open, on empty points and on non-candidates do nothing.
     logic::Figur* kandidat = ergebnis->auswahlMoeglichkeiten->front();
+    const int vorher = kandidat->getRelativePosition();
     pipFrameCount = pipFrameCountMax - 1;  // one stage short of open
     EXPECT_FALSE(clickPiece(kandidat));
     ASSERT_TRUE(untilInsetOpen());
@@ -120,7 +121,7 @@ TEST_F(BoardOpen, RollsAreRefusedWhileTheDieRollsAndWhileAChoiceIsPending) {
     clickPixel(fremd.x, fremd.y);
     EXPECT_EQ(b.getGameState(), figurChoice);
     EXPECT_TRUE(clickPiece(kandidat));
-    EXPECT_EQ(kandidat->getRelativePosition(), 4);
+    EXPECT_EQ(kandidat->getRelativePosition(), vorher + 6);
 }
 
 // Kept last: it moves a piece of the shared game.

@@ -373,8 +373,7 @@ TEST_F(ComputerGame, FastPlayShowsEveryFifthFrameOfTheSameSequenceUntilFAgain) {
     display();
     EXPECT_EQ(pipFrameCount, 5);
     ASSERT_TRUE(framesUntil([] { return !diceObject.getThrowState() && !wuerfelWuerfelt; }, 100));
-    EXPECT_EQ(b.getGameState(), figurChoice);
-    ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
+    EXPECT_NE(b.getGameState(), figurChoice);  // all at home: the six moves at once
     ASSERT_TRUE(untilReadyToRoll());
 
     press('f');

@@ -190,7 +190,8 @@ TEST_F(Netz, AJoiningShellTakesAColourRollsByTheHostAndRefusesForcedResults) {
     EXPECT_EQ(tisch.ereignisNummer(), vorher);
     EXPECT_TRUE(spiel->getSpielStand() == stand);
     press(' ');
-    ASSERT_TRUE(framesUntil([&] { takt(); return tisch.ereignisNummer() == vorher + 1; }, 200));
+    // The roll, and the host's choice where there is nothing to choose.
+    ASSERT_TRUE(framesUntil([&] { takt(); return tisch.ereignisNummer() > vorher; }, 200));
     // The host's roll is the one the die shows here.
     const int augen = tisch.partie().letztesErgebnis() != nullptr ? tisch.partie().offeneAugen() : 0;
     ASSERT_TRUE(framesUntil([&] { takt(); return !netzspiel::wartet() && (szeneRuht() || wahlBereit()); }, 2000));
