@@ -40,7 +40,9 @@ const Bedienung bedienungen[] = {
     {"\b\x7f", "Backspace", "Backspace",
      N_("Netzspiel, Beitreten: das zuletzt getippte Zeichen loeschen")},
     {"hH", "h", "h", N_("Spielregeln ansehen; eine beliebige Taste fuehrt zurueck")},
-    {"bB", "b", "b", N_("Blick auf das Brett, dann zurueck zum Spieler")},
+    {"bB", "b", "b",
+     N_("Blick von oben auf das Brett, bis b oder eine andere Taste des Spiels zurueck zum "
+        "Spieler fuehrt")},
     {"#", "#", "#", N_("Rundflug der Kamera")},
     {"mM", "m", "m", N_("zurueck ins Menue; das laufende Spiel bleibt gespeichert")},
     {"uU", "u", "u", N_("Netzspiel, Gastgeber: nicht verbundene Farben spielt der Computer")},
@@ -604,6 +606,14 @@ bool ziehtFigurImRing() {
     return true;
 }
 
+// Above the board the next key of the game, b among them, only sends the camera back to the
+// player, so that no key acts unseen; not while the pieces shrink on the way to the menu.
+bool kehreVomBrettZurueck() {
+    if (!b.zeigtBrett() || Figuranimation::shrink) return false;
+    Board::make = SWITCHPLAYER;
+    return true;
+}
+
 struct Pfeiltaste {
     int taste;
     Richtung richtung;
@@ -641,6 +651,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         default:
             break;
     }
+    if (kehreVomBrettZurueck()) return;
     if (key == '\t') {
         bewegeFokus(umschalt ? Richtung::zurueck : Richtung::vor);
         return;
@@ -848,9 +859,10 @@ void mouse(int button, int state, int x, int y) {
 }
 
 void computerSchritt() {
-    // While the help view is shown (until the next key) the computer waits for the reader.
-    // In a network game the host's computer plays; a joining machine only watches it.
-    if (helpMenu || (netzspiel::aktiv() && !netzspiel::gastgeber())) return;
+    // While the help view is shown or the board studied from above (until the next key) the
+    // computer waits for the reader. In a network game the host's computer plays; a joining
+    // machine only watches it.
+    if (helpMenu || b.zeigtBrett() || (netzspiel::aktiv() && !netzspiel::gastgeber())) return;
     if (zeigtComputerRangliste()) {
         // Counted in drawn frames: fast play shows the ranking as long as without it.
         const int frames = computerRanglisteFrames * (schnellSpiel ? schnellSpielFrames : 1);

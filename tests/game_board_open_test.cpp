@@ -88,11 +88,24 @@ TEST_F(BoardOpen, CameraKeysMoveTheViewAndBLeadsBackToThePlayersView) {
             }
         }
     }
-    press('b');
-    EXPECT_EQ(Board::make, BOARD);
-    ASSERT_TRUE(untilReadyToRoll());
-    EXPECT_NEAR(yang, 55.0f, 0.1);  // GRUEN's side again
-    EXPECT_NEAR(xang, 290.0f, 0.1);
+    // b flies above the board, and the camera stays there however long the board is studied;
+    // the next key of the game, b or another, only flies it back to the player.
+    for (unsigned char zurueck : {'b', ' ', '6', 'w', '\t'}) {
+        SCOPED_TRACE(testing::Message() << "back with " << zurueck);
+        press('b');
+        EXPECT_EQ(Board::make, BOARD);
+        ASSERT_TRUE(framesUntil([] { return Board::make == NONE; }, 500));
+        frames(250);  // ten seconds
+        EXPECT_EQ(Board::make, NONE);
+        EXPECT_FLOAT_EQ(yview, 4.5f);  // the view from above
+        EXPECT_FLOAT_EQ(yat, 4.0f);
+        press(zurueck);
+        EXPECT_EQ(Board::make, SWITCHPLAYER);
+        EXPECT_FALSE(diceObject.getThrowState());
+        ASSERT_TRUE(untilReadyToRoll());
+        EXPECT_NEAR(yang, 55.0f, 0.1);  // GRUEN's side again
+        EXPECT_NEAR(xang, 290.0f, 0.1);
+    }
 }
 
 TEST_F(BoardOpen, RollsAreRefusedWhileTheDieRollsAndWhileAChoiceIsPending) {
