@@ -305,7 +305,8 @@ void zeigeHilfe() {
 }
 
 // A key in the help view only leaves it, back to where it was opened: the board, the lid,
-// or from the ranking list on to the menu, the one way on from there.
+// or from the ranking list on to the menu, the one way on from there. After the intro it
+// leads on to the lid.
 void verlasseHilfe() {
     helpMenu = false;
     if (boardOffen()) {
@@ -730,6 +731,14 @@ bool leertasteWuerfelt() {
            netzspiel::spieltHier(spiel->getAktiveFarbe());
 }
 
+const char* const regelblattZeile = N_("Weiter mit einer beliebigen Taste");
+
+bool regelblattOffen() {
+    const bool nachIntro = Board::make == NONE && b.getGameState() == mainMenu &&
+                           b.getAngleBoardState() == 1 && !spiel->istGestartet() && xat < 0.0f;
+    return helpMenu || nachIntro;
+}
+
 bool startWartetAufZweitenKlick() {
     return startZweiterKlick && b.getGameState() == mainMenu && !spiel->istGestartet();
 }
@@ -795,8 +804,8 @@ void taste(unsigned char key, bool umschalt) {
         return;
     }
     if (!hatBedienung(key)) {
-        // Not a key of the game; in the help view any key leads back, as its line says.
-        if (helpMenu && Board::make == NONE) verlasseHilfe();
+        // Not a key of the game; on the rules sheet any key leads on, as its line says.
+        if (regelblattOffen() && Board::make == NONE) verlasseHilfe();
         return;
     }
     if (key == 27) {
@@ -808,7 +817,7 @@ void taste(unsigned char key, bool umschalt) {
     const unsigned char k = kleinbuchstabe(key);
     if (!einstellungsTaste(k) && Board::make == NONE) {
         ohneAbbruch([k, umschalt] {
-            if (helpMenu) {
+            if (regelblattOffen()) {
                 verlasseHilfe();
             } else {
                 bearbeiteTaste(k, umschalt);
@@ -824,9 +833,9 @@ void special(int key, int /*x*/, int /*y*/) {
     for (const Pfeiltaste& p : pfeilTasten) {
         if (p.taste != key || Board::make != NONE) continue;
         ohneAbbruch([&p] {
-            if (helpMenu) {
+            if (regelblattOffen()) {
                 verlasseHilfe();
-            } else {
+            } else if (!kehreVomBrettZurueck()) {
                 bewegeFokus(p.richtung);
             }
         });

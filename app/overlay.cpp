@@ -80,12 +80,6 @@ void zeichneZeile(const RanglistenZeile& zeile) {
     glPopMatrix();
 }
 
-// After the intro the camera rests above the rules sheet, and only m leads on to the lid.
-bool wartetAufM() {
-    return Board::make == NONE && b.getGameState() == mainMenu && b.getAngleBoardState() == 1 &&
-           !spiel->istGestartet() && xat < 0.0f;
-}
-
 bool spielLaeuft() {
     const bool rangListeVoll = spiel->getSiegerCount() >= spiel->getPlayerCount();
     return spiel->istGestartet() && !rangListeVoll && b.getAngleBoardState() == 2 &&
@@ -128,11 +122,10 @@ std::vector<Hinweis> hinweisZeilen() {
     using sprache::uebersetzt;
     std::vector<Hinweis> zeilen;
     if (spiel == nullptr) return zeilen;
-    if (wartetAufM()) zeilen.push_back(hinweis(uebersetzt("Weiter mit m"), hinweisTinte));
     if (eckMeldung.restFrames > 0) zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
     for (const std::string& z : netzspiel::eckZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
-    if (helpMenu) {
-        zeilen.push_back(hinweis(uebersetzt("Zurueck mit einer beliebigen Taste"), hinweisTinte));
+    if (regelblattOffen()) {
+        zeilen.push_back(hinweis(uebersetzt(regelblattZeile), hinweisTinte));
         return zeilen;
     }
     if (startWartetAufZweitenKlick()) {

@@ -83,6 +83,11 @@ extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();
 
+// The rules sheet fills the view: shown with h, or where the intro leaves the camera. Any key
+// leads on from there, as the sheet's line and the corner say.
+bool regelblattOffen();
+extern const char* const regelblattZeile;
+
 // A space bar pressed now would roll: a person's turn, the scene at rest, no help view.
 bool leertasteWuerfelt();
 // Every colour of the game is the computer's: nobody need press a key.
