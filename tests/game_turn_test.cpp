@@ -177,6 +177,20 @@ double eckKontrast() {
     return (leuchtdichte(t) + 0.05) / (dunkelste + 0.05);
 }
 
+// Contrast of the ranking's letters against the folded board, from the drawn pixels: the
+// board is the median of the lines' area, the letters the pixel that stands out most.
+double rangKontrast() {
+    std::vector<double> werte;
+    for (int y = 170; y < 280; ++y) {
+        for (int x = 185; x < 425; ++x) werte.push_back(leuchtdichte(readPixel(x, y)));
+    }
+    std::nth_element(werte.begin(), werte.begin() + werte.size() / 2, werte.end());
+    const double brett = werte[werte.size() / 2];
+    const auto [dunkel, hell] = std::minmax_element(werte.begin(), werte.end());
+    const auto kontrast = [](double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); };
+    return std::max(kontrast(*dunkel, brett), kontrast(*hell, brett));
+}
+
 TEST_F(Turn, EveryColoursCornerTextHasAContrastOfAtLeastFourAndAHalf) {
     for (Farbe f : {GRUEN, BLAU, ORANGE, SCHWARZ}) {
         SCOPED_TRACE(f);
@@ -221,6 +235,9 @@ TEST_F(Turn, FastPlayIsMarkedAndKeepsTheComputersRankingReadable) {
     while (spiel->istGestartet() && gezeigt < 1000) {
         display();
         ++gezeigt;
+        if (gezeigt == 40) {
+            EXPECT_GE(rangKontrast(), 4.5) << "the ranking's letters on the board";
+        }
     }
     EXPECT_GE(gezeigt, 149);
     EXPECT_LE(gezeigt, 151);

@@ -165,7 +165,7 @@ void pruefeEnde(const Verlauf& v) {
     for (int p = 0; p < spiel->getPlayerCount(); ++p) {
         if (!finished(*spiel, p)) rang.push_back(p);  // the one left over comes last
     }
-    std::vector<std::string> erwartet = {"Rangliste", "----------"};
+    std::vector<std::string> erwartet = {"Rangliste", "---------"};
     for (std::size_t i = 0; i < rang.size(); ++i) {
         const Farbe f = spiel->getFigurFromPlayer(rang[i], 0)->getFarbe();
         erwartet.push_back(std::to_string(i + 1) + ". " + farbNamen[f]);

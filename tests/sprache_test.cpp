@@ -431,7 +431,7 @@ TEST(Sprache, WithAnEnglishLocaleTheGameSpeaksEnglish) {
     for (const RanglistenZeile& z : ranglistenZeilen(beendet, 0.001f)) rangliste.push_back(z.text);
     const bool orangeErster = beendet.getSiegerByID(0) == logic::ORANGE;
     EXPECT_EQ(rangliste, (std::vector<std::string>{
-                             "Ranking", "--------", orangeErster ? "1. Orange" : "1. Black",
+                             "Ranking", "-------", orangeErster ? "1. Orange" : "1. Black",
                              orangeErster ? "2. Black" : "2. Orange", "M: Menu"}));
 }
 
