@@ -727,8 +727,8 @@ bool nurComputerSpielen(const logic::Spiel& s) {
 }
 
 bool leertasteWuerfelt() {
-    return Board::make == NONE && !helpMenu && boardOffen() && wurfErlaubt() && !computerAmZug() &&
-           netzspiel::spieltHier(spiel->getAktiveFarbe());
+    return Board::make == NONE && !helpMenu && !b.zeigtBrett() && boardOffen() && wurfErlaubt() &&
+           !computerAmZug() && netzspiel::spieltHier(spiel->getAktiveFarbe());
 }
 
 const char* const regelblattZeile = N_("Weiter mit einer beliebigen Taste");

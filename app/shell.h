@@ -88,7 +88,8 @@ bool weiterspielenAngeboten();
 bool regelblattOffen();
 extern const char* const regelblattZeile;
 
-// A space bar pressed now would roll: a person's turn, the scene at rest, no help view.
+// A space bar pressed now would roll: a person's turn, the scene at rest, no help view, the
+// camera not above the board (there a key only flies it back).
 bool leertasteWuerfelt();
 // Every colour of the game is the computer's: nobody need press a key.
 bool nurComputerSpielen(const logic::Spiel& s);

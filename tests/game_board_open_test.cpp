@@ -99,6 +99,7 @@ TEST_F(BoardOpen, CameraKeysMoveTheViewAndBLeadsBackToThePlayersView) {
         EXPECT_EQ(Board::make, NONE);
         EXPECT_FLOAT_EQ(yview, 4.5f);  // the view from above
         EXPECT_FLOAT_EQ(yat, 4.0f);
+        EXPECT_FALSE(leertasteWuerfelt());  // the corner does not offer a roll there
         press(zurueck);
         EXPECT_EQ(Board::make, SWITCHPLAYER);
         EXPECT_FALSE(diceObject.getThrowState());
