@@ -40,7 +40,9 @@ const Bedienung bedienungen[] = {
     {"\b\x7f", "Backspace", "Backspace",
      N_("Netzspiel, Beitreten: das zuletzt getippte Zeichen loeschen")},
     {"hH", "h", "h", N_("Spielregeln ansehen; eine beliebige Taste fuehrt zurueck")},
-    {"bB", "b", "b", N_("Blick auf das Brett, dann zurueck zum Spieler")},
+    {"bB", "b", "b",
+     N_("Blick von oben auf das Brett, bis b oder eine andere Taste des Spiels zurueck zum "
+        "Spieler fuehrt")},
     {"#", "#", "#", N_("Rundflug der Kamera")},
     {"mM", "m", "m", N_("zurueck ins Menue; das laufende Spiel bleibt gespeichert")},
     {"uU", "u", "u", N_("Netzspiel, Gastgeber: nicht verbundene Farben spielt der Computer")},
@@ -155,6 +157,12 @@ bool istFrage(const logic::ZugErgebnis* e) {
            (e->getErgebnis() == logic::ZUGFRAGE || e->getErgebnis() == logic::SCHMEISSFRAGE);
 }
 
+// The open question's candidates all leave the same board.
+bool nichtsZuWaehlen() {
+    return istFrage(ergebnis) && ergebnis->auswahlMoeglichkeiten != nullptr &&
+           spiel->gleicherAusgang(letzteWuerfelAugen, *ergebnis->auswahlMoeglichkeiten);
+}
+
 void ersetzeErgebnis(logic::ZugErgebnis* neu) {
     delete ergebnis;
     ergebnis = neu;
@@ -231,7 +239,8 @@ void zieheUndSichere(logic::Figur* figur) {
 // or shown, and the previous roll resolved.
 bool wurfMoeglich() {
     return spiel->istGestartet() && !rangListeVoll() && !Figuranimation::zeichnet &&
-           b.getGameState() != figurChoice && !diceObject.getThrowState() && !wurfOffen;
+           b.getGameState() != figurChoice && !istFrage(ergebnis) && !diceObject.getThrowState() &&
+           !wurfOffen;
 }
 
 // In a network game, also no request of this machine on its way.
@@ -298,7 +307,8 @@ void zeigeHilfe() {
 }
 
 // A key in the help view only leaves it, back to where it was opened: the board, the lid,
-// or from the ranking list on to the menu, the one way on from there.
+// or from the ranking list on to the menu, the one way on from there. After the intro it
+// leads on to the lid.
 void verlasseHilfe() {
     helpMenu = false;
     if (boardOffen()) {
@@ -599,6 +609,14 @@ bool ziehtFigurImRing() {
     return true;
 }
 
+// Above the board the next key of the game, b among them, only sends the camera back to the
+// player, so that no key acts unseen; not while the pieces shrink on the way to the menu.
+bool kehreVomBrettZurueck() {
+    if (!b.zeigtBrett() || Figuranimation::shrink) return false;
+    Board::make = SWITCHPLAYER;
+    return true;
+}
+
 struct Pfeiltaste {
     int taste;
     Richtung richtung;
@@ -636,6 +654,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         default:
             break;
     }
+    if (kehreVomBrettZurueck()) return;
     if (key == '\t') {
         bewegeFokus(umschalt ? Richtung::zurueck : Richtung::vor);
         return;
@@ -710,8 +729,16 @@ bool nurComputerSpielen(const logic::Spiel& s) {
 }
 
 bool leertasteWuerfelt() {
-    return Board::make == NONE && !helpMenu && boardOffen() && wurfErlaubt() && !computerAmZug() &&
-           netzspiel::spieltHier(spiel->getAktiveFarbe());
+    return Board::make == NONE && !helpMenu && !b.zeigtBrett() && boardOffen() && wurfErlaubt() &&
+           !computerAmZug() && netzspiel::spieltHier(spiel->getAktiveFarbe());
+}
+
+const char* const regelblattZeile = N_("Weiter mit einer beliebigen Taste");
+
+bool regelblattOffen() {
+    const bool nachIntro = Board::make == NONE && b.getGameState() == mainMenu &&
+                           b.getAngleBoardState() == 1 && !spiel->istGestartet() && xat < 0.0f;
+    return helpMenu || nachIntro;
 }
 
 bool startWartetAufZweitenKlick() {
@@ -779,8 +806,8 @@ void taste(unsigned char key, bool umschalt) {
         return;
     }
     if (!hatBedienung(key)) {
-        // Not a key of the game; in the help view any key leads back, as its line says.
-        if (helpMenu && Board::make == NONE) verlasseHilfe();
+        // Not a key of the game; on the rules sheet any key leads on, as its line says.
+        if (regelblattOffen() && Board::make == NONE) verlasseHilfe();
         return;
     }
     if (key == 27) {
@@ -792,7 +819,7 @@ void taste(unsigned char key, bool umschalt) {
     const unsigned char k = kleinbuchstabe(key);
     if (!einstellungsTaste(k) && Board::make == NONE) {
         ohneAbbruch([k, umschalt] {
-            if (helpMenu) {
+            if (regelblattOffen()) {
                 verlasseHilfe();
             } else {
                 bearbeiteTaste(k, umschalt);
@@ -808,9 +835,9 @@ void special(int key, int /*x*/, int /*y*/) {
     for (const Pfeiltaste& p : pfeilTasten) {
         if (p.taste != key || Board::make != NONE) continue;
         ohneAbbruch([&p] {
-            if (helpMenu) {
+            if (regelblattOffen()) {
                 verlasseHilfe();
-            } else {
+            } else if (!kehreVomBrettZurueck()) {
                 bewegeFokus(p.richtung);
             }
         });
@@ -843,9 +870,10 @@ void mouse(int button, int state, int x, int y) {
 }
 
 void computerSchritt() {
-    // While the help view is shown (until the next key) the computer waits for the reader.
-    // In a network game the host's computer plays; a joining machine only watches it.
-    if (helpMenu || (netzspiel::aktiv() && !netzspiel::gastgeber())) return;
+    // While the help view is shown or the board studied from above (until the next key) the
+    // computer waits for the reader. In a network game the host's computer plays; a joining
+    // machine only watches it.
+    if (helpMenu || b.zeigtBrett() || (netzspiel::aktiv() && !netzspiel::gastgeber())) return;
     if (zeigtComputerRangliste()) {
         // Counted in drawn frames: fast play shows the ranking as long as without it.
         const int frames = computerRanglisteFrames * (schnellSpiel ? schnellSpielFrames : 1);
@@ -863,23 +891,28 @@ void computerSchritt() {
     }
 }
 
+// A roll whose candidates all leave the same board asks nothing: the piece moves as a
+// choice would move it, here at once, in a network game on the host's event. So the
+// computer, a person and every machine of a network game go the same way.
 void resolveRoll() {
     if (!wuerfelWuerfelt || diceObject.getThrowState()) return;
     wurfOffen = false;
     try {
-        if (spiel->istGestartet()) {
-            zieheUndSichere(nullptr);
-            fA->animateZugErgebnis(ergebnis);
+        if (!spiel->istGestartet()) return;
+        zieheUndSichere(nullptr);
+        if (!istFrage(ergebnis)) return fA->animateZugErgebnis(ergebnis);
+        Figuranimation::zeichnet = true;
+        if (nichtsZuWaehlen()) {
+            if (!netzspiel::aktiv()) zieheFigur(ergebnis->auswahlMoeglichkeiten->front());
+            return;
         }
+        fA->animateZugErgebnis(ergebnis);
     } catch (const gameException& e) {
         e.print();
         return;
     }
-    if (istFrage(ergebnis)) {
-        Figuranimation::zeichnet = true;
-        b.setGameState(figurChoice);
-        kandidatFokus = 0;
-    }
+    b.setGameState(figurChoice);
+    kandidatFokus = 0;
 }
 
 bool wurfBereit() {
@@ -892,8 +925,10 @@ void spieleWurf(int augen) {
     wurfOffen = true;
 }
 
+// The host's choice of a roll with nothing to choose comes without the inset opening.
 bool wahlBereit() {
-    return b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu;
+    const bool frageOffen = b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax;
+    return !helpMenu && (frageOffen || (b.getGameState() != figurChoice && nichtsZuWaehlen()));
 }
 
 void spieleWahl(int figur) {

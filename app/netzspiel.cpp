@@ -100,8 +100,19 @@ void holeHost() {
     }
 }
 
+// The ranking is complete: the game needs the host no more.
+bool spielVorbei() {
+    return spiel != nullptr && spiel->istGestartet() &&
+           spiel->getSiegerCount() >= spiel->getPlayerCount();
+}
+
 void holeGast() {
     gast->takt();
+    // Once the game is over, the host leaving it (its m) ends the network game here quietly:
+    // the ranking stays until m, and nothing speaks of a lost connection.
+    const bool weg = gast->zustand() == net::GastZustand::getrennt ||
+                     gast->zustand() == net::GastZustand::aufgegeben;
+    if (weg && spielVorbei() && zuSpielen.empty()) return beende();
     if (gast->zustand() == net::GastZustand::aufgegeben) {
         aufgegeben = gast->grund();
         std::cerr << aufgegeben << std::endl;
@@ -458,6 +469,7 @@ std::vector<std::string> eckZeilen() {
             zeilen.push_back(aufgegeben);
         return zeilen;
     }
+    if (spielVorbei()) return zeilen;  // a game that is over waits for no machine
     if (gast && gast->zustand() == net::GastZustand::getrennt)
         zeilen.push_back(sprache::uebersetzt("Der Gastgeber ist nicht verbunden"));
     // The host's line names its key; the colour's turn waits meanwhile.

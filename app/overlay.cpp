@@ -72,19 +72,16 @@ float maskenSeite() {
     return approxPipBildGroesse[pipFrameCount] + 1.0f;
 }
 
+// Pale letters on the folded board's dark green, for a contrast well above 4.5 : 1.
+constexpr float ranglistenTinte[3] = {0.98f, 0.94f, 0.84f};
+
 void zeichneZeile(const RanglistenZeile& zeile) {
-    glColor3f(0.0f, 0.0f, 0.0f);
+    glColor3f(ranglistenTinte[0], ranglistenTinte[1], ranglistenTinte[2]);
     glPushMatrix();
     glTranslatef(score_x, score_y, zeile.z);
     glRotatef(rotate, 1.0f, 0.0f, 0.0f);
     output(0.0f, 0.0f, zeile.groesse, 0.0f, 2.0f, zeile.text.c_str());
     glPopMatrix();
-}
-
-// After the intro the camera rests above the rules sheet, and only m leads on to the lid.
-bool wartetAufM() {
-    return Board::make == NONE && b.getGameState() == mainMenu && b.getAngleBoardState() == 1 &&
-           !spiel->istGestartet() && xat < 0.0f;
 }
 
 bool spielLaeuft() {
@@ -129,11 +126,10 @@ std::vector<Hinweis> hinweisZeilen() {
     using sprache::uebersetzt;
     std::vector<Hinweis> zeilen;
     if (spiel == nullptr) return zeilen;
-    if (wartetAufM()) zeilen.push_back(hinweis(uebersetzt("Weiter mit m"), hinweisTinte));
     if (eckMeldung.restFrames > 0) zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
     for (const std::string& z : netzspiel::eckZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
-    if (helpMenu) {
-        zeilen.push_back(hinweis(uebersetzt("Zurueck mit einer beliebigen Taste"), hinweisTinte));
+    if (regelblattOffen()) {
+        zeilen.push_back(hinweis(uebersetzt(regelblattZeile), hinweisTinte));
         return zeilen;
     }
     if (startWartetAufZweitenKlick()) {
@@ -316,8 +312,9 @@ std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float g
     std::vector<RanglistenZeile> zeilen;
     const std::string titel = sprache::uebersetzt("Rangliste");
     zeilen.push_back({titel, -header, groesse});
-    // One dash beyond the title, whatever its language: "----------" under "Rangliste".
-    zeilen.push_back({std::string(titel.size() + 1, '-'), -header_udl, groesse});
+    // As long as the title, whatever its language: one dash more would stand out beside its
+    // last letter like an underscore.
+    zeilen.push_back({std::string(titel.size(), '-'), -header_udl, groesse});
     for (int i = 0; i < sieger_count; ++i) {
         // A translated name may be of any length, so no fixed buffer.
         const std::string out_string =

@@ -86,7 +86,13 @@ extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();
 
-// A space bar pressed now would roll: a person's turn, the scene at rest, no help view.
+// The rules sheet fills the view: shown with h, or where the intro leaves the camera. Any key
+// leads on from there, as the sheet's line and the corner say.
+bool regelblattOffen();
+extern const char* const regelblattZeile;
+
+// A space bar pressed now would roll: a person's turn, the scene at rest, no help view, the
+// camera not above the board (there a key only flies it back).
 bool leertasteWuerfelt();
 // Every colour of the game is the computer's: nobody need press a key.
 bool nurComputerSpielen(const logic::Spiel& s);

@@ -499,6 +499,30 @@ ZugErgebnis* Spiel::ziehe(int wuerfel, Figur* figur) {
     return nichtsMoeglich(wuerfel);
 }
 
+// The thrown piece goes home, and any home field is as good as another.
+std::vector<std::pair<int, int>> Spiel::stellungNach(int wuerfel, const Figur* figur) const {
+    const int ziel = zielFeld(figur, wuerfel);
+    const Figur* geschmissen =
+        ziel <= letztesBahnFeld
+            ? getFigurByAbsolutePostion(getAbsolutePositionFromField(figur->farbe, ziel))
+            : nullptr;
+    std::vector<std::pair<int, int>> stellung;
+    for (const Spieler& s : spieler)
+        for (const Figur* f : s.figur) {
+            const int feld = f == figur ? ziel : f == geschmissen ? 0 : f->position;
+            stellung.emplace_back(f->farbe, feld <= letztesHausFeld ? 0 : feld);
+        }
+    std::sort(stellung.begin(), stellung.end());
+    return stellung;
+}
+
+bool Spiel::gleicherAusgang(int wuerfel, const std::vector<Figur*>& auswahl) const {
+    if (auswahl.empty()) return false;
+    const auto erste = stellungNach(wuerfel, auswahl.front());
+    return std::all_of(auswahl.begin() + 1, auswahl.end(),
+                       [&](const Figur* f) { return stellungNach(wuerfel, f) == erste; });
+}
+
 ZugErgebnis* Spiel::schmeisse(int wuerfel, Figur* figur) {
     const int ziel = zielFeld(figur, wuerfel);
     Figur* geschmissen =

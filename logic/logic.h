@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace logic {
@@ -143,6 +144,10 @@ public:
     // The state a save keeps; a game built from it plays on exactly like this one.
     SpielStand getSpielStand() const;
 
+    // Every one of these candidates of the roll leaves the same board, as (colour, field)
+    // with the four home fields alike: choosing among them changes nothing. True for one.
+    bool gleicherAusgang(int wuerfel, const std::vector<Figur*>& auswahl) const;
+
 private:
     void checkRunning() const;
     void wechselZumNaechstenSpieler();
@@ -163,6 +168,7 @@ private:
     bool darfNeuWuerfeln() const;
     void rangiereFertigenSpieler(const Spieler& fertig);
     int findeBesitzer(const Figur* figur) const;
+    std::vector<std::pair<int, int>> stellungNach(int wuerfel, const Figur* figur) const;
     const Spieler& aktiver() const { return spieler[aktiverSpieler]; }
 
     std::vector<Spieler> spieler;

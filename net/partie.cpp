@@ -224,6 +224,17 @@ bool Partie::waehle(int figur) {
     return true;
 }
 
+int Partie::wahlOhneFrage() const {
+    if (augen == 0 || !istFrage(ergebnis.get())) return -1;
+    const std::vector<logic::Figur*>& auswahl = *ergebnis->auswahlMoeglichkeiten;
+    if (!laufend->gleicherAusgang(augen, auswahl)) return -1;
+    const int aktiver = laufend->getAktiverSpieler();
+    for (int k = 0; k < 4; ++k) {
+        if (laufend->getFigurFromPlayer(aktiver, k) == auswahl.front()) return k;
+    }
+    return -1;
+}
+
 std::uint32_t standNummer(const logic::Spiel& spiel, int offeneAugen, const Sitze& sitze) {
     Pruefsumme summe;
     summe.mische(spiel.istGestartet() ? 1 : 0);

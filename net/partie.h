@@ -67,6 +67,9 @@ public:
     bool wuerfle(int wurf);
     bool istKandidat(int figur) const;
     bool waehle(int figur);
+    // The piece the open roll moves by itself, since every candidate leaves the same board;
+    // -1 where the roll asks a real choice or none waits.
+    int wahlOhneFrage() const;
 
     // A number over everything the machines must agree on.
     std::uint32_t standNummer() const;

@@ -281,6 +281,9 @@ const char* Tisch::wuerfeln(int maschine, const json& a) {
     const int augen = std::uniform_int_distribution<int>(1, 6)(wuerfel);
     spiel.wuerfle(augen);
     ereignis({{"art", "wurf"}, {"farbe", farbe}, {"augen", augen}});
+    // A roll with nothing to choose: the host moves the piece, as every machine shows it.
+    const int figur = spiel.wahlOhneFrage();
+    if (figur >= 0 && spiel.waehle(figur)) ereignis({{"art", "wahl"}, {"farbe", farbe}, {"figur", figur}});
     return nullptr;
 }
 

@@ -29,7 +29,8 @@
 //             "grund": text}, {"art": "stand", "nummer": n, ...Partie::alsJson}
 //   events    {"art": "sitze", ...}, {"art": "start"}, {"art": "wurf", "farbe": f,
 //             "augen": a}, {"art": "wahl", "farbe": f, "figur": k}; each with the running
-//             "nummer" and the "stand" number of the game after it.
+//             "nummer" and the "stand" number of the game after it. A roll whose
+//             candidates all leave the same board is followed by the host's own "wahl".
 //   pulse     {"art": "puls"} both ways, taken by the connection (net/leitung.h), never here.
 // Colours are logic::Farbe, pieces the index 0 to 3 within their colour. A request with a
 // field it does not name is refused: nothing beyond these fields is ever read. The clock of

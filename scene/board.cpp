@@ -519,8 +519,10 @@ void Board::advance() {
     };
     const int action = make;
     if (action < 0 || action >= static_cast<int>(sizeof handlers / sizeof handlers[0])) return;
-    // The animator asks for the turn again once the move has been played out.
-    if (make == SWITCHPLAYER && Figuranimation::zeichnet) {
+    if (make != NONE && make != BOARD) ueberBrett = false;
+    // The animator asks for the turn again once the move has been played out; a choice
+    // still open waits for no move, so the view may go back to the player meanwhile.
+    if (make == SWITCHPLAYER && Figuranimation::zeichnet && gameState != figurChoice) {
         make = NONE;
         return;
     }
@@ -796,12 +798,19 @@ void Board::lookAtHelp() {
     if (flyTo(rulesView, 10)) make = NONE;
 }
 
+// The camera stays above the board for as long as the player studies it; the next key of
+// the game sends it back (SWITCHPLAYER).
 void Board::lookAtBoard() {
     if (flyTo(boardView, 10)) {
         yview = 4.5f;
         yat = 4.0f;
-        make = SWITCHPLAYER;
+        make = NONE;
+        ueberBrett = true;
     }
+}
+
+bool Board::zeigtBrett() const {
+    return make == NONE && ueberBrett;
 }
 
 void Board::switchToPlayer() {

@@ -65,6 +65,8 @@ public:
     float getBoardAngle() const;
     // 1 folded, 2 unfolded, 0 moving, -1 otherwise.
     int getAngleBoardState() const;
+    // The camera rests above the board, where the key b has flown it.
+    bool zeigtBrett() const;
     void setGameState(gameStates gs);
     gameStates getGameState() const;
     void getNewBoxTexture();
@@ -110,4 +112,5 @@ private:
     GLuint TexRulesBack = 0;
     GLuint TexComputer[3] = {0, 0, 0};  // the badges of the computer's levels, by computer::Stufe
     gameStates gameState = none;
+    bool ueberBrett = false;  // BOARD has arrived and no other action has started since
 };

@@ -123,7 +123,7 @@ TEST(RankingList, LinesLieAtTheirDepthsWithRankAndColourName) {
         ASSERT_EQ(game->getSiegerCount(), f.platziert);
 
         const std::vector<RanglistenZeile> zeilen = ranglistenZeilen(*game, 0.0012f);
-        std::vector<std::string> texte = {"Rangliste", "----------"};
+        std::vector<std::string> texte = {"Rangliste", "---------"};
         for (int i = 0; i < f.platziert; ++i) {
             texte.push_back(std::to_string(i + 1) + ". " + namen[game->getSiegerByID(i)]);
         }

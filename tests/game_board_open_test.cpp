@@ -21,7 +21,7 @@ class BoardOpen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         startProgram();
-        ASSERT_TRUE(startGame({GRUEN, SCHWARZ}));
+        ASSERT_TRUE(startGameWithAChoice());
     }
     void SetUp() override { ASSERT_TRUE(untilReadyToRoll()); }
 };
@@ -88,11 +88,25 @@ TEST_F(BoardOpen, CameraKeysMoveTheViewAndBLeadsBackToThePlayersView) {
             }
         }
     }
-    press('b');
-    EXPECT_EQ(Board::make, BOARD);
-    ASSERT_TRUE(untilReadyToRoll());
-    EXPECT_NEAR(yang, 55.0f, 0.1);  // GRUEN's side again
-    EXPECT_NEAR(xang, 290.0f, 0.1);
+    // b flies above the board, and the camera stays there however long the board is studied;
+    // the next key of the game, b or another, only flies it back to the player.
+    for (unsigned char zurueck : {'b', ' ', '6', 'w', '\t'}) {
+        SCOPED_TRACE(testing::Message() << "back with " << zurueck);
+        press('b');
+        EXPECT_EQ(Board::make, BOARD);
+        ASSERT_TRUE(framesUntil([] { return Board::make == NONE; }, 500));
+        frames(250);  // ten seconds
+        EXPECT_EQ(Board::make, NONE);
+        EXPECT_FLOAT_EQ(yview, 4.5f);  // the view from above
+        EXPECT_FLOAT_EQ(yat, 4.0f);
+        EXPECT_FALSE(leertasteWuerfelt());  // the corner does not offer a roll there
+        press(zurueck);
+        EXPECT_EQ(Board::make, SWITCHPLAYER);
+        EXPECT_FALSE(diceObject.getThrowState());
+        ASSERT_TRUE(untilReadyToRoll());
+        EXPECT_NEAR(yang, 55.0f, 0.1);  // GRUEN's side again
+        EXPECT_NEAR(xang, 290.0f, 0.1);
+    }
 }
 
 TEST_F(BoardOpen, RollsAreRefusedWhileTheDieRollsAndWhileAChoiceIsPending) {
@@ -111,6 +125,7 @@ TEST_F(BoardOpen, RollsAreRefusedWhileTheDieRollsAndWhileAChoiceIsPending) {
 
     // Clicks before the inset is fully open, on empty points and on non-candidates do nothing.
     logic::Figur* kandidat = ergebnis->auswahlMoeglichkeiten->front();
+    const int vorher = kandidat->getRelativePosition();
     pipFrameCount = pipFrameCountMax - 1;  // one stage short of open
     EXPECT_FALSE(clickPiece(kandidat));
     ASSERT_TRUE(untilInsetOpen());
@@ -120,7 +135,7 @@ TEST_F(BoardOpen, RollsAreRefusedWhileTheDieRollsAndWhileAChoiceIsPending) {
     clickPixel(fremd.x, fremd.y);
     EXPECT_EQ(b.getGameState(), figurChoice);
     EXPECT_TRUE(clickPiece(kandidat));
-    EXPECT_EQ(kandidat->getRelativePosition(), 4);
+    EXPECT_EQ(kandidat->getRelativePosition(), vorher + 6);
 }
 
 // Kept last: it moves a piece of the shared game.

@@ -332,7 +332,8 @@ Kamera kamera() {
     return {xang, yang, xview, yview, xat, yat};
 }
 
-// The frames of the camera's way to the board view and back to the player's view.
+// The frames of the camera's way to the board view; the next b, pressed once it is there,
+// sends it back to the player's view.
 std::vector<Kamera> flugZumBrett() {
     std::vector<Kamera> flug;
     press('b');
@@ -340,6 +341,7 @@ std::vector<Kamera> flugZumBrett() {
         display();
         flug.push_back(kamera());
     }
+    press('b');
     return flug;
 }
 
@@ -355,7 +357,7 @@ TEST_F(ComputerGame, FastPlayShowsEveryFifthFrameOfTheSameSequenceUntilFAgain) {
     const std::vector<Kamera> schnell = flugZumBrett();
     ASSERT_TRUE(untilReadyToRoll());
     // Each drawn frame is the normal sequence's frame five steps on.
-    ASSERT_GT(normal.size(), 40u);
+    ASSERT_GT(normal.size(), 15u);
     EXPECT_EQ(schnell.size(), (normal.size() + 4) / 5);
     for (std::size_t i = 0; i + 1 < schnell.size(); ++i) {
         const Kamera& n = normal[5 * i + 4];
@@ -373,8 +375,7 @@ TEST_F(ComputerGame, FastPlayShowsEveryFifthFrameOfTheSameSequenceUntilFAgain) {
     display();
     EXPECT_EQ(pipFrameCount, 5);
     ASSERT_TRUE(framesUntil([] { return !diceObject.getThrowState() && !wuerfelWuerfelt; }, 100));
-    EXPECT_EQ(b.getGameState(), figurChoice);
-    ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
+    EXPECT_NE(b.getGameState(), figurChoice);  // all at home: the six moves at once
     ASSERT_TRUE(untilReadyToRoll());
 
     press('f');

@@ -216,7 +216,8 @@ TEST_F(Netz, AJoiningShellTakesAColourRollsByTheHostAndRefusesForcedResults) {
     EXPECT_EQ(tisch.ereignisNummer(), vorher);
     EXPECT_TRUE(spiel->getSpielStand() == stand);
     press(' ');
-    ASSERT_TRUE(framesUntil([&] { takt(); return tisch.ereignisNummer() == vorher + 1; }, 200));
+    // The roll, and the host's choice where there is nothing to choose.
+    ASSERT_TRUE(framesUntil([&] { takt(); return tisch.ereignisNummer() > vorher; }, 200));
     // The host's roll is the one the die shows here.
     const int augen = tisch.partie().letztesErgebnis() != nullptr ? tisch.partie().offeneAugen() : 0;
     ASSERT_TRUE(framesUntil([&] { takt(); return !netzspiel::wartet() && (szeneRuht() || wahlBereit()); }, 2000));
@@ -459,6 +460,61 @@ TEST_F(Netz, AJoinWithAWrongCodeSaysSoAndTheLidStaysUsable) {
     ASSERT_TRUE(framesUntil([&] { host->takt(); return !netzspiel::aktiv(); }, 2000));
     EXPECT_TRUE(zeigt("Netzspiel abgelehnt: Falscher Code"));
     EXPECT_TRUE(startGame({logic::GRUEN, logic::ORANGE}));  // a game at this desk
+}
+
+}  // namespace
+
+namespace {
+
+// The host's game near its end, this machine watching: once its ranking is complete the
+// host's m ends the network game, and the ranking here stays without a word of a lost
+// connection until m.
+TEST_F(Netz, AFinishedGamesRankingSaysNothingOfTheHostLeaving) {
+    ohneSpielstand();
+    kleinesFenster();  // states, never pixels
+    std::string fehler;
+    const std::string code = "K7QM2-XHR9P";
+    auto host = net::Gastgeber::oeffne(0, code, 21, fehler, "127.0.0.1");
+    ASSERT_TRUE(host) << fehler;
+    // GRUEN's last piece reaches the goal with a one; BLAU is the host's computer.
+    logic::SpielStand stand;
+    stand.spieler = {logic::SpielerStand{logic::GRUEN, {45, 46, 47, 43}, {0, 1, 2, 3}},
+                     logic::SpielerStand{logic::BLAU, {0, 1, 2, 3}, {0, 1, 2, 3}}};
+    net::Sitze sitze;
+    sitze.maschine = {net::gastgeberMaschine, net::gastgeberMaschine, net::keineMaschine, net::keineMaschine};
+    sitze.computer[logic::BLAU] = true;
+    ASSERT_TRUE(host->fahreFort(stand, sitze, {"ZUSCHAUERZEICHEN"}));
+    ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", host->port(), code, "ZUSCHAUERZEICHEN"));
+    const auto takt = [&] {
+        host->takt();
+        host->eigene().clear();
+    };
+    ASSERT_TRUE(framesUntil([&] { takt(); return spiel->istGestartet(); }, 500));
+    ASSERT_TRUE(framesUntil([&] {
+        takt();
+        const net::Partie& p = host->tisch().partie();
+        if (!p.fertig() && !netzspiel::wartet())
+            host->anfrage(p.offeneAugen() == 0
+                              ? json{{"art", "wuerfeln"}, {"farbe", p.amZug()}}
+                              : json{{"art", "waehle"}, {"farbe", p.amZug()}, {"figur", p.kandidaten().front()}});
+        return ranglisteSichtbar() && Board::make == NONE;
+    }, 20000));
+    ASSERT_TRUE(host->tisch().partie().fertig());
+
+    host.reset();  // the host's m on its ranking
+    std::string gesagt;
+    for (int i = 0; i < 200 && gesagt.empty(); ++i) {
+        frames(1);
+        for (const std::string& t : texte())
+            if (t.find("verbunden") != std::string::npos) gesagt = t;
+    }
+    EXPECT_EQ(gesagt, "");
+    EXPECT_FALSE(netzspiel::aktiv());
+    EXPECT_TRUE(ranglisteSichtbar());
+    EXPECT_TRUE(spiel->istGestartet());
+    press('m');
+    EXPECT_TRUE(untilMenu());
+    EXPECT_TRUE(texte().empty());
 }
 
 }  // namespace

@@ -47,13 +47,13 @@ private:
     bool aktiv = true;
 };
 
-// A fresh game in the menu that can be played: the first roll of six offers the home pieces.
+// A fresh game in the menu that can be played: a game taken up there asks for its choice.
 void pruefeSpielbar() {
     ASSERT_TRUE(untilMenu());
     EXPECT_EQ(spiel->getPlayerCount(), 0);
     EXPECT_FALSE(Figuranimation::zeichnet);
     EXPECT_FALSE(spielEnde);
-    ASSERT_TRUE(startGame({GRUEN, ORANGE}));
+    ASSERT_TRUE(startGameWithAChoice());
     ASSERT_TRUE(roll(6));
     EXPECT_EQ(ergebnis->getErgebnis(), logic::ZUGFRAGE);
     EXPECT_EQ(b.getGameState(), figurChoice);
@@ -90,11 +90,15 @@ TEST_F(Robustness, LeavingWithMInTheMiddleOfATurnGivesAPlayableNextGame) {
     const std::vector<Moment> momente = {
         {"choice pending",
          [] {
+             ASSERT_TRUE(backToMenu());
+             ASSERT_TRUE(startGameWithAChoice());
              ASSERT_TRUE(roll(6));
              ASSERT_TRUE(untilInsetOpen());
          }},
         {"move shown",
          [] {
+             ASSERT_TRUE(backToMenu());
+             ASSERT_TRUE(startGameWithAChoice());
              ASSERT_TRUE(roll(6));
              ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
              frames(25);
@@ -136,7 +140,7 @@ TEST_F(Robustness, LeavingWithMInTheMiddleOfATurnGivesAPlayableNextGame) {
 }
 
 TEST_F(Robustness, AKeyInTheFrameBeforeTheResolutionStartsNoSecondThrow) {
-    ASSERT_TRUE(startGame({GRUEN, BLAU}));
+    ASSERT_TRUE(startGameWithAChoice());
     press('6');
     ASSERT_TRUE(framesUntil([] { return wuerfelWuerfelt && !diceObject.getThrowState(); }, 300));
     press('3');
@@ -222,6 +226,8 @@ Zufallslauf spieleZufallsEingabe(const std::function<bool(const Zufallslauf&)>& 
     std::mt19937 zufall(20261218);
     auto wahl = [&zufall](int n) { return std::uniform_int_distribution<int>(0, n - 1)(zufall); };
     Zufallslauf lauf;
+    // It begins with a choice open: from a fresh game the input rarely gets that far.
+    EXPECT_TRUE(startGameWithAChoice() && roll(6));
     for (; weiter(lauf); ++lauf.frames) {
         if (wahl(4) == 0) press(static_cast<unsigned char>(tasten[wahl(tasten.size())]));
         if (wahl(3) == 0) {

@@ -95,16 +95,22 @@ protected:
     }
 };
 
-// Rolls and picks the first candidate; checks the save with a choice pending and while the
-// chosen move is still being shown.
+bool rangListeOffen() {
+    return spiel->getSiegerCount() < spiel->getPlayerCount();
+}
+
+// Rolls and picks the first candidate where it asks; checks the save with a choice pending
+// and while the move is still being shown, as long as the ranking is open.
 void rollAndMove(int augen) {
     ASSERT_TRUE(untilReadyToRoll());
     ASSERT_TRUE(roll(augen));
-    EXPECT_TRUE(savedIsCurrent());
+    if (rangListeOffen()) {
+        EXPECT_TRUE(savedIsCurrent());
+    }
     if (b.getGameState() != figurChoice) return;
     ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
     EXPECT_TRUE(Figuranimation::zeichnet);
-    if (spiel->getSiegerCount() < spiel->getPlayerCount()) {
+    if (rangListeOffen()) {
         EXPECT_TRUE(savedIsCurrent());
     }
 }
@@ -154,8 +160,8 @@ TEST_F(SaveGame, MKeepsTheGameAndTheLidOffersItAgain) {
     EXPECT_TRUE(savedIsCurrent());
     EXPECT_EQ(onDisk()->spiel.spieler.size(), 2u);
 
-    ASSERT_TRUE(roll(6));
-    ASSERT_TRUE(choose(ergebnis->auswahlMoeglichkeiten->front()));
+    ASSERT_TRUE(roll(6));  // all at home: one of them comes out at once
+    ASSERT_NE(b.getGameState(), figurChoice);
     frames(5);
     ASSERT_TRUE(Figuranimation::zeichnet);  // the piece is still walking out
     const logic::SpielStand nachZug = spiel->getSpielStand();

@@ -82,10 +82,25 @@ TEST_F(Turn, FailedTriesAndARollWithoutAMoveAreSaidForAMoment) {
     EXPECT_EQ(spiel->getAktiveFarbe(), SCHWARZ);
 }
 
+// GRUEN to roll in the given position against BLAU.
+bool spieleWeiterMit(const std::array<int, 4>& gruen, const std::array<int, 4>& blau) {
+    logic::SpielStand stand;
+    stand.spieler = {logic::SpielerStand{GRUEN, gruen, {0, 1, 2, 3}},
+                     logic::SpielerStand{BLAU, blau, {0, 1, 2, 3}}};
+    return continueGame(stand);
+}
+
+std::vector<int> positionen(int spieler) {
+    std::vector<int> p;
+    for (int k = 0; k < 4; ++k) p.push_back(spiel->getFigurFromPlayer(spieler, k)->getRelativePosition());
+    std::sort(p.begin(), p.end());
+    return p;
+}
+
 // A click on the inset that picks nothing says why.
 TEST_F(Turn, AClickOnAPieceThatCannotMoveSaysWhy) {
-    ASSERT_TRUE(startGame({GRUEN, SCHWARZ}));
-    ASSERT_TRUE(roll(6));
+    ASSERT_TRUE(spieleWeiterMit({0, 1, 10, 20}, {0, 1, 2, 3}));
+    ASSERT_TRUE(roll(3));
     ASSERT_EQ(b.getGameState(), figurChoice);
     ASSERT_TRUE(untilInsetOpen());
     const Pixel leer = gridPixel({0.0f, 0.0f});
@@ -93,8 +108,47 @@ TEST_F(Turn, AClickOnAPieceThatCannotMoveSaysWhy) {
     EXPECT_EQ(eckMeldung.text, "Dort steht keine Figur");
     const Pixel fremd = gridPixel(gridOf(spiel->getFigurFromPlayer(1, 0)));
     clickPixel(fremd.x, fremd.y);
-    EXPECT_EQ(eckMeldung.text, "Diese Figur gehoert Schwarz");
+    EXPECT_EQ(eckMeldung.text, "Diese Figur gehoert Blau");
+    const Pixel daheim = gridPixel(gridOf(spiel->getFigurFromPlayer(0, 0)));
+    clickPixel(daheim.x, daheim.y);
+    EXPECT_EQ(eckMeldung.text, "Diese Figur kann keine 3 ziehen");
     EXPECT_EQ(b.getGameState(), figurChoice);
+}
+
+// Where every candidate leaves the same board the roll moves at once, as with one candidate;
+// only a real choice asks. Home fields count alike, so which home piece comes out is open.
+TEST_F(Turn, ARollAsksOnlyWhereTheCandidatesLeaveDifferentBoards) {
+    struct Fall {
+        const char* name;
+        std::array<int, 4> gruen;
+        int augen;
+        bool fragt;
+        std::vector<int> gruenDanach;  // sorted, each home piece where it stands
+        std::array<int, 4> blau = {0, 1, 2, 3};
+        std::vector<int> blauDanach = {0, 1, 2, 3};
+    };
+    const Fall faelle[] = {
+        {"all at home, a six", {0, 1, 2, 3}, 6, false, {1, 2, 3, 4}},
+        {"two at home, one on the track that cannot go on, a six", {0, 1, 42, 47}, 6, false,
+         {1, 4, 42, 47}},
+        {"one piece that can move, a three", {0, 1, 2, 20}, 3, false, {0, 1, 2, 23}},
+        {"all at home and BLAU on the start field, a six", {0, 1, 2, 3}, 6, false,
+         {1, 2, 3, 4}, {0, 1, 2, 34}, {0, 1, 2, 3}},
+        {"two on the track, a three", {0, 1, 10, 20}, 3, true, {0, 1, 10, 20}},
+        {"one on the track, one in the goal, a two", {0, 1, 40, 44}, 2, true, {0, 1, 40, 44}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(backToMenu());
+        ASSERT_TRUE(spieleWeiterMit(f.gruen, f.blau));
+        ASSERT_TRUE(roll(f.augen));
+        EXPECT_EQ(b.getGameState() == figurChoice, f.fragt);
+        if (!f.fragt) {
+            ASSERT_TRUE(untilReadyToRoll());
+        }
+        EXPECT_EQ(positionen(0), f.gruenDanach);
+        EXPECT_EQ(positionen(1), f.blauDanach);
+    }
 }
 
 double leuchtdichte(const Rgb& c) {
@@ -121,6 +175,20 @@ double eckKontrast() {
                                         [](auto& a, auto& b) { return a.second < b.second; });
     const Rgb t{tafel->first >> 16, tafel->first >> 8 & 0xff, tafel->first & 0xff};
     return (leuchtdichte(t) + 0.05) / (dunkelste + 0.05);
+}
+
+// Contrast of the ranking's letters against the folded board, from the drawn pixels: the
+// board is the median of the lines' area, the letters the pixel that stands out most.
+double rangKontrast() {
+    std::vector<double> werte;
+    for (int y = 170; y < 280; ++y) {
+        for (int x = 185; x < 425; ++x) werte.push_back(leuchtdichte(readPixel(x, y)));
+    }
+    std::nth_element(werte.begin(), werte.begin() + werte.size() / 2, werte.end());
+    const double brett = werte[werte.size() / 2];
+    const auto [dunkel, hell] = std::minmax_element(werte.begin(), werte.end());
+    const auto kontrast = [](double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); };
+    return std::max(kontrast(*dunkel, brett), kontrast(*hell, brett));
 }
 
 TEST_F(Turn, EveryColoursCornerTextHasAContrastOfAtLeastFourAndAHalf) {
@@ -167,6 +235,9 @@ TEST_F(Turn, FastPlayIsMarkedAndKeepsTheComputersRankingReadable) {
     while (spiel->istGestartet() && gezeigt < 1000) {
         display();
         ++gezeigt;
+        if (gezeigt == 40) {
+            EXPECT_GE(rangKontrast(), 4.5) << "the ranking's letters on the board";
+        }
     }
     EXPECT_GE(gezeigt, 149);
     EXPECT_LE(gezeigt, 151);

@@ -128,6 +128,9 @@ void spieleWurf(Verlauf& v, bool& sechsNutzlos, bool pixel) {
         ASSERT_TRUE(Figuranimation::zeichnet);
         ASSERT_EQ(b.getGameState(), figurChoice);
         waehleErsteFigur(augen, v, pixel);
+    } else if (fall == logic::SETZEFIGUR || fall == logic::RAUSSCHMISS) {
+        ++v.zuege;  // a roll with nothing to choose has moved by itself
+        v.rausschmisse += fall == logic::RAUSSCHMISS;
     }
     merkeFertige(v);
     if (rangListeVoll()) return;
@@ -162,7 +165,7 @@ void pruefeEnde(const Verlauf& v) {
     for (int p = 0; p < spiel->getPlayerCount(); ++p) {
         if (!finished(*spiel, p)) rang.push_back(p);  // the one left over comes last
     }
-    std::vector<std::string> erwartet = {"Rangliste", "----------"};
+    std::vector<std::string> erwartet = {"Rangliste", "---------"};
     for (std::size_t i = 0; i < rang.size(); ++i) {
         const Farbe f = spiel->getFigurFromPlayer(rang[i], 0)->getFarbe();
         erwartet.push_back(std::to_string(i + 1) + ". " + farbNamen[f]);
@@ -224,24 +227,27 @@ TEST_F(WholeGame, TwoPlayersFromTheMenuToTheRankingAndBackWithM) {
     pruefeFrischesMenue();
 }
 
-// GRUEN walks onto BLAU's start field; BLAU's next six brings a piece out and throws it.
+// GRUEN's six may throw either of two BLAU pieces: the first candidate throws one, which
+// flies home, and the next choice shows it drawn there.
 TEST_F(WholeGame, AThrownPieceFliesHomeAndIsDrawnThere) {
-    ASSERT_TRUE(startGame({GRUEN, BLAU}));
+    logic::SpielStand stand;
+    stand.spieler = {logic::SpielerStand{GRUEN, {10, 20, 44, 45}, {0, 1, 2, 3}},
+                     logic::SpielerStand{BLAU, {6, 16, 0, 1}, {0, 1, 2, 3}}};
+    ASSERT_TRUE(continueGame(stand));
     Verlauf v;
-    const logic::Figur* gruen = spiel->getFigurFromPlayer(0, 0);
-    const std::vector<int> wuerfe = {6, 6, 4, 6, 6};
-    const std::vector<Farbe> amZug = {GRUEN, GRUEN, GRUEN, BLAU, BLAU};
+    const logic::Figur* blau = spiel->getFigurFromPlayer(1, 0);
+    const std::vector<int> wuerfe = {6, 2};
     for (std::size_t i = 0; i < wuerfe.size(); ++i) {
         ASSERT_TRUE(untilReadyToRoll());
-        EXPECT_EQ(spiel->getAktiveFarbe(), amZug[i]);
-        EXPECT_NEAR(yang, farbWinkel[amZug[i]], 0.1);
+        EXPECT_EQ(spiel->getAktiveFarbe(), GRUEN);
+        EXPECT_NEAR(yang, farbWinkel[GRUEN], 0.1);
         ASSERT_TRUE(roll(wuerfe[i]));
-        ASSERT_TRUE(ergebnis->auswahlMoeglichkeiten != nullptr) << "roll " << i;
+        ASSERT_EQ(b.getGameState(), figurChoice) << "roll " << i;
         waehleErsteFigur(wuerfe[i], v, true);  // the last choice shows the thrown piece at home
         ASSERT_FALSE(HasFatalFailure());
-        if (i == 3) {
-            EXPECT_EQ(ergebnis->getFigurSchmiss(), gruen);
-            EXPECT_EQ(gruen->getRelativePosition(), 0);
+        if (i == 0) {
+            EXPECT_EQ(ergebnis->getFigurSchmiss(), blau);
+            EXPECT_LE(blau->getRelativePosition(), 3);
         }
     }
     EXPECT_EQ(v.rausschmisse, 1);
@@ -286,8 +292,8 @@ TEST_F(WholeGame, FourPlayersAtHalfSizeToTheRankingAndBackWithTheTour) {
     EXPECT_EQ(Board::make, ROUNDNROUND);
     pruefeFrischesMenue();
     ASSERT_TRUE(startGame({GRUEN, ORANGE}));
-    ASSERT_TRUE(roll(6));
-    EXPECT_EQ(ergebnis->getErgebnis(), logic::ZUGFRAGE);
+    ASSERT_TRUE(roll(6));  // all at home: one of them comes out at once
+    EXPECT_EQ(ergebnis->getErgebnis(), logic::SETZEFIGUR);
 }
 
 }  // namespace

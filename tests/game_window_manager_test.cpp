@@ -65,15 +65,17 @@ void clicksHitWhatIsDrawn() {
     ASSERT_EQ(spiel->getPlayerCount(), 1);
     EXPECT_EQ(spiel->getFigurFromPlayer(0, 0)->getFarbe(), logic::GRUEN);
 
-    ASSERT_TRUE(startGame({logic::BLAU}));
+    ASSERT_TRUE(backToMenu());
+    ASSERT_TRUE(startGameWithAChoice());
     ASSERT_TRUE(roll(6));
     ASSERT_EQ(b.getGameState(), figurChoice);
     ASSERT_TRUE(untilInsetOpen());
     const logic::Figur* figur = ergebnis->auswahlMoeglichkeiten->back();
+    const int von = figur->getRelativePosition();
     const Pixel p = gridPixel(gridOf(figur));
     EXPECT_EQ(farbeUm(p.x, p.y), figur->getFarbe()) << "pixel (" << p.x << ", " << p.y << ")";
     ASSERT_TRUE(clickPiece(figur));
-    EXPECT_EQ(figur->getRelativePosition(), 4);
+    EXPECT_EQ(figur->getRelativePosition(), von + 6);
 }
 
 // A desktop's window manager keeps a maximised or fullscreen window at the screen's size

@@ -297,6 +297,43 @@ TEST(NetzTisch, AGameFromTheHostsSaveWaitsForItsMachinesAndTheirTokens) {
     EXPECT_EQ(g.frage(2, {{"art", "wuerfeln"}, {"farbe", logic::ORANGE}}), "");
 }
 
+// A roll whose candidates all leave the same board is answered by the host at once: its
+// "wahl" follows the "wurf", no roll waits, and a joining machine's copy moves alike. From
+// all at home that holds until the first real choice, which waits for its machine.
+TEST(NetzTisch, TheHostMovesARollWithNothingToChoose) {
+    logic::SpielStand stand;
+    stand.spieler = {logic::SpielerStand{logic::GRUEN, {0, 1, 2, 3}, {0, 1, 2, 3}},
+                     logic::SpielerStand{logic::ORANGE, {0, 1, 2, 3}, {0, 1, 2, 3}}};
+    net::Sitze sitze;
+    sitze.maschine = {0, net::keineMaschine, 0, net::keineMaschine};
+    Gedeck g;
+    ASSERT_TRUE(g.tisch.fahreFort(stand, sitze, {}));
+    net::Spiegel spiegel;
+    g.tisch.bearbeite(0, {{"art", "standBitte"}});
+    for (const net::Ausgang& a : g.tisch.nimmAusgaenge())
+        ASSERT_EQ(spiegel.nimm(a.nachricht), net::Spiegelung::uebernommen);
+    int gewaehlt = 0;
+    for (int i = 0; i < 200 && g.tisch.partie().offeneAugen() == 0; ++i) {
+        const int farbe = g.tisch.partie().amZug();
+        g.tisch.bearbeite(0, {{"art", "wuerfeln"}, {"farbe", farbe}});
+        std::vector<json> ereignisse;
+        for (const net::Ausgang& a : g.tisch.nimmAusgaenge()) ereignisse.push_back(a.nachricht);
+        for (const json& e : ereignisse) EXPECT_NE(spiegel.nimm(e), net::Spiegelung::brauchtStand) << e;
+        ASSERT_GE(ereignisse.size(), 1u);
+        ASSERT_LE(ereignisse.size(), 2u);
+        EXPECT_EQ(ereignisse[0].value("art", ""), "wurf");
+        if (ereignisse.size() == 2) {
+            ++gewaehlt;
+            EXPECT_EQ(ereignisse[1].value("art", ""), "wahl");
+            EXPECT_EQ(ereignisse[1]["farbe"], farbe);
+        }
+    }
+    EXPECT_GT(gewaehlt, 1);
+    EXPECT_NE(g.tisch.partie().offeneAugen(), 0) << "no real choice came";
+    EXPECT_GE(g.tisch.partie().kandidaten().size(), 2u);
+    EXPECT_EQ(spiegel.partie().standNummer(), g.tisch.partie().standNummer());
+}
+
 // A host's events as one joining machine gets them, after its welcome's whole state.
 struct Zuschauer {
     Gedeck g;

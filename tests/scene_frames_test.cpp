@@ -184,20 +184,31 @@ std::vector<std::string> hinweisTexte() {
     return texte;
 }
 
-TEST(SceneFrames, AfterTheIntroTheCornerSaysThatMLeadsOnUntilTheLidIsReached) {
+// The rules sheet after the intro and the one h shows are alike: the corner says in one line
+// that any key leads on, and any key does, even one that elsewhere means something else.
+TEST(SceneFrames, OnTheRulesSheetTheCornerSaysThatAnyKeyLeadsOnAndAnyKeyDoes) {
+    const std::vector<std::string> weiter = {"Weiter mit einer beliebigen Taste"};
     startUp();
     display();
     EXPECT_TRUE(hinweisTexte().empty()) << "during the intro";
     framesWhile(ZOOMTOBOX);
-    EXPECT_EQ(hinweisTexte(), std::vector<std::string>{"Weiter mit m"});
+    EXPECT_EQ(hinweisTexte(), weiter);
     const testsupport::Rgb tinte{26, 20, 15};
     EXPECT_GT(testsupport::pixelsNear(tinte, 30, 400, 560, 600, 600), 40);
 
-    Board::make = MENUE;
+    keyboard('#', 0, 0);  // on the lid it would start the tour
+    EXPECT_EQ(Board::make, MENUE);
     framesWhile(MENUE);
     EXPECT_TRUE(hinweisTexte().empty()) << "on the way to the lid";
     framesWhile(INTOBOX);
     EXPECT_TRUE(hinweisTexte().empty()) << "at the lid";
+
+    keyboard('h', 0, 0);
+    framesWhile(HELP);
+    EXPECT_EQ(hinweisTexte(), weiter) << "shown with h";
+    keyboard('x', 0, 0);
+    EXPECT_EQ(Board::make, MENUE);
+    EXPECT_FALSE(helpMenu);
 }
 
 TEST(SceneFrames, OpeningSequenceFromTheLidToTheFirstPlayer) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -145,25 +146,37 @@ protected:
         while (fruehester > 0 && frameNs[fruehester - 1] >= ns - periodeNs) --fruehester;
         return {fruehester, spaetester};
     }
-    // Rolls a forced value and, if a choice follows, picks its first candidate and waits
-    // until the pieces have arrived. The fields walked are returned.
+    // Rolls a forced value and, if a choice follows, picks its first candidate, and waits
+    // until the pieces have arrived. A roll with nothing to choose moves as it comes to rest.
+    // The fields walked are returned.
     int wuerfleUndZiehe(int augen) {
+        const int spieler = spiel->getAktiverSpieler();
+        std::array<int, 4> vorher{};
+        for (int k = 0; k < 4; ++k) vorher[k] = spiel->getFigurFromPlayer(spieler, k)->getRelativePosition();
         press(static_cast<unsigned char>('0' + augen));
         frame();
         EXPECT_TRUE(diceObject.getThrowState());
         EXPECT_TRUE(framesBis([] { return !diceObject.getThrowState() && !wuerfelWuerfelt; }, 300));
         ruheNs = frameNs.back();
-        if (b.getGameState() != figurChoice) return 0;
-        EXPECT_TRUE(framesBis([] { return pipFrameCount == pipFrameCountMax; }, 300));
-        frame();
-        const logic::Figur* f = ergebnis->auswahlMoeglichkeiten->front();
-        const int von = f->getRelativePosition();
-        const Pixel p = gridPixel(gridOf(f));
-        zugVonNs = ton::uhrNs();
-        clickPixel(p.x, p.y);
+        const logic::Figur* f = nullptr;
+        if (b.getGameState() == figurChoice) {
+            EXPECT_TRUE(framesBis([] { return pipFrameCount == pipFrameCountMax; }, 300));
+            frame();
+            f = ergebnis->auswahlMoeglichkeiten->front();
+            const Pixel p = gridPixel(gridOf(f));
+            zugVonNs = ton::uhrNs();
+            clickPixel(p.x, p.y);
+        } else {
+            f = ergebnis != nullptr ? ergebnis->getFigurMove() : nullptr;
+            if (f == nullptr) return 0;
+            zugVonNs = ruheNs;
+        }
         EXPECT_TRUE(framesBis(readyToRoll, 600));
         zugBisNs = frameNs.back();
-        return f->getRelativePosition() - von;
+        for (int k = 0; k < 4; ++k) {
+            if (spiel->getFigurFromPlayer(spieler, k) == f) return f->getRelativePosition() - vorher[k];
+        }
+        return 0;
     }
 
     // The die's sound: heard in its first tumbling frame or the next, and its last knock as
@@ -211,12 +224,13 @@ protected:
 TEST_F(WaveTon, ClicksThenSilenceThenTheDieAndOneStepPerFieldAndNothingAfterL) {
     ASSERT_TRUE(untilMenu());
     const long long klickNs = ton::uhrNs();
-    ASSERT_TRUE(startGame({logic::GRUEN, logic::BLAU}));  // unpaced: the way to the board is silent
+    // A game taken up where every roll asks, so that each walk begins with its click.
+    ASSERT_TRUE(startGameWithAChoice());  // unpaced: the way to the board is silent
     frame();
     const long long wurfNs = frameNs.back() + 1;
     const int ersterWurfFrame = static_cast<int>(frameNs.size());
 
-    const int felder6 = wuerfleUndZiehe(6);  // out of home onto the start field
+    const int felder6 = wuerfleUndZiehe(6);  // six fields on
     const long long dieRuhe = ruheNs;
     const std::vector<long long> walk6 = {zugVonNs, zugBisNs};
     const int felder3 = wuerfleUndZiehe(3);  // a six: the same colour again, three on
@@ -232,7 +246,7 @@ TEST_F(WaveTon, ClicksThenSilenceThenTheDieAndOneStepPerFieldAndNothingAfterL) {
     const std::vector<int> a = liesWav(wav);
     ASSERT_GT(a.size(), sampleBei(endeNs) - rate / 10) << "the wave file is shorter than the play";
 
-    // The lid's three clicks, then nothing until the die starts.
+    // The lid's click, then nothing until the die starts.
     const long long klick = ersterTon(a, klickNs, wurfNs);
     ASSERT_GE(klick, 0) << "no click on the lid";
     EXPECT_LT(klick - klickNs, 40000000LL);
@@ -257,7 +271,7 @@ namespace {
 // Fast play draws every fifth frame: the die's sound is as much shorter, the steps come
 // three or four drawn frames apart, and none of it lags behind the picture.
 TEST_F(WaveTon, FastPlayShortensTheDieAndKeepsTheStepsWithThePieces) {
-    ASSERT_TRUE(startGame({logic::GRUEN, logic::BLAU}));
+    ASSERT_TRUE(startGameWithAChoice());
     press('f');
     ASSERT_TRUE(schnellSpiel);
     frame();

@@ -203,7 +203,7 @@ TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
         }
     }
     // The catalogue was read: the hints and the ranking are among the entries checked.
-    for (const char* id : {"Rangliste", "Weiter mit m", "Gruen", "stark", "Weiterspielen"})
+    for (const char* id : {"Rangliste", "Weiter mit einer beliebigen Taste", "Gruen", "stark", "Weiterspielen"})
         EXPECT_EQ(gesehen.count(id), 1u) << id;
     // And the check finds a character the font lacks.
     EXPECT_EQ(glutStrokeWidth(GLUT_STROKE_MONO_ROMAN, static_cast<unsigned char>("ü"[0])), 0);
@@ -415,7 +415,7 @@ TEST(Sprache, WithAnEnglishLocaleTheGameSpeaksEnglish) {
     EXPECT_FALSE(ersatz);
 
     ASSERT_TRUE(testsupport::framesUntil([] { return !hinweisTexte().empty(); }, 1000));
-    EXPECT_EQ(hinweisTexte(), std::vector<std::string>{"Press m to go on"});
+    EXPECT_EQ(hinweisTexte(), std::vector<std::string>{"Any key leads on"});
     ASSERT_TRUE(testsupport::startGame({logic::GRUEN, logic::BLAU}));
     EXPECT_EQ(hinweisTexte(), std::vector<std::string>{"Green: space to roll"});
     computerFarben[logic::GRUEN] = true;  // as a right click on the lid would have made it
@@ -431,7 +431,7 @@ TEST(Sprache, WithAnEnglishLocaleTheGameSpeaksEnglish) {
     for (const RanglistenZeile& z : ranglistenZeilen(beendet, 0.001f)) rangliste.push_back(z.text);
     const bool orangeErster = beendet.getSiegerByID(0) == logic::ORANGE;
     EXPECT_EQ(rangliste, (std::vector<std::string>{
-                             "Ranking", "--------", orangeErster ? "1. Orange" : "1. Black",
+                             "Ranking", "-------", orangeErster ? "1. Orange" : "1. Black",
                              orangeErster ? "2. Black" : "2. Orange", "M: Menu"}));
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "app/spielstand.h"
 #include "tests/support/gl_window.h"
 
 namespace testsupport {
@@ -211,6 +212,30 @@ bool chooseAndStart(const std::vector<logic::Farbe>& farben) {
 
 bool startGame(const std::vector<logic::Farbe>& farben) {
     return chooseAndStart(farben) && untilReadyToRoll();
+}
+
+bool continueGame(const logic::SpielStand& stand) {
+    if (!untilMenu()) return false;
+    spielstand::Stand gespeichert;
+    gespeichert.spiel = stand;
+    gespeicherterStand = gespeichert;
+    const Pixel p = menuFieldPixel(weiterspielenFlaeche);
+    clickPixel(p.x, p.y);
+    gespeicherterStand.reset();
+    return spiel->istGestartet() && untilReadyToRoll();
+}
+
+bool startGameWithAChoice() {
+    logic::SpielStand stand;
+    stand.spieler = {logic::SpielerStand{logic::GRUEN, {10, 20, 30, 44}, {0, 1, 2, 3}},
+                     logic::SpielerStand{logic::SCHWARZ, {0, 1, 2, 3}, {0, 1, 2, 3}}};
+    return continueGame(stand);
+}
+
+bool rollAndChooseFirst(int augen) {
+    if (!roll(augen)) return false;
+    if (b.getGameState() != figurChoice) return true;
+    return choose(ergebnis->auswahlMoeglichkeiten->front());
 }
 
 bool roll(int augen) {

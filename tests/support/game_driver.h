@@ -65,8 +65,17 @@ bool untilReadyToRoll();
 bool chooseAndStart(const std::vector<logic::Farbe>& farben);
 // The same, then waits until the first player may roll.
 bool startGame(const std::vector<logic::Farbe>& farben);
+// From the menu: the game taken up as "Weiterspielen" takes up a save; true once its first
+// player may roll. The offer of the save is gone again.
+bool continueGame(const logic::SpielStand& stand);
+// The same with GRUEN, to roll, on fields 10, 20 and 30 and in the goal's first field, and
+// SCHWARZ at home: every roll asks which piece to move, and a six lets GRUEN roll again.
+bool startGameWithAChoice();
 // Rolls a forced value and waits for the roll's resolution; false if it never resolved.
 bool roll(int augen);
+// Rolls and, where the roll asks, chooses the first candidate; a roll with nothing to choose
+// has moved by itself. False if the roll or the choice failed.
+bool rollAndChooseFirst(int augen);
 // Waits until the inset is fully open and the frame drawn at that stage is on screen.
 bool untilInsetOpen();
 // Clicks the piece's field in the open inset; true once the choice is accepted.

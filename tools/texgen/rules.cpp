@@ -117,9 +117,10 @@ void paintRulesFront(Canvas& c) {
     selectFont(cr, 38, true);
     setColour(cr, kHeading);
     drawCentred(cr, uebersetzt("Spielregeln"), c.width() / 2.0, 56);
-    // The sheet fills the view when h shows it: it says how to leave.
+    // The sheet fills the view after the intro and when h shows it: it says how to go on, in
+    // the corner's words.
     selectFont(cr, kBodySize, true);
-    drawCentred(cr, uebersetzt("Zurück zum Spiel: eine beliebige Taste"), c.width() / 2.0, 80);
+    drawCentred(cr, uebersetzt("Weiter mit einer beliebigen Taste"), c.width() / 2.0, 80);
 
     selectFont(cr, kBodySize, false);
     setColour(cr, kText);
