@@ -198,7 +198,8 @@ void meldeErgebnis(logic::Farbe vorher) {
         const int rest = wuerfelVersucheJeZug - spiel->getSpielStand().wuerfelVersuch;
         meldeInEcke(sprache::fuelle(
             sprache::uebersetzt("Noch %s Versuch", "Noch %s Versuche", static_cast<unsigned>(rest)),
-            {std::to_string(rest)}));
+            {std::to_string(rest)}),
+            spiel->getAktiveFarbe());
         return;
     }
     const logic::Farbe jetzt = spiel->getAktiveFarbe();

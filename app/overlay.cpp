@@ -116,11 +116,21 @@ std::string amZugText(logic::Farbe farbe) {
     return sprache::fuelle(sprache::uebersetzt("%s ist am Zug"), {farbName(farbe)});
 }
 
-void meldeInEcke(const std::string& text) {
-    eckMeldung = {text, eckMeldungFrames};
+void meldeInEcke(const std::string& text, int zugVon) {
+    eckMeldung = {text, eckMeldungFrames, zugVon};
 }
 
+namespace {
+
+bool zugVorbei(int zugVon) {
+    return zugVon >= 0 && (spiel == nullptr || !spiel->istGestartet() ||
+                           static_cast<int>(spiel->getAktiveFarbe()) != zugVon);
+}
+
+}  // namespace
+
 void zaehleEckMeldungHerunter() {
+    if (zugVorbei(eckMeldung.zugVon)) eckMeldung = {};
     if (eckMeldung.restFrames > 0 && --eckMeldung.restFrames == 0) eckMeldung.text.clear();
 }
 
@@ -129,7 +139,8 @@ std::vector<Hinweis> hinweisZeilen() {
     std::vector<Hinweis> zeilen;
     if (spiel == nullptr) return zeilen;
     if (wartetAufM()) zeilen.push_back(hinweis(uebersetzt("Weiter mit m"), hinweisTinte));
-    if (eckMeldung.restFrames > 0) zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
+    if (eckMeldung.restFrames > 0 && !zugVorbei(eckMeldung.zugVon))
+        zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
     for (const std::string& z : netzspiel::eckZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
     if (helpMenu) {
         zeilen.push_back(hinweis(uebersetzt("Zurueck mit einer beliebigen Taste"), hinweisTinte));

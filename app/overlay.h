@@ -63,11 +63,14 @@ struct Hinweis {
 struct EckMeldung {
     std::string text;
     int restFrames = 0;
+    int zugVon = -1;  // the logic::Farbe whose turn it speaks of, else -1
 };
 extern EckMeldung eckMeldung;
 constexpr int eckMeldungFrames = 100;  // 4 s at 25 frames a second
-void meldeInEcke(const std::string& text);
-// One drawn frame less for the message.
+// A message that speaks of one colour's turn (a try it has left) goes once the turn passes,
+// whichever way it passes: a roll, or a network host's game taken over.
+void meldeInEcke(const std::string& text, int zugVon = -1);
+// One drawn frame less for the message; a turn's message goes with its turn.
 void zaehleEckMeldungHerunter();
 // What the corner says this frame, top line first: the way on after the intro, the passing
 // message, whose turn it is (and that the space bar rolls once it does), that a piece
