@@ -309,12 +309,6 @@ void verlasseHilfe() {
     }
 }
 
-// The lid's own fields are always there; those laid on it only while they are offered.
-bool flaecheAngeboten(int feld) {
-    if (feld == weiterspielenFlaeche) return weiterspielenAngeboten();
-    return !netzdeckel::istFeld(feld) || netzdeckel::angeboten(feld);
-}
-
 // The fields of the network panel lie over one another, one view at a time.
 int trefferFlaeche(float realX, float realY) {
     for (int i = 0; i < menueFlaechenAnzahl; ++i) {
@@ -737,6 +731,11 @@ const logic::Figur* fokusKandidat() {
 bool weiterspielenAngeboten() {
     return gespeicherterStand.has_value() && !spiel->istGestartet() && !netzspiel::aktiv() &&
            !spielstand::anderesFenster();
+}
+
+bool flaecheAngeboten(int feld) {
+    if (feld == weiterspielenFlaeche) return weiterspielenAngeboten();
+    return !netzdeckel::istFeld(feld) || netzdeckel::angeboten(feld);
 }
 
 namespace {

@@ -82,6 +82,9 @@ constexpr int menueFlaechenAnzahl = 14;
 extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();
+// The lid offers the field of klickbareFlaechen now: its own fields always, those laid on it
+// while they are offered.
+bool flaecheAngeboten(int feld);
 
 // A space bar pressed now would roll: a person's turn, the scene at rest, no help view.
 bool leertasteWuerfelt();
@@ -131,6 +134,8 @@ void fensterZeichnen();
 void fensterStatus(int status);
 // One frame: its steps, then its picture unless that is already on screen.
 void display();
+// The main view's camera, applied to the modelview matrix.
+void mainCamera();
 // One scene pass (mode 1 the inset, 0 the main view): its step, then its drawing.
 void drawShapes(int mode);
 // The drawing of one scene pass alone, the ranking list's letters at that size.

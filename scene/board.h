@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <string>
 
 namespace gamefigur {
@@ -111,3 +112,7 @@ private:
     GLuint TexComputer[3] = {0, 0, 0};  // the badges of the computer's levels, by computer::Stufe
     gameStates gameState = none;
 };
+
+// The rules sheet's corners on the table, in scene coordinates: the overlay keeps its
+// lines off the sheet in the rules view.
+std::array<std::array<float, 3>, 4> regelblattEcken();
