@@ -121,6 +121,28 @@ TEST_F(Ecke, OnTheLidNoLineAndNoMarkCoversAFieldOffered) {
     }
 }
 
+// While a piece is chosen the inset can be clicked; the lines and the mark keep off it.
+TEST_F(Ecke, WhileAPieceIsChosenNothingCoversTheInset) {
+    ASSERT_TRUE(startGame({logic::GRUEN, logic::BLAU}));
+    ASSERT_TRUE(roll(6));
+    ASSERT_TRUE(untilInsetOpen());
+    for (const int seite : {520, 600, 700}) {
+        SCOPED_TRACE(seite);
+        reshape(seite, seite);
+        schnellSpiel = true;
+        meldeInEcke(langeMeldung());
+        frames(1);
+        ASSERT_EQ(b.getGameState(), figurChoice);
+        const InsetRechteck r = insetRechteck();  // window pixels; the square fills the window
+        const Rechteck inset{static_cast<float>(r.x), static_cast<float>(r.y),
+                             static_cast<float>(r.x + r.breite), static_cast<float>(r.y + r.hoehe)};
+        EXPECT_GT(inset.rechts, seite / 3.0f);  // the open inset, not a closed one
+        const std::vector<eckzeilen::Block> bloecke = eckBloecke();
+        ASSERT_EQ(bloecke.size(), 2u);
+        for (const eckzeilen::Block& block : bloecke) EXPECT_FALSE(block.tafel.schneidet(inset));
+    }
+}
+
 // The rules sheet: cream paper. The table's wood is darker and browner, the plate white.
 bool papier(const Rgb& c) {
     return c.r > 225 && c.g > 215 && c.b > 185 && c.r - c.b > 12;
