@@ -208,7 +208,8 @@ void meldeErgebnis(logic::Farbe vorher) {
         const int rest = wuerfelVersucheJeZug - spiel->getSpielStand().wuerfelVersuch;
         meldeInEcke(sprache::fuelle(
             sprache::uebersetzt("Noch %s Versuch", "Noch %s Versuche", static_cast<unsigned>(rest)),
-            {std::to_string(rest)}));
+            {std::to_string(rest)}),
+            spiel->getAktiveFarbe());
         return;
     }
     const logic::Farbe jetzt = spiel->getAktiveFarbe();
@@ -318,12 +319,6 @@ void verlasseHilfe() {
     } else {
         zurueckZumMenue();
     }
-}
-
-// The lid's own fields are always there; those laid on it only while they are offered.
-bool flaecheAngeboten(int feld) {
-    if (feld == weiterspielenFlaeche) return weiterspielenAngeboten();
-    return !netzdeckel::istFeld(feld) || netzdeckel::angeboten(feld);
 }
 
 // The fields of the network panel lie over one another, one view at a time.
@@ -765,6 +760,11 @@ const logic::Figur* fokusKandidat() {
 bool weiterspielenAngeboten() {
     return gespeicherterStand.has_value() && !spiel->istGestartet() && !netzspiel::aktiv() &&
            !spielstand::anderesFenster();
+}
+
+bool flaecheAngeboten(int feld) {
+    if (feld == weiterspielenFlaeche) return weiterspielenAngeboten();
+    return !netzdeckel::istFeld(feld) || netzdeckel::angeboten(feld);
 }
 
 namespace {

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <string>
 
 #include "app/einstellungen.h"
+#include "app/overlay.h"
 #include "app/shell.h"
 #include "sound/ton.h"
+#include "sprache/sprache.h"
 
 namespace {
 
@@ -15,6 +18,17 @@ void stelleTonEin(const einstellungen::Werte& werte) {
 
 einstellungen::Werte aktuelle() {
     return {ton::istLeise(), ton::lautstaerke(), schnellSpiel};
+}
+
+// The sound keys change nothing on screen, so the corner says what they did; fast play has
+// its own mark.
+void meldeTon(unsigned char key, const einstellungen::Werte& werte) {
+    using sprache::uebersetzt;
+    if (key == 'l') return meldeInEcke(werte.leise ? uebersetzt("Ton aus") : uebersetzt("Ton an"));
+    if (key == '+' || key == '-')
+        meldeInEcke(sprache::fuelle(uebersetzt("Lautstaerke %s/%s"),
+                                    {std::to_string(werte.lautstaerke),
+                                     std::to_string(ton::lautesteStufe)}));
 }
 
 }  // namespace
@@ -37,5 +51,6 @@ bool einstellungsTaste(unsigned char key) {
     schnellSpiel = werte.schnellSpiel;
     stelleTonEin(werte);
     einstellungen::speichere(werte);
+    meldeTon(key, werte);
     return true;
 }

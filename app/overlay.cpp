@@ -36,11 +36,7 @@ constexpr float scale_m = 0.001f;
 constexpr float scale_o_max = 0.0015f;
 constexpr float scale_o_schritt = 0.00005f;
 
-// The corner's hint, in units of the 600-pixel square.
-constexpr float hinweisRand = 12.0f;
-constexpr float hinweisGroesse = 0.13f;
-constexpr float hinweisZeilenAbstand = 24.0f;
-constexpr float hinweisLinienBreite = 2.0f;
+constexpr float hinweisLinienBreite = 2.0f;  // pixels at a 600-pixel square
 // The plate is nearly opaque so that the text keeps its contrast over any part of the scene.
 constexpr float hinweisTafelDeckung = 0.92f;
 
@@ -95,11 +91,11 @@ Hinweis hinweis(const std::string& text, const float farbe[3]) {
 }
 
 // A pale plate behind the lines keeps them readable on any part of the scene.
-void zeichneHinweisTafel(float links, float unten, float oben) {
+void zeichneHinweisTafel(const eckzeilen::Rechteck& t) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, hinweisTafelDeckung);
-    glRectf(links, unten, 600.0f - hinweisRand / 2.0f, oben);
+    glRectf(t.links, t.unten, t.rechts, t.oben);
     glDisable(GL_BLEND);
 }
 
@@ -114,11 +110,21 @@ std::string amZugText(logic::Farbe farbe) {
     return sprache::fuelle(sprache::uebersetzt("%s ist am Zug"), {farbName(farbe)});
 }
 
-void meldeInEcke(const std::string& text) {
-    eckMeldung = {text, eckMeldungFrames};
+void meldeInEcke(const std::string& text, int zugVon) {
+    eckMeldung = {text, eckMeldungFrames, zugVon};
 }
 
+namespace {
+
+bool zugVorbei(int zugVon) {
+    return zugVon >= 0 && (spiel == nullptr || !spiel->istGestartet() ||
+                           static_cast<int>(spiel->getAktiveFarbe()) != zugVon);
+}
+
+}  // namespace
+
 void zaehleEckMeldungHerunter() {
+    if (zugVorbei(eckMeldung.zugVon)) eckMeldung = {};
     if (eckMeldung.restFrames > 0 && --eckMeldung.restFrames == 0) eckMeldung.text.clear();
 }
 
@@ -126,7 +132,8 @@ std::vector<Hinweis> hinweisZeilen() {
     using sprache::uebersetzt;
     std::vector<Hinweis> zeilen;
     if (spiel == nullptr) return zeilen;
-    if (eckMeldung.restFrames > 0) zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
+    if (eckMeldung.restFrames > 0 && !zugVorbei(eckMeldung.zugVon))
+        zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
     for (const std::string& z : netzspiel::eckZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
     if (regelblattOffen()) {
         zeilen.push_back(hinweis(uebersetzt(regelblattZeile), hinweisTinte));
@@ -169,35 +176,94 @@ std::string schnellZeichen() {
 
 namespace {
 
-float textBreite(const std::string& text) {
-    const auto* t = reinterpret_cast<const unsigned char*>(text.c_str());
-    return glutStrokeLength(GLUT_STROKE_MONO_ROMAN, t) * hinweisGroesse;
+using eckzeilen::Rechteck;
+
+// A menu rectangle (app/shell.h) in pixels of the drawn square, from its lower left corner.
+Rechteck menuRechteck(const int f[4], float seite) {
+    const float k = seite / 600.0f;
+    return {(f[0] + 300.0f) * k, seite - (f[3] + 300.0f) * k, (f[2] + 300.0f) * k,
+            seite - (f[1] + 300.0f) * k};
 }
 
-// Lines on a plate in the lower right corner, the last line lowest, or in the upper right.
-void zeichneEckZeilen(const std::vector<Hinweis>& zeilen, bool oben) {
-    float breiteste = 0.0f;
-    for (const Hinweis& z : zeilen) breiteste = std::max(breiteste, textBreite(z.text));
-    const float hoehe = hinweisZeilenAbstand * static_cast<float>(zeilen.size());
-    const float unten = oben ? 600.0f - hinweisRand - hoehe : hinweisRand / 2.0f;
-    zeichneHinweisTafel(600.0f - 1.5f * hinweisRand - breiteste, unten, unten + hoehe + hinweisRand / 2.0f);
-    // Lines as wide on screen as at 600 pixels, whatever the window's size.
-    const float linie = hinweisLinienBreite * static_cast<float>(zeichenflaeche().seite) / 600.0f;
-    float y = unten + hinweisRand / 2.0f;
-    for (auto z = zeilen.rbegin(); z != zeilen.rend(); ++z) {
-        glColor3f(z->r, z->g, z->b);
-        output(600.0f - hinweisRand - textBreite(z->text), y, hinweisGroesse, 0.0f,
-               std::max(linie, 1.0f), z->text.c_str());
-        y += hinweisZeilenAbstand;
+// The camera rests above the rules sheet: after the intro, or in the help view.
+bool regelblattInRuhe() {
+    return Board::make == NONE && xat < 0.0f && std::fabs(xview - xat) < 0.01f &&
+           std::fabs(zview - zat) < 0.01f;
+}
+
+// The sheet as the main camera shows it, in bands of a line's height, so that lines beside
+// it may come as close as its turned edge.
+std::vector<Rechteck> regelblattStreifen(float seite) {
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    mainCamera();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glPopMatrix();
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::array<std::array<float, 2>, 4> ecken{};
+    const auto welt = regelblattEcken();
+    for (std::size_t i = 0; i < welt.size(); ++i) {
+        GLdouble x = 0, y = 0, z = 0;
+        gluProject(welt[i][0], welt[i][1], welt[i][2], modelview, projection, viewport, &x, &y, &z);
+        ecken[i] = {static_cast<float>(x - viewport[0]), static_cast<float>(y - viewport[1])};
     }
+    return eckzeilen::streifen(ecken, seite / 25.0f);
 }
 
 }  // namespace
 
-void drawHinweise() {
+std::vector<Rechteck> klickbareRechtecke() {
+    const Zeichenflaeche q = zeichenflaeche();
+    const float seite = static_cast<float>(q.seite);
+    std::vector<Rechteck> frei;
+    if (deckelInRuhe()) {
+        for (int i = 0; i < menueFlaechenAnzahl; ++i)
+            if (flaecheAngeboten(i)) frei.push_back(menuRechteck(klickbareFlaechen[i], seite));
+    }
+    if (b.getGameState() == figurChoice) {
+        const InsetRechteck r = insetRechteck();
+        const float x = static_cast<float>(r.x - q.x);
+        const float y = static_cast<float>(r.y - (height - q.y - q.seite));
+        frei.push_back({x, y, x + static_cast<float>(r.breite), y + static_cast<float>(r.hoehe)});
+    }
+    return frei;
+}
+
+std::vector<Rechteck> freizuhaltendeFlaechen() {
+    std::vector<Rechteck> frei = klickbareRechtecke();
+    if (regelblattInRuhe()) {
+        const std::vector<Rechteck> blatt = regelblattStreifen(static_cast<float>(zeichenflaeche().seite));
+        frei.insert(frei.end(), blatt.begin(), blatt.end());
+    }
+    return frei;
+}
+
+std::vector<eckzeilen::Block> eckBloecke() {
     const std::vector<Hinweis> zeilen = hinweisZeilen();
     const std::string schnell = schnellZeichen();
-    if (zeilen.empty() && schnell.empty()) return;
+    std::vector<eckzeilen::Block> bloecke;
+    if (zeilen.empty() && schnell.empty()) return bloecke;
+    const int seite = zeichenflaeche().seite;
+    if (!zeilen.empty())
+        bloecke.push_back(eckzeilen::lege(zeilen, seite, eckzeilen::Ecke::unten, freizuhaltendeFlaechen()));
+    // The mark keeps off what can be clicked and off the hints, which may have moved up beside
+    // the rules sheet; it may lie on the sheet, whose words it covers only while it shows.
+    std::vector<Rechteck> frei = klickbareRechtecke();
+    for (const eckzeilen::Block& block : bloecke) frei.push_back(block.tafel);
+    if (!schnell.empty())
+        bloecke.push_back(eckzeilen::lege({hinweis(schnell, hinweisTinte)}, seite,
+                                          eckzeilen::Ecke::oben, frei));
+    return bloecke;
+}
+
+void drawHinweise() {
+    const std::vector<eckzeilen::Block> bloecke = eckBloecke();
+    if (bloecke.empty()) return;
+    const float seite = static_cast<float>(zeichenflaeche().seite);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -205,13 +271,20 @@ void drawHinweise() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluOrtho2D(0.0, 600.0, 0.0, 600.0);
+    gluOrtho2D(0.0, seite, 0.0, seite);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
 
-    if (!zeilen.empty()) zeichneEckZeilen(zeilen, false);
-    if (!schnell.empty()) zeichneEckZeilen({hinweis(schnell, hinweisTinte)}, true);
+    // Lines as wide on screen as at 600 pixels, whatever the window's size.
+    const float linie = std::max(hinweisLinienBreite * seite / 600.0f, 1.0f);
+    for (const eckzeilen::Block& block : bloecke) {
+        zeichneHinweisTafel(block.tafel);
+        for (const eckzeilen::Zeile& z : block.zeilen) {
+            glColor3f(z.hinweis.r, z.hinweis.g, z.hinweis.b);
+            output(z.x, z.y, z.groesse, 0.0f, linie, z.hinweis.text.c_str());
+        }
+    }
 
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/eckzeilen.h"
 #include "app/netzdeckel.h"
 #include "logic/logic.h"
 #include "pieces/gamefigur.h"
@@ -52,22 +53,20 @@ struct RanglistenZeile {
 };
 std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float groesse);
 
-// A line of the hint in the corner opposite the inset: its text and colour.
-struct Hinweis {
-    std::string text;
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-};
 // What just happened, shown in the corner for a moment: a roll without a move, a try used,
 // the turn passing, a refused click. Counted in drawn frames (display() counts them down),
 // so it reads as long in fast play; part of what a frame draws.
 struct EckMeldung {
     std::string text;
     int restFrames = 0;
+    int zugVon = -1;  // the logic::Farbe whose turn it speaks of, else -1
 };
 extern EckMeldung eckMeldung;
 constexpr int eckMeldungFrames = 100;  // 4 s at 25 frames a second
-void meldeInEcke(const std::string& text);
-// One drawn frame less for the message.
+// A message that speaks of one colour's turn (a try it has left) goes once the turn passes,
+// whichever way it passes: a roll, or a network host's game taken over.
+void meldeInEcke(const std::string& text, int zugVon = -1);
+// One drawn frame less for the message; a turn's message goes with its turn.
 void zaehleEckMeldungHerunter();
 // What the corner says this frame, top line first: the way on after the intro, the passing
 // message, whose turn it is (and that the space bar rolls once it does), that a piece
@@ -82,5 +81,14 @@ extern const float hinweisTinte[3];
 const char* farbName(logic::Farbe farbe);
 // The line naming the colour whose turn it is.
 std::string amZugText(logic::Farbe farbe);
+// What can be clicked this frame, in pixels of the drawn square from its lower left corner:
+// the lid's fields that are offered while the lid is at rest, the inset while a piece is
+// chosen in it. Nothing of the corner is drawn there.
+std::vector<eckzeilen::Rechteck> klickbareRechtecke();
+// What the corner's hints keep clear of: the above, and the rules sheet in the rules view.
+std::vector<eckzeilen::Rechteck> freizuhaltendeFlaechen();
+// The corner's lines as this frame draws them: the hints in the lower right, then the fast
+// play mark in the upper right; an empty corner has no block.
+std::vector<eckzeilen::Block> eckBloecke();
 // Draws the hint lines flat over the finished main pass.
 void drawHinweise();

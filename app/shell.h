@@ -85,6 +85,9 @@ constexpr int menueFlaechenAnzahl = 15;
 extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();
+// The lid offers the field of klickbareFlaechen now: its own fields always, those laid on it
+// while they are offered.
+bool flaecheAngeboten(int feld);
 
 // The rules sheet fills the view: shown with h, or where the intro leaves the camera. Any key
 // leads on from there, as the sheet's line and the corner say.

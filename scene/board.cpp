@@ -698,14 +698,39 @@ void Board::createTableLegs() {
     glDisable(GL_BLEND);
 }
 
+namespace {
+
+// The rules sheet lies on the table a little turned, 2 by 4 units around its centre.
+constexpr float regelblattMitte[3] = {-4.0f, 0.01f, 0.0f};
+constexpr float regelblattDrehung = 9.0f;  // degrees about the up axis
+constexpr float regelblattHalbeBreite = 1.0f;
+constexpr float regelblattHalbeLaenge = 2.0f;
+
+}  // namespace
+
+std::array<std::array<float, 3>, 4> regelblattEcken() {
+    const float w = regelblattDrehung * 3.14159265f / 180.0f;
+    const float c = std::cos(w), s = std::sin(w);
+    const float b = regelblattHalbeBreite, l = regelblattHalbeLaenge;
+    const float ecken[4][2] = {{b, l}, {b, -l}, {-b, -l}, {-b, l}};
+    std::array<std::array<float, 3>, 4> welt{};
+    for (int i = 0; i < 4; ++i) {
+        const float x = ecken[i][0], z = ecken[i][1];
+        welt[i] = {regelblattMitte[0] + x * c + z * s, regelblattMitte[1],
+                   regelblattMitte[2] - x * s + z * c};
+    }
+    return welt;
+}
+
 void Board::createAnleitung() {
+    const float b = regelblattHalbeBreite, l = regelblattHalbeLaenge;
     const Quad sheet[] = {
-        {&TexRulesFront, {{1, 0, 2, 1, 1}, {1, 0, -2, 1, 0}, {-1, 0, -2, 0, 0}, {-1, 0, 2, 0, 1}}},
+        {&TexRulesFront, {{b, 0, l, 1, 1}, {b, 0, -l, 1, 0}, {-b, 0, -l, 0, 0}, {-b, 0, l, 0, 1}}},
     };
     glPushMatrix();
-    glTranslatef(-4.0f, 0.01f, 0.0f);
+    glTranslatef(regelblattMitte[0], regelblattMitte[1], regelblattMitte[2]);
     glPushMatrix();
-    glRotatef(9.0f, 0.0f, 1.0f, 0.0f);
+    glRotatef(regelblattDrehung, 0.0f, 1.0f, 0.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
     glEnable(GL_TEXTURE_2D);
     drawQuads(sheet);

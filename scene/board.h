@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <string>
 
 namespace gamefigur {
@@ -114,3 +115,7 @@ private:
     gameStates gameState = none;
     bool ueberBrett = false;  // BOARD has arrived and no other action has started since
 };
+
+// The rules sheet's corners on the table, in scene coordinates: the overlay keeps its
+// lines off the sheet in the rules view.
+std::array<std::array<float, 3>, 4> regelblattEcken();

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/einstellungen.h"
+#include "app/overlay.h"
 #include "app/shell.h"
 #include "gtest/gtest.h"
 #include "sound/ton.h"
@@ -129,6 +131,32 @@ TEST(EinstellungsTasten, FLPlusAndMinusAreKeptForTheNextStart) {
     EXPECT_FALSE(ton::istLeise());
     EXPECT_FALSE(schnellSpiel);
     EXPECT_EQ(ton::lautstaerke(), 0);
+}
+
+// The sound keys show what they did in the corner, for a moment, at their limits too.
+TEST(EinstellungsTasten, LPlusAndMinusSayTheSoundInTheCorner) {
+    testsupport::startProgram();
+    uebernimmEinstellungen();
+    for (int i = 0; i < 12; ++i) testsupport::press('+');
+    struct Fall {
+        unsigned char taste;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {'+', "Lautstaerke 10/10"}, {'-', "Lautstaerke 9/10"}, {'-', "Lautstaerke 8/10"},
+        {'l', "Ton aus"},           {'L', "Ton an"},           {'+', "Lautstaerke 9/10"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.taste);
+        testsupport::press(f.taste);
+        testsupport::frames(1);
+        EXPECT_EQ(eckMeldung.text, f.meldung);
+        std::vector<std::string> texte;
+        for (const Hinweis& h : hinweisZeilen()) texte.push_back(h.text);
+        EXPECT_NE(std::find(texte.begin(), texte.end(), f.meldung), texte.end());
+    }
+    testsupport::frames(eckMeldungFrames);
+    EXPECT_TRUE(eckMeldung.text.empty());
 }
 
 }  // namespace

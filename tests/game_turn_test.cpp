@@ -8,6 +8,7 @@
 
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "net/partie.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
 
@@ -95,6 +96,29 @@ std::vector<int> positionen(int spieler) {
     for (int k = 0; k < 4; ++k) p.push_back(spiel->getFigurFromPlayer(spieler, k)->getRelativePosition());
     std::sort(p.begin(), p.end());
     return p;
+}
+
+// A try's message belongs to its turn: when the turn passes without a roll of this machine (a
+// network host's game taken over), the message goes with it.
+TEST_F(Turn, ATrysMessageGoesWhenTheTurnPassesAnotherWay) {
+    ASSERT_TRUE(startGame({GRUEN, BLAU}));
+    ASSERT_TRUE(roll(3));
+    ASSERT_TRUE(untilReadyToRoll());
+    ASSERT_TRUE(roll(3));
+    ASSERT_EQ(eckMeldung.text, "Noch 1 Versuch");
+
+    logic::Spiel beimGastgeber(spiel->getSpielStand());
+    const boardaction vorher = Board::make;
+    delete beimGastgeber.ziehe(2, nullptr);  // the third try fails there: blue's turn
+    Board::make = vorher;
+    ASSERT_EQ(beimGastgeber.getAktiveFarbe(), BLAU);
+    net::Sitze sitze;
+    sitze.maschine[GRUEN] = sitze.maschine[BLAU] = net::gastgeberMaschine;
+    net::Partie partie;
+    ASSERT_TRUE(partie.fahreFort(beimGastgeber.getSpielStand(), sitze));
+    uebernimmPartie(partie);
+    ASSERT_TRUE(untilReadyToRoll());
+    EXPECT_EQ(texte(), std::vector<std::string>{"Blau: Leertaste zum Wuerfeln"});
 }
 
 // A click on the inset that picks nothing says why.
