@@ -123,7 +123,7 @@ TEST_F(Ecke, OnTheLidNoLineAndNoMarkCoversAFieldOffered) {
 
 // While a piece is chosen the inset can be clicked; the lines and the mark keep off it.
 TEST_F(Ecke, WhileAPieceIsChosenNothingCoversTheInset) {
-    ASSERT_TRUE(startGame({logic::GRUEN, logic::BLAU}));
+    ASSERT_TRUE(startGameWithAChoice());
     ASSERT_TRUE(roll(6));
     ASSERT_TRUE(untilInsetOpen());
     for (const int seite : {520, 600, 700}) {

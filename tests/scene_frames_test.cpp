@@ -194,7 +194,8 @@ TEST(SceneFrames, OnTheRulesSheetTheCornerSaysThatAnyKeyLeadsOnAndAnyKeyDoes) {
     framesWhile(ZOOMTOBOX);
     EXPECT_EQ(hinweisTexte(), weiter);
     const testsupport::Rgb tinte{26, 20, 15};
-    EXPECT_GT(testsupport::pixelsNear(tinte, 30, 400, 560, 600, 600), 40);
+    // Beside the sheet, where the corner's lines stand in this view.
+    EXPECT_GT(testsupport::pixelsNear(tinte, 30, 480, 0, 600, 600), 40);
 
     keyboard('#', 0, 0);  // on the lid it would start the tour
     EXPECT_EQ(Board::make, MENUE);
