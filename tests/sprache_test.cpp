@@ -447,8 +447,8 @@ TEST(Sprache, ConsoleLinesSpeakEnglishToo) {
     const std::string zeile = testing::internal::GetCapturedStderr();
     const std::string pfad = (state.path() / "brettspiel").string();
     EXPECT_EQ(zeile, "Save " + pfad +
-                         "/spielstand.json is unusable: The save is not JSON. It now "
-                         "lies at " +
+                         "/spielstand.json is unusable: The save is not JSON. It has been "
+                         "moved to " +
                          pfad + "/spielstand.defekt.json.\n");
 }
 
