@@ -11,60 +11,60 @@ namespace sprache {
 
 namespace {
 
-// The system's errors by their portable condition; several may share their words.
-struct Grund {
-    std::error_condition bedingung;
-    const char* text;
-};
-const Grund gruende[] = {
-    {std::errc::permission_denied, N_("keine Berechtigung")},
-    {std::errc::operation_not_permitted, N_("keine Berechtigung")},
-    {std::errc::file_exists, N_("ein Teil des Pfads ist eine Datei, kein Ordner")},
-    {std::errc::not_a_directory, N_("ein Teil des Pfads ist eine Datei, kein Ordner")},
-    {std::errc::no_space_on_device, N_("kein Platz mehr auf dem Datentraeger")},
-    {std::error_condition(EDQUOT, std::generic_category()), N_("kein Platz mehr auf dem Datentraeger")},
-    {std::errc::read_only_file_system, N_("der Datentraeger ist nur lesbar")},
-    {std::errc::filename_too_long, N_("der Pfad ist zu lang")},
-    {std::errc::no_such_file_or_directory, N_("ein Ordner des Pfads fehlt")},
-    {std::errc::address_in_use, N_("der Port ist schon belegt")},
-    {std::errc::address_not_available, N_("diese Adresse hat der Rechner nicht")},
-    {std::errc::address_family_not_supported, N_("diese Art Adresse kennt der Rechner nicht")},
-    {std::errc::connection_refused, N_("die Verbindung wird abgewiesen")},
-    {std::errc::timed_out, N_("keine Antwort in der Zeit")},
-    {std::errc::network_unreachable, N_("das Netz ist nicht erreichbar")},
-    {std::errc::network_down, N_("das Netz ist nicht erreichbar")},
-    {std::errc::host_unreachable, N_("der Rechner ist nicht erreichbar")},
-    {std::errc::connection_reset, N_("die Verbindung ist abgebrochen")},
-    {std::errc::connection_aborted, N_("die Verbindung ist abgebrochen")},
-    {std::errc::broken_pipe, N_("die Verbindung ist abgebrochen")},
-    {std::errc::too_many_files_open, N_("zu viele offene Dateien")},
-    {std::errc::too_many_files_open_in_system, N_("zu viele offene Dateien")},
-    {std::errc::not_enough_memory, N_("nicht genug Speicher")},
-    {std::errc::no_buffer_space, N_("nicht genug Speicher")},
-};
+// Where a code comes from: the system, with errno's values, or the network's name lookup,
+// with the values of netdb.h. The network library reports both in categories of its own;
+// they are known here by their names, so that the language needs no network library.
+enum class Quelle { system, namen, andere };
 
-// The network's name lookup reports in a category of Asio's own, with the values of
-// netdb.h; it is known here by its name, so that the language needs no network library.
-const char* const namensKategorie = "asio.netdb";
-struct NamensGrund {
+Quelle quelleVon(const std::error_code& fehler) {
+    const std::error_category& k = fehler.category();
+    const auto heisst = [&k](const char* name) { return std::strcmp(k.name(), name) == 0; };
+    if (k == std::system_category() || k == std::generic_category() || heisst("asio.system"))
+        return Quelle::system;
+    return heisst("asio.netdb") ? Quelle::namen : Quelle::andere;
+}
+
+// Several codes may share their words.
+struct Grund {
+    Quelle quelle;
     int wert;
     const char* text;
 };
-const NamensGrund namensGruende[] = {
-    {HOST_NOT_FOUND, N_("der Name ist unbekannt")},
-    {TRY_AGAIN, N_("der Namensdienst antwortet nicht")},
-    {NO_RECOVERY, N_("der Namensdienst hat einen Fehler")},
-    {NO_DATA, N_("der Name hat keine Adresse")},
+const Grund gruende[] = {
+    {Quelle::system, EACCES, N_("keine Berechtigung")},
+    {Quelle::system, EPERM, N_("keine Berechtigung")},
+    {Quelle::system, EEXIST, N_("ein Teil des Pfads ist eine Datei, kein Ordner")},
+    {Quelle::system, ENOTDIR, N_("ein Teil des Pfads ist eine Datei, kein Ordner")},
+    {Quelle::system, ENOSPC, N_("kein Platz mehr auf dem Datentraeger")},
+    {Quelle::system, EDQUOT, N_("kein Platz mehr auf dem Datentraeger")},
+    {Quelle::system, EROFS, N_("der Datentraeger ist nur lesbar")},
+    {Quelle::system, ENAMETOOLONG, N_("der Pfad ist zu lang")},
+    {Quelle::system, ENOENT, N_("ein Ordner des Pfads fehlt")},
+    {Quelle::system, EADDRINUSE, N_("der Port ist schon belegt")},
+    {Quelle::system, EADDRNOTAVAIL, N_("diese Adresse hat der Rechner nicht")},
+    {Quelle::system, EAFNOSUPPORT, N_("diese Art Adresse kennt der Rechner nicht")},
+    {Quelle::system, ECONNREFUSED, N_("die Verbindung wird abgewiesen")},
+    {Quelle::system, ETIMEDOUT, N_("keine Antwort in der Zeit")},
+    {Quelle::system, ENETUNREACH, N_("das Netz ist nicht erreichbar")},
+    {Quelle::system, ENETDOWN, N_("das Netz ist nicht erreichbar")},
+    {Quelle::system, EHOSTUNREACH, N_("der Rechner ist nicht erreichbar")},
+    {Quelle::system, ECONNRESET, N_("die Verbindung ist abgebrochen")},
+    {Quelle::system, ECONNABORTED, N_("die Verbindung ist abgebrochen")},
+    {Quelle::system, EPIPE, N_("die Verbindung ist abgebrochen")},
+    {Quelle::system, EMFILE, N_("zu viele offene Dateien")},
+    {Quelle::system, ENFILE, N_("zu viele offene Dateien")},
+    {Quelle::system, ENOMEM, N_("nicht genug Speicher")},
+    {Quelle::system, ENOBUFS, N_("nicht genug Speicher")},
+    {Quelle::namen, HOST_NOT_FOUND, N_("der Name ist unbekannt")},
+    {Quelle::namen, TRY_AGAIN, N_("der Namensdienst antwortet nicht")},
+    {Quelle::namen, NO_RECOVERY, N_("der Namensdienst hat einen Fehler")},
+    {Quelle::namen, NO_DATA, N_("der Name hat keine Adresse")},
 };
 
 const char* text(const std::error_code& fehler) {
-    if (std::strcmp(fehler.category().name(), namensKategorie) == 0) {
-        for (const NamensGrund& g : namensGruende)
-            if (g.wert == fehler.value()) return g.text;
-        return nullptr;
-    }
+    const Quelle q = quelleVon(fehler);
     for (const Grund& g : gruende)
-        if (fehler == g.bedingung) return g.text;
+        if (g.quelle == q && g.wert == fehler.value()) return g.text;
     return nullptr;
 }
 
