@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/netzspiel.h"
 #include "app/shell.h"
@@ -177,6 +179,46 @@ float textBreite(const std::string& text) {
     return glutStrokeLength(GLUT_STROKE_MONO_ROMAN, t) * hinweisGroesse;
 }
 
+// The widest a line of the corner may be, so that its plate stays inside the window.
+constexpr float eckBreite = 600.0f - 3.0f * hinweisRand;
+
+// Where a line too wide for the corner breaks: at the last space whose part before fits, and
+// rather after a ':', ',' or ';' or before a '(' that leaves the first line at least half
+// full. A first word wider than the corner breaks after itself; npos for a single word.
+std::size_t umbruch(const std::string& t) {
+    std::size_t wort = std::string::npos, satz = std::string::npos;
+    for (std::size_t i = t.find(' ', 1); i != std::string::npos && textBreite(t.substr(0, i)) <= eckBreite;
+         i = t.find(' ', i + 1)) {
+        wort = i;
+        const bool zeichen = (i > 0 && std::strchr(":,;", t[i - 1]) != nullptr) ||
+                             (i + 1 < t.size() && t[i + 1] == '(');
+        if (zeichen && textBreite(t.substr(0, i)) >= eckBreite / 2.0f) satz = i;
+    }
+    if (satz != std::string::npos) return satz;
+    return wort != std::string::npos ? wort : t.find(' ', 1);
+}
+
+void brichUm(const Hinweis& z, std::vector<Hinweis>& aus) {
+    std::string rest = z.text;
+    while (textBreite(rest) > eckBreite) {
+        const std::size_t b = umbruch(rest);
+        if (b == std::string::npos) break;  // a single word, wider than the corner
+        aus.push_back({rest.substr(0, b), z.r, z.g, z.b});
+        rest.erase(0, b + 1);
+    }
+    aus.push_back({rest, z.r, z.g, z.b});
+}
+
+}  // namespace
+
+std::vector<Hinweis> umbrocheneHinweise(const std::vector<Hinweis>& zeilen) {
+    std::vector<Hinweis> aus;
+    for (const Hinweis& z : zeilen) brichUm(z, aus);
+    return aus;
+}
+
+namespace {
+
 // Lines on a plate in the lower right corner, the last line lowest, or in the upper right.
 void zeichneEckZeilen(const std::vector<Hinweis>& zeilen, bool oben) {
     float breiteste = 0.0f;
@@ -213,7 +255,7 @@ void drawHinweise() {
     glPushMatrix();
     glLoadIdentity();
 
-    if (!zeilen.empty()) zeichneEckZeilen(zeilen, false);
+    if (!zeilen.empty()) zeichneEckZeilen(umbrocheneHinweise(zeilen), false);
     if (!schnell.empty()) zeichneEckZeilen({hinweis(schnell, hinweisTinte)}, true);
 
     glPopMatrix();

@@ -82,5 +82,8 @@ extern const float hinweisTinte[3];
 const char* farbName(logic::Farbe farbe);
 // The line naming the colour whose turn it is.
 std::string amZugText(logic::Farbe farbe);
+// The corner's lines as they are drawn: a line wider than the corner allows is broken
+// between its words (a word wider than that keeps a line of its own).
+std::vector<Hinweis> umbrocheneHinweise(const std::vector<Hinweis>& zeilen);
 // Draws the hint lines flat over the finished main pass.
 void drawHinweise();

@@ -175,4 +175,36 @@ TEST(StrokeText, WithoutAntialiasingLeavesBlendingAndLinesAsTheyWere) {
     EXPECT_EQ(breite, 2.0f);
 }
 
+// A line wider than the corner breaks in two where it reads best, keeping its colour; a line
+// that fits, and a single word, stay as they are.
+TEST(CornerLines, ALineTooWideForTheCornerBreaksAfterItsClauseOrBetweenWords) {
+    testsupport::ensureGlWindow();
+    using Zeilen = std::vector<std::string>;
+    const struct {
+        std::string zeile;
+        Zeilen erwartet;
+    } faelle[] = {
+        {"Gruen: Leertaste zum Wuerfeln", {"Gruen: Leertaste zum Wuerfeln"}},
+        {"Im Netzspiel gibt es keine festen Wuerfe: Leertaste wuerfelt",
+         {"Im Netzspiel gibt es keine festen Wuerfe:", "Leertaste wuerfelt"}},
+        {"No fixed rolls in a network game: space rolls", {"No fixed rolls in a network game:", "space rolls"}},
+        {"Kein Netzspiel unter 127.0.0.1:47800 (die Verbindung wird abgewiesen)",
+         {"Kein Netzspiel unter 127.0.0.1:47800", "(die Verbindung wird abgewiesen)"}},
+        // A clause too short to end the first line: between words instead.
+        {"Netzspiel: Port 47800 laesst sich nicht oeffnen (der Port ist schon belegt)",
+         {"Netzspiel: Port 47800 laesst sich nicht", "oeffnen (der Port ist schon belegt)"}},
+        {std::string(50, 'x') + " y", {std::string(50, 'x'), "y"}},
+        {std::string(50, 'x'), {std::string(50, 'x')}},
+    };
+    for (const auto& f : faelle) {
+        const std::vector<Hinweis> aus = umbrocheneHinweise({{f.zeile, 0.1f, 0.2f, 0.3f}});
+        Zeilen texte;
+        for (const Hinweis& h : aus) {
+            texte.push_back(h.text);
+            EXPECT_EQ(std::vector<float>({h.r, h.g, h.b}), std::vector<float>({0.1f, 0.2f, 0.3f}));
+        }
+        EXPECT_EQ(texte, f.erwartet);
+    }
+}
+
 }  // namespace
