@@ -758,7 +758,7 @@ void ohneAbbruch(Arbeit arbeit) {
         e.print();
         std::cout << std::endl;
     } catch (const std::exception& e) {
-        std::cerr << "Uncaught Exception!! ( " << e.what() << " )" << std::endl;
+        meldeFremdeAusnahme("KeyboardFunc", e);
     }
 }
 
@@ -837,7 +837,7 @@ void mouse(int button, int state, int x, int y) {
         e.print();
         std::cout << std::endl;
     } catch (const std::exception& e) {
-        std::cerr << "Uncaught Exception in MouseFunc!! ( " << e.what() << " )" << std::endl;
+        meldeFremdeAusnahme("MouseFunc", e);
     }
 }
 
