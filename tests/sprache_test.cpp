@@ -459,7 +459,7 @@ TEST(Sprache, ConsoleLinesSpeakEnglishToo) {
     EXPECT_FALSE(spielstand::lade().has_value());
     const std::string zeile = testing::internal::GetCapturedStderr();
     const std::string pfad = (state.path() / "brettspiel").string();
-    EXPECT_EQ(zeile, "Save " + pfad +
+    EXPECT_EQ(zeile, "The save " + pfad +
                          "/spielstand.json is unusable: The save is not JSON. It has been "
                          "moved to " +
                          pfad + "/spielstand.defekt.json.\n");
