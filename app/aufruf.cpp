@@ -83,6 +83,8 @@ std::string hilfeText() {
                    "                             ein Netzspiel eroeffnen (Port 47800, 0: "
                    "beliebig);\n"
                    "                             es schreibt: %s\n"
+                   "                             (ein belegter Port: der Deckel bietet einen "
+                   "freien an)\n"
                    "  --beitreten=RECHNER:PORT --code=CODE, --join=RECHNER:PORT --code=CODE\n"
                    "                             einem Netzspiel beitreten\n"
                    "  -geometry BxH+X+Y          Groesse und Lage des Fensters (es bleibt "

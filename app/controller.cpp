@@ -73,6 +73,7 @@ const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {-120, 150, 120, 172},     // the typed code
     {-120, 180, -10, 202},     // "Beitreten" below them
     {-120, 198, 120, 220},     // leaving the network game, below the seats
+    {-120, 178, 120, 204},     // a free port, below the reason a port did not open
 };
 
 namespace {
@@ -94,8 +95,9 @@ const FokusFeld deckelFokusFelder[] = {
     {logic::ORANGE, {logic::BLAU, logic::SCHWARZ, weiterspielenFlaeche, startFlaeche}},
     {logic::SCHWARZ, {logic::ORANGE, kein, weiterspielenFlaeche, startFlaeche}},
     {startFlaeche, {kein, kein, logic::SCHWARZ, eroeffnenFlaeche}},
-    {eroeffnenFlaeche, {kein, beitretenFlaeche, startFlaeche, adresseFlaeche}},
-    {beitretenFlaeche, {eroeffnenFlaeche, kein, startFlaeche, adresseFlaeche}},
+    {eroeffnenFlaeche, {kein, beitretenFlaeche, startFlaeche, freierPortFlaeche}},
+    {beitretenFlaeche, {eroeffnenFlaeche, kein, startFlaeche, freierPortFlaeche}},
+    {freierPortFlaeche, {kein, kein, eroeffnenFlaeche, kein}},
     {adresseFlaeche, {kein, kein, eroeffnenFlaeche, codeFlaeche}},
     {codeFlaeche, {kein, kein, adresseFlaeche, verbindenFlaeche}},
     {verbindenFlaeche, {kein, kein, codeFlaeche, verlassenFlaeche}},
@@ -657,7 +659,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
     } else if (key == 'b') {
         if (szeneFrei) Board::make = BOARD;
     } else if (key == 'u') {
-        if (netzspiel::gastgeber()) netzspiel::uebergibGetrennte();
+        if (netzspiel::aktiv()) netzspiel::uebergibGetrennte();
     } else {
         bewegeKamera(key);
     }

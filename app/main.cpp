@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
     }
     try {
         spiel = new logic::Spiel();
-        if (!netzspiel::starte(netz)) return 1;
-        netzdeckel::uebernimmAufruf(netz);
         spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
+        netzspiel::starte(netz, gespeicherterStand ? &*gespeicherterStand : nullptr);
+        netzdeckel::uebernimmAufruf(netz);  // a port that does not open is shown on the lid
         uebernimmEinstellungen();
         if (!ohneTon) ton::oeffne();
         try {

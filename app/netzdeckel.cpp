@@ -33,6 +33,11 @@ std::string meldung;
 // A join from the lid or the command line is under way or has failed: its reason shows, with
 // the typed fields, until the panel is closed.
 bool versucht = false;
+// The lid's or the command line's port did not open: the choice offers a free one.
+bool portZu = false;
+// The network game whose panel the player has closed (netzspiel::partieNummer); the next one
+// opens with its panel.
+int geschlossenIn = 0;
 
 // Enough for a host name with its port, and for a code typed with spaces between its signs.
 constexpr std::size_t adresseLaenge = 64;
@@ -54,6 +59,7 @@ constexpr int meldungEingabeOben = 208;
 constexpr int meldungAuswahlZeilen = 3;
 constexpr int meldungEingabeZeilen = 2;
 constexpr Rechteck escAuswahl = {links, 180, rechts, 180 + zeilenHoehe};
+constexpr Rechteck escUnterFreiemPort = {links, 212, rechts, 212 + zeilenHoehe};
 constexpr Rechteck escEingabe = {0, 183, rechts, 183 + zeilenHoehe};
 
 // The views in which each field of the network game is offered.
@@ -65,13 +71,15 @@ struct Angebot {
     unsigned ansichten;
 };
 const Angebot angebote[] = {
-    {netzspielFlaeche, in(Ansicht::zu) | in(Ansicht::auswahl) | in(Ansicht::eingabe)},
+    {netzspielFlaeche, in(Ansicht::zu) | in(Ansicht::auswahl) | in(Ansicht::eingabe) |
+                           in(Ansicht::offen) | in(Ansicht::verbunden)},
     {eroeffnenFlaeche, in(Ansicht::auswahl)},
     {beitretenFlaeche, in(Ansicht::auswahl)},
     {adresseFlaeche, in(Ansicht::eingabe)},
     {codeFlaeche, in(Ansicht::eingabe)},
     {verbindenFlaeche, in(Ansicht::eingabe)},
     {verlassenFlaeche, in(Ansicht::offen) | in(Ansicht::verbunden)},
+    {freierPortFlaeche, in(Ansicht::auswahl)},
 };
 
 Rechteck flaecheVon(int feld) {
@@ -123,11 +131,6 @@ void meldungsZeilen(std::vector<Eintrag>& e, const std::string& grund, int oben,
         e.push_back(text(zeile(oben + i * zeilenHoehe), zeilen[i]));
 }
 
-std::string maschinenName(int maschine) {
-    if (maschine == net::gastgeberMaschine) return uebersetzt("Gastgeber");
-    return sprache::fuelle(uebersetzt("Rechner %s"), {std::to_string(maschine + 1)});
-}
-
 // Who holds the colour, as this machine sees it.
 std::string halter(const net::Sitze& s, int farbe) {
     if (s.computer[farbe])
@@ -136,7 +139,7 @@ std::string halter(const net::Sitze& s, int farbe) {
     const int m = s.maschine[farbe];
     if (m == net::keineMaschine) return uebersetzt("frei");
     if (m == netzspiel::maschine()) return uebersetzt("dieser Rechner");
-    return maschinenName(m);
+    return netzspiel::maschinenName(m);
 }
 
 void sitzZeilen(std::vector<Eintrag>& e) {
@@ -162,8 +165,24 @@ void verbundenZeilen(std::vector<Eintrag>& e) {
     e.push_back(text(zeile(86, 18),
                      m == net::keineMaschine
                          ? uebersetzt("Verbinde mit dem Gastgeber ...")
-                         : sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {maschinenName(m)})));
+                         : sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {netzspiel::maschinenName(m)})));
     e.push_back(text(zeile(104, 18), uebersetzt("Im Netzspiel startet der Gastgeber")));
+}
+
+// The printed lines beside the colours say to right-click for the computer and to click
+// Start: both the host's here. Over them, in menu pixels, this machine's own way.
+constexpr Rechteck rechtsklickZeile = {-105, -12, 105, 6};
+constexpr Rechteck startZeilen = {-118, 32, 50, 64};
+constexpr int gastZeilenHoehe = 15;
+
+void gastWorte(std::vector<Eintrag>& e) {
+    e.push_back({Art::decke, rechtsklickZeile, "", -1});
+    e.push_back({Art::decke, startZeilen, "", -1});
+    const int x0 = startZeilen[0] + 5, x1 = startZeilen[2];
+    const int oben = startZeilen[1] + 1;
+    e.push_back(text({x0, oben, x1, oben + gastZeilenHoehe}, uebersetzt("Farbe nehmen: klicken;")));
+    e.push_back(text({x0, oben + gastZeilenHoehe, x1, oben + 2 * gastZeilenHoehe},
+                     uebersetzt("der Gastgeber startet")));
 }
 
 // The reason that shows: the lid's own, else that of the join it made.
@@ -186,12 +205,29 @@ void schliesse() {
     gewaehlt = Ansicht::zu;
     meldung.clear();
     versucht = false;
+    portZu = false;
 }
 
-bool eroeffne() {
+bool panelGeschlossen() {
+    return netzspiel::aktiv() && geschlossenIn == netzspiel::partieNummer();
+}
+
+// The panel of a network game that is on closes over it; the game goes on.
+void schliessePanel() {
+    if (netzspiel::aktiv()) {
+        geschlossenIn = netzspiel::partieNummer();
+    } else {
+        schliesse();
+    }
+}
+
+// A port that does not open leaves the choice open with the reason and the way to a free one.
+bool eroeffne(unsigned short port, const std::string& adresse) {
     std::string zeile;
-    if (!netzspiel::eroeffne(oeffnung.port, dice::zufall()(), zeile, oeffnung.adresse)) {
+    if (!netzspiel::eroeffne(port, dice::zufall()(), zeile, adresse)) {
+        gewaehlt = Ansicht::auswahl;
         meldung = zeile;
+        portZu = true;
         return false;
     }
     schliesse();
@@ -235,6 +271,7 @@ std::string* getippt(int fokusFeld) {
 }  // namespace
 
 Ansicht ansicht() {
+    if (panelGeschlossen()) return Ansicht::zu;
     if (netzspiel::gastgeber()) return Ansicht::offen;
     if (netzspiel::aktiv()) return Ansicht::verbunden;
     if (versucht && !netzspiel::beitrittsFehler().empty()) return Ansicht::eingabe;
@@ -245,6 +282,7 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
     std::vector<Eintrag> e;
     if (!deckelInRuhe()) return e;
     const Ansicht a = ansicht();
+    if (netzspiel::aktiv() && !netzspiel::gastgeber()) gastWorte(e);
     if (angeboten(netzspielFlaeche)) e.push_back(knopf(netzspielFlaeche, N_("Netzspiel")));
     if (a == Ansicht::zu) return e;
     e.push_back({Art::tafel, tafel, "", -1});
@@ -253,7 +291,10 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
             e.push_back(knopf(eroeffnenFlaeche, N_("Eroeffnen")));
             e.push_back(knopf(beitretenFlaeche, N_("Beitreten")));
             meldungsZeilen(e, meldung, meldungAuswahlOben, meldungAuswahlZeilen);
-            e.push_back(text(escAuswahl, uebersetzt("Esc: schliessen")));
+            if (angeboten(freierPortFlaeche))
+                e.push_back(knopf(freierPortFlaeche, N_("Freien Port nehmen")));
+            e.push_back(
+                text(portZu ? escUnterFreiemPort : escAuswahl, uebersetzt("Esc: schliessen")));
             break;
         case Ansicht::eingabe:
             eingabeZeilen(e, fokusFeld);
@@ -282,7 +323,7 @@ bool istFeld(int feld) {
 }
 
 bool angeboten(int feld) {
-    if (!deckelInRuhe()) return false;
+    if (!deckelInRuhe() || (feld == freierPortFlaeche && !portZu)) return false;
     for (const Angebot& a : angebote) {
         if (a.feld == feld) return (a.ansichten & in(ansicht())) != 0;
     }
@@ -295,13 +336,20 @@ Folge klicke(int feld) {
     switch (feld) {
         case netzspielFlaeche: {
             const bool offen = ansicht() != Ansicht::zu;
+            if (netzspiel::aktiv()) {
+                geschlossenIn = offen ? netzspiel::partieNummer() : 0;
+                break;
+            }
             schliesse();
             if (!offen) gewaehlt = Ansicht::auswahl;
             folge.fokus = offen ? netzspielFlaeche : eroeffnenFlaeche;
             break;
         }
         case eroeffnenFlaeche:
-            folge.neuesSpiel = eroeffne();
+            folge.neuesSpiel = eroeffne(oeffnung.port, oeffnung.adresse);
+            break;
+        case freierPortFlaeche:
+            folge.neuesSpiel = eroeffne(0, oeffnung.adresse);  // the system's choice is free
             break;
         case beitretenFlaeche:
             schliesse();
@@ -329,9 +377,8 @@ Folge klicke(int feld) {
 
 bool taste(int fokusFeld, unsigned char key, Folge& folge) {
     if (key == 27) {
-        const Ansicht a = ansicht();
-        if (!deckelInRuhe() || (a != Ansicht::auswahl && a != Ansicht::eingabe)) return false;
-        schliesse();
+        if (!deckelInRuhe() || ansicht() == Ansicht::zu) return false;
+        schliessePanel();
         folge.fokus = netzspielFlaeche;
         return true;
     }
@@ -356,6 +403,7 @@ bool taste(int fokusFeld, unsigned char key, Folge& folge) {
 }
 
 void uebernimmAufruf(const NetzAufruf& aufruf) {
+    if (aufruf.eroeffnen) eroeffne(aufruf.port, "0.0.0.0");
     if (!aufruf.beitreten) return;
     // An IPv6 address goes back into its brackets.
     const bool v6 = aufruf.host.find(':') != std::string::npos;

@@ -9,16 +9,20 @@
 // The lid's field of the network game: "Netzspiel" in the upper left corner opens a panel over
 // the small board, from which this machine opens a game or joins one by the address and the
 // code typed on the lid. While a network game is on, the panel shows the host's line with the
-// code, who holds each colour and the field that leaves the game. What the lid shows is a list
+// code, who holds each colour and the field that leaves the game; "Netzspiel" or Esc closes it
+// over the game, and "Netzspiel" opens it again. A joining machine's lid tells its own way in
+// place of the printed one (the right click and Start are the host's). What the lid shows is a list
 // of entries, drawn by the overlay and compared by the frame's state; no GL here.
 //
 // The panel's views:
 //   zu        only "Netzspiel" (while no network game is on)
-//   auswahl   "Eroeffnen" and "Beitreten"
+//   auswahl   "Eroeffnen" and "Beitreten"; after a port did not open, why, and "Freien Port
+//             nehmen", which opens on a port of the system's choosing
 //   eingabe   the typed address (Rechner:Port) and code, "Beitreten", why the last try failed
 //   offen     this machine hosts: the host's line, the seats, "Netzspiel beenden"
 //   verbunden this machine has joined: which machine it is, the seats, "Netzspiel verlassen"
-// The first three are the player's choice; the last two follow the network game.
+// The first three are the player's choice; the last two follow the network game while its
+// panel is open.
 namespace netzdeckel {
 
 enum class Ansicht { zu, auswahl, eingabe, offen, verbunden };
@@ -28,6 +32,7 @@ enum class Art {
     knopf,    // a field to click, as the lid's own
     eingabe,  // a typed text, with a mark where the next sign goes while the frame is on it
     text,     // a line on the plate; a seat's line leads with its colour
+    decke,    // the lid's ground over words printed on it that do not hold at this machine
 };
 
 struct Eintrag {
@@ -55,8 +60,8 @@ struct Folge {
 // A left click on the field, or Enter on it in the frame.
 Folge klicke(int feld);
 // A key on the lid at rest with the frame on fokusFeld: the signs typed into an address or a
-// code, Backspace, Enter in a typed field, and Esc, which closes an open panel. False for a
-// key that is not the panel's.
+// code, Backspace, Enter in a typed field, and Esc, which closes an open panel (also the one
+// of a network game that is on). False for a key that is not the panel's.
 bool taste(int fokusFeld, unsigned char key, Folge& folge);
 
 // Where "Eroeffnen" opens the game: the standard port on every address. A test opens it on
@@ -67,8 +72,10 @@ struct Oeffnung {
 };
 extern Oeffnung oeffnung;
 
-// A join asked for on the command line: its address and code stand in the typed fields, so
-// that a failed one can be mended on the lid.
+// The network game asked for on the command line. --eroeffnen opens as the lid's "Eroeffnen"
+// does, on its port; one that does not open leaves the choice on the panel with the reason and
+// "Freien Port nehmen". A join's address and code stand in the typed fields, so that a failed
+// one can be mended on the lid.
 void uebernimmAufruf(const NetzAufruf& aufruf);
 
 // The texts typed so far.

@@ -1,5 +1,6 @@
 #include "app/netzspiel.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -18,6 +19,7 @@
 namespace netzspiel {
 
 using nlohmann::json;
+using sprache::uebersetzt;
 
 namespace {
 
@@ -39,6 +41,10 @@ spielstand::Netz beigetreten;
 // protocol below has written.
 std::uint64_t gezeigt = 0;
 std::uint64_t protokolliert = 0;
+int begonnen = 0;  // network games begun here
+// The joining machines the host had at the last poll, so that the corner can say who came
+// and who went.
+std::vector<int> anwesend;
 
 // The game the scene must come to: the host's own, or the copy of it.
 const net::Partie* referenz() {
@@ -59,8 +65,29 @@ void beantworte(const json& n) {
     }
 }
 
+bool enthaelt(const std::vector<int>& maschinen, int m) {
+    return std::find(maschinen.begin(), maschinen.end(), m) != maschinen.end();
+}
+
+// A machine that greets holding a colour comes back to the game it left.
+void meldeMaschinen() {
+    const std::vector<int> jetzt = host->tisch().anwesende();
+    const net::Sitze& s = host->tisch().partie().sitze();
+    for (const int m : anwesend) {
+        if (!enthaelt(jetzt, m)) meldeInEcke(sprache::fuelle(uebersetzt("%s ist gegangen"), {maschinenName(m)}));
+    }
+    for (const int m : jetzt) {
+        if (enthaelt(anwesend, m)) continue;
+        const bool zurueck = std::find(s.maschine.begin(), s.maschine.end(), m) != s.maschine.end();
+        meldeInEcke(sprache::fuelle(uebersetzt(zurueck ? N_("%s ist wieder da") : N_("%s ist beigetreten")),
+                                    {maschinenName(m)}));
+    }
+    anwesend = jetzt;
+}
+
 void holeHost() {
     host->takt();
+    meldeMaschinen();
     auto& eigene = host->eigene();
     while (!eigene.empty()) {
         json n = std::move(eigene.front());
@@ -82,6 +109,8 @@ void holeGast() {
         zumDeckel = spiel != nullptr && spiel->istGestartet();
         return;
     }
+    // A request on a lost connection gets no answer; the host's whole state follows the return.
+    if (gast->zustand() != net::GastZustand::verbunden) angefragt = false;
     auto& ankunft = gast->ankunft();
     while (!ankunft.empty()) {
         json n = std::move(ankunft.front());
@@ -184,32 +213,29 @@ void vergleiche() {
     }
 }
 
+// The save is of a joining machine in the game the command line joins: the same host, port
+// and code.
+bool imGespeichertenSpiel(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert) {
+    if (gespeichert == nullptr || !gespeichert->netz) return false;
+    const spielstand::Netz& n = *gespeichert->netz;
+    return !n.gastgeber && n.host == aufruf.host && n.port == aufruf.port &&
+           n.code == net::normiereCode(aufruf.code);
+}
+
 }  // namespace
 
-bool starte(const NetzAufruf& aufruf) {
+void starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert) {
     if (const char* saat = std::getenv("BRETTSPIEL_SAAT"))
         dice::setzeSaat(static_cast<std::uint32_t>(std::strtoul(saat, nullptr, 10)));
-    if (aufruf.beitreten) return trittBei(aufruf.host, aufruf.port, aufruf.code);
-    if (!aufruf.eroeffnen) return true;
-    std::string zeile;
-    if (!eroeffne(aufruf.port, dice::zufall()(), zeile)) {
-        std::cerr << zeile << std::endl;
-        return false;
+    if (!aufruf.beitreten) return;
+    if (imGespeichertenSpiel(aufruf, gespeichert)) {
+        fahreFort(*gespeichert);
+    } else {
+        trittBei(aufruf.host, aufruf.port, aufruf.code);
     }
-    std::cout << zeile << std::endl;
-    return true;
 }
 
 namespace {
-
-bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile,
-            const std::string& adresse = "0.0.0.0") {
-    beende();
-    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse);
-    if (!host) return false;
-    zeile = host->offenText();
-    return true;
-}
 
 // The seats of a host's save: every joining machine gone until it greets again.
 net::Sitze sitzeAus(const spielstand::Stand& stand) {
@@ -223,16 +249,32 @@ net::Sitze sitzeAus(const spielstand::Stand& stand) {
     return s;
 }
 
+// Every opening, from the command line, the lid or a host's save, says how it went in one
+// line: where and with which code on standard output, why not on standard error. A save's
+// game that does not fit the seats opens nothing.
+bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile,
+            const std::string& adresse = "0.0.0.0",
+            const spielstand::Stand* fortsetzung = nullptr,
+            const net::Grenzen& grenzen = net::Grenzen()) {
+    beende();
+    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse, grenzen);
+    if (host && fortsetzung &&
+        !host->fahreFort(fortsetzung->spiel, sitzeAus(*fortsetzung), fortsetzung->netz->plaetze)) {
+        beende();
+        zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
+    }
+    if (host) {
+        zeile = host->offenText();
+        ++begonnen;
+    }
+    (host ? std::cout : std::cerr) << zeile << std::endl;
+    return host != nullptr;
+}
+
 bool fahreFortAlsGastgeber(const spielstand::Stand& stand) {
     const spielstand::Netz& n = *stand.netz;
     std::string zeile;
-    bool gut = oeffne(n.port, n.code, dice::zufall()(), zeile);
-    if (gut && !host->fahreFort(stand.spiel, sitzeAus(stand), n.plaetze)) {
-        beende();
-        gut = false;
-        zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
-    }
-    (gut ? std::cout : std::cerr) << zeile << std::endl;
+    const bool gut = oeffne(n.port, n.code, dice::zufall()(), zeile, "0.0.0.0", &stand);
     if (!gut) meldeInEcke(zeile);
     return gut;
 }
@@ -240,8 +282,8 @@ bool fahreFortAlsGastgeber(const spielstand::Stand& stand) {
 }  // namespace
 
 bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
-              const std::string& adresse) {
-    return oeffne(port, net::neuerCode(), saat, zeile, adresse);
+              const std::string& adresse, const net::Grenzen& grenzen) {
+    return oeffne(port, net::neuerCode(), saat, zeile, adresse, nullptr, grenzen);
 }
 
 bool trittBei(const std::string& name, unsigned short port, const std::string& code,
@@ -256,6 +298,7 @@ bool trittBei(const std::string& name, unsigned short port, const std::string& c
     beigetreten.code = net::normiereCode(code);
     gast = std::make_unique<net::Gast>(name, port, code, platz);
     spiegel = std::make_unique<net::Spiegel>();
+    ++begonnen;
     return true;
 }
 
@@ -289,6 +332,10 @@ bool gastgeber() {
     return host != nullptr;
 }
 
+int partieNummer() {
+    return begonnen;
+}
+
 void beende() {
     host.reset();
     gast.reset();
@@ -296,6 +343,7 @@ void beende() {
     zuSpielen.clear();
     angefragt = false;
     gezeigt = protokolliert = 0;
+    anwesend.clear();
 }
 
 bool spieltHier(logic::Farbe farbe) {
@@ -318,10 +366,25 @@ void fordere(const json& anfrage) {
     } else if (gast && gast->zustand() == net::GastZustand::verbunden) {
         angefragt = true;
         gast->sende(anfrage);
+    } else if (gast) {
+        meldeInEcke(uebersetzt("Nicht gesendet: Gastgeber nicht verbunden"));
     }
 }
 
+namespace {
+
+// Names as a sentence lists them: "Blau", "Blau und Orange", "Gruen, Blau und Orange".
+std::string aufgezaehlt(const std::vector<std::string>& namen) {
+    if (namen.size() < 2) return namen.empty() ? "" : namen.front();
+    std::string vorne = namen.front();
+    for (std::size_t i = 1; i + 1 < namen.size(); ++i) vorne += ", " + namen[i];
+    return sprache::fuelle(uebersetzt("%s und %s"), {vorne, namen.back()});
+}
+
+}  // namespace
+
 void uebergibGetrennte() {
+    if (gast) return meldeInEcke(uebersetzt("Den Computer setzt der Gastgeber ein"));
     if (!host) return;
     const net::Sitze s = host->tisch().partie().sitze();
     for (int f = 0; f < 4; ++f) {
@@ -329,6 +392,14 @@ void uebergibGetrennte() {
             host->anfrage({{"art", "computer"}, {"farbe", f}});
     }
     holeHost();
+    std::vector<std::string> uebergeben;
+    const net::Sitze& jetzt = host->tisch().partie().sitze();
+    for (int f = 0; f < 4; ++f) {
+        if (jetzt.computer[f] && !s.computer[f]) uebergeben.push_back(farbName(static_cast<logic::Farbe>(f)));
+    }
+    meldeInEcke(uebergeben.empty()
+                    ? uebersetzt("Keine Farbe wartet auf ihren Rechner")
+                    : sprache::fuelle(uebersetzt("Der Computer spielt %s"), {aufgezaehlt(uebergeben)}));
 }
 
 void takt() {
@@ -351,6 +422,11 @@ std::string offenText() {
 int maschine() {
     if (host) return net::gastgeberMaschine;
     return gast ? gast->maschine() : net::keineMaschine;
+}
+
+std::string maschinenName(int maschine) {
+    if (maschine == net::gastgeberMaschine) return uebersetzt("Gastgeber");
+    return sprache::fuelle(uebersetzt("Rechner %s"), {std::to_string(maschine + 1)});
 }
 
 const std::string& beitrittsFehler() {

@@ -9,6 +9,7 @@
 #include "app/aufruf.h"
 #include "app/spielstand.h"
 #include "logic/logic.h"
+#include "net/gastgeber.h"
 #include "net/partie.h"
 
 // The shell's side of a network game: this machine either hosts it (the Tisch decides, the
@@ -19,16 +20,21 @@
 namespace netzspiel {
 
 // Opens a game on the port (0: the system chooses) of the address (every address by
-// default); the line says where and with which code, or why the port did not open.
+// default); the line says where and with which code, or why the port did not open, and goes
+// to standard output, or to standard error when the port did not open. The command line's
+// --eroeffnen, the lid's "Eroeffnen" and a host's "Weiterspielen" all open here. Tests
+// shorten the limits.
 bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
-              const std::string& adresse = "0.0.0.0");
+              const std::string& adresse = "0.0.0.0", const net::Grenzen& grenzen = net::Grenzen());
 // A seat token, when given, is this machine's from an earlier run of the same game.
 bool trittBei(const std::string& host, unsigned short port, const std::string& code,
               const std::string& platz = "");
-// The network game the command line asks for: the host's line on standard output, a failure
-// on standard error. False if the port cannot be opened. BRETTSPIEL_SAAT, when set, seeds
-// the die (of the host: the game's), so that a test plays the same game every time.
-bool starte(const NetzAufruf& aufruf);
+// The start of a run: BRETTSPIEL_SAAT, when set, seeds the die (of the host: the game's), so
+// that a test plays the same game every time; the join the command line asks for begins. A
+// join to the game of this machine's save (gespeichert, when given: the same host, port and
+// code) greets the host with the saved seat token, as "Weiterspielen" does. The lid opens the
+// game that --eroeffnen asks for (netzdeckel::uebernimmAufruf).
+void starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert = nullptr);
 // Takes up the network game of a save: the host opens its port again with the same code
 // and seats, a joining machine greets the host again with its seat token. False, with the
 // reason on standard error and in the corner, when the port cannot be opened or the seats
@@ -39,6 +45,9 @@ bool fahreFort(const spielstand::Stand& stand);
 std::optional<spielstand::Netz> spielstandNetz();
 // A network game is on, hosted here or joined.
 bool aktiv();
+// The network games begun here since the program started, the one on now among them: each
+// has a number of its own.
+int partieNummer();
 bool gastgeber();
 // The game ends here: the connection or the port is closed.
 void beende();
@@ -47,11 +56,13 @@ void beende();
 bool spieltHier(logic::Farbe farbe);
 // A request has gone out and its answer has not yet been played: no second one meanwhile.
 bool wartet();
-// An intent of this machine: {"art": "wuerfeln", ...} and the others of net::Tisch.
+// An intent of this machine: {"art": "wuerfeln", ...} and the others of net::Tisch. A joining
+// machine without its host says so in the corner instead.
 void fordere(const nlohmann::json& anfrage);
 
 // The host hands every colour whose machine has gone to the computer; it returns to its
-// machine when that comes back.
+// machine when that comes back. The corner says which colours the computer now plays, or
+// that none waited; on a joining machine, that this is the host's.
 void uebergibGetrennte();
 
 // One frame: what the network has brought, then the next event if the scene is ready.
@@ -65,6 +76,8 @@ std::string offenText();
 // This machine's number in the game (net::gastgeberMaschine on the host); net::keineMaschine
 // outside a network game and until the host has welcomed it.
 int maschine();
+// A machine as the lids name it: "Gastgeber", "Rechner 2", ...
+std::string maschinenName(int maschine);
 // Why the last join ended, in one line; empty again once another join begins.
 const std::string& beitrittsFehler();
 

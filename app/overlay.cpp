@@ -19,8 +19,9 @@ EckMeldung eckMeldung;
 const float hinweisTinte[3] = {0.1f, 0.08f, 0.06f};
 // Each colour's hint, dark enough for a contrast of at least 4.5 : 1 on the pale plate,
 // and still its colour.
+// The pieces' hues, dark enough to read on the light plate.
 const float hinweisFarben[4][3] = {
-    {0.0f, 0.4f, 0.08f}, {0.05f, 0.2f, 0.85f}, {0.62f, 0.26f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    {0.0f, 0.38f, 0.26f}, {0.0f, 0.32f, 0.62f}, {0.62f, 0.26f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 
 namespace {
 
@@ -495,6 +496,16 @@ void zeichneTafel(const int f[4]) {
     glEnable(GL_DEPTH_TEST);
 }
 
+// The lid's ground, without the plate's rim: words printed there are gone. A shade darker
+// than the plate, as the printed ground is there on the average of its grain.
+constexpr float deckeTon = 0.965f;
+void zeichneDecke(const int f[4]) {
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(deckelRot[0] * deckeTon, deckelRot[1] * deckeTon, deckelRot[2] * deckeTon);
+    deckelRechteck(f, 0.001f);
+    glEnable(GL_DEPTH_TEST);
+}
+
 // A line on the plate; a seat's line leads with a square of its colour, rimmed in cream so
 // that black shows on the red.
 void zeichneTafelZeile(const netzdeckel::Eintrag& e) {
@@ -544,6 +555,9 @@ void drawLidEintrag(const netzdeckel::Eintrag& e) {
     switch (e.art) {
         case netzdeckel::Art::tafel:
             zeichneTafel(e.flaeche.data());
+            break;
+        case netzdeckel::Art::decke:
+            zeichneDecke(e.flaeche.data());
             break;
         case netzdeckel::Art::knopf:
             drawLidField(e.flaeche.data(), e.text.c_str());

@@ -130,12 +130,16 @@ void beginFrame() {
     wuerfelWuerfelt = diceObject.getThrowState();
 }
 
+}  // namespace
+
 void mainCamera() {
     gluLookAt(xview, yview, zview, xat, yat, zat, 0.0, 0.0, -1.0);
     glRotatef(xang, 1.0f, 0.0f, 0.0f);
     glRotatef(yang, 0.0f, 1.0f, 0.0f);
     glRotatef(zang, 0.0f, 0.0f, 1.0f);
 }
+
+namespace {
 
 // Outside the drawn square the window is black; inside, the scene's white clear colour.
 void loescheFenster() {

@@ -40,6 +40,8 @@ QuadratPunkt imQuadrat(int x, int y);
 extern float xview, yview, zview;
 extern float xat, yat, zat;
 extern float xang, yang, zang;
+// Sets the modelview matrix to the main camera's view, as the main pass draws with it.
+void mainCamera();
 
 extern bool wuerfelWuerfelt;
 extern bool helpMenu;
@@ -78,7 +80,8 @@ constexpr int adresseFlaeche = 10;
 constexpr int codeFlaeche = 11;
 constexpr int verbindenFlaeche = 12;  // "Beitreten" below the typed address and code
 constexpr int verlassenFlaeche = 13;
-constexpr int menueFlaechenAnzahl = 14;
+constexpr int freierPortFlaeche = 14;  // opens on a free port after a port did not open
+constexpr int menueFlaechenAnzahl = 15;
 extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();

@@ -96,11 +96,19 @@ void Gast::Innen::verbinde() {
 
 void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
     leitung = std::make_shared<Leitung>(std::move(socket), groessteNachricht);
-    leitung->beginne([this](Lesestand stand, const json& n) { empfange(stand, n); },
-                     [this]() { verloren(sprache::uebersetzt("Der Gastgeber hat die Verbindung beendet")); });
+    leitung->beginne(
+        [this](Lesestand stand, const json& n) { empfange(stand, n); },
+        [this]() {
+            verloren(leitung && leitung->verstummt()
+                         ? sprache::uebersetzt("Der Gastgeber antwortet nicht mehr")
+                         : sprache::uebersetzt("Der Gastgeber hat die Verbindung beendet"));
+        });
     json gruss = {{"art", "hallo"}, {"code", code}};
     if (!platzZeichen.empty()) gruss["platz"] = platzZeichen;
     leitung->sende(gruss);
+    // Watched from the first byte: a host that takes the greeting and then says nothing is
+    // as gone as one that closes.
+    leitung->halteWach(wiederholung.puls);
 }
 
 void Gast::Innen::empfange(Lesestand stand, const json& nachricht) {

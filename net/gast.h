@@ -7,12 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/rahmen.h"
+
 // A joining machine's side of a network game: the connection to the host, the greeting
 // with the code (and the seat token, when it has been here before), the host's messages in
 // order. A connection that is lost after the welcome is tried again every wiederholung
 // for aufgebenNach, with the seat token; a refusal or a host that is not there at the
-// first try ends it with one line in the game's language. Polled from the frame clock; no
-// threads.
+// first try ends it with one line in the game's language. A host that has sent nothing for
+// puls.stille counts as lost. Polled from the frame clock; no threads.
 namespace net {
 
 enum class GastZustand { verbindet, verbunden, getrennt, aufgegeben };
@@ -20,6 +22,7 @@ enum class GastZustand { verbindet, verbunden, getrennt, aufgegeben };
 struct Wiederholung {
     std::chrono::milliseconds abstand{2000};
     std::chrono::milliseconds aufgebenNach{120000};
+    Puls puls;
 };
 
 class Gast {

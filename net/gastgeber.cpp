@@ -1,6 +1,7 @@
 #include "net/gastgeber.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Anschluss {
     asio::steady_timer frist;
     int maschine = keineMaschine;
     bool tot = false;  // closed; removed after the poll that closed it
+    bool abgewiesen = false;  // its refusal is on the way: nothing more is read
 
     Anschluss(std::shared_ptr<Leitung> l, asio::io_context& io)
         : leitung(std::move(l)), frist(io) {}
@@ -36,6 +38,7 @@ struct Gastgeber::Innen {
     std::vector<std::shared_ptr<Anschluss>> anschluesse;
     std::map<std::string, std::deque<Uhr::time_point>> falscheCodes;  // by address
     std::deque<json> eigene;
+    std::size_t meisteWartende = 0;  // of the connections gone
 
     Innen(const std::string& code, std::uint32_t saat, Grenzen g)
         : tisch(code, saat), grenzen(g) {}
@@ -44,18 +47,44 @@ struct Gastgeber::Innen {
     }
 
     void nimmAn();
+    void nimm(asio::ip::tcp::socket socket);
     void empfange(Anschluss& a, Lesestand stand, const json& nachricht);
     void begruesse(Anschluss& a, Lesestand stand, const json& gruss);
     void getrennt(Anschluss& a);
     void verteile();
     bool gesperrt(const std::string& adresse);
     void merkeFalschenCode(const std::string& adresse);
+    void machePlatz(const asio::ip::address& adresse);
+    void lehneAb(Anschluss& a, const std::string& grund);
     int offene() const;
+    int zaehle(const std::function<bool(const Anschluss&)>& welche) const;
 };
 
-int Gastgeber::Innen::offene() const {
+int Gastgeber::Innen::zaehle(const std::function<bool(const Anschluss&)>& welche) const {
     return static_cast<int>(std::count_if(anschluesse.begin(), anschluesse.end(),
-                                          [](const auto& a) { return !a->tot; }));
+                                          [&](const auto& a) { return !a->tot && welche(*a); }));
+}
+
+int Gastgeber::Innen::offene() const {
+    return zaehle([](const Anschluss&) { return true; });
+}
+
+// Room for one more greeting from adresse: the oldest greeting beyond a limit goes.
+void Gastgeber::Innen::machePlatz(const asio::ip::address& adresse) {
+    const auto gruesst = [](const Anschluss& a) { return a.maschine == keineMaschine; };
+    const auto vonDort = [&](const Anschluss& a) {
+        return gruesst(a) && a.leitung->adresse() == adresse;
+    };
+    const std::pair<std::function<bool(const Anschluss&)>, int> grenzenDerGruesse[] = {
+        {vonDort, grenzen.gruesseJeAdresse}, {gruesst, grenzen.gruesse}};
+    for (const auto& [welche, hoechstens] : grenzenDerGruesse) {
+        // Closing one marks it tot at once; the bound keeps a limit of 0 from looping.
+        for (std::size_t i = 0; i < anschluesse.size() && zaehle(welche) >= std::max(hoechstens, 1);
+             ++i) {
+            Anschluss& alt = *anschluesse[i];
+            if (!alt.tot && welche(alt)) alt.leitung->schliesse();
+        }
+    }
 }
 
 // Forgets wrong codes older than the window; an address with too many in it is shut out.
@@ -79,38 +108,51 @@ void Gastgeber::Innen::merkeFalschenCode(const std::string& adresse) {
 void Gastgeber::Innen::nimmAn() {
     annahme.async_accept([this](const asio::error_code& fehler, asio::ip::tcp::socket socket) {
         if (fehler == asio::error::operation_aborted) return;
-        if (!fehler) {
-            auto leitung = std::make_shared<Leitung>(std::move(socket), groessterGruss);
-            if (offene() >= grenzen.verbindungen || gesperrt(leitung->adresse().to_string())) {
-                leitung->schliesse();
-            } else {
-                anschluesse.push_back(std::make_shared<Anschluss>(leitung, io));
-                const std::weak_ptr<Anschluss> a = anschluesse.back();
-                anschluesse.back()->frist.expires_after(grenzen.grussFrist);
-                anschluesse.back()->frist.async_wait([a](const asio::error_code& f) {
-                    const auto da = a.lock();
-                    if (!f && da && da->maschine == keineMaschine) da->leitung->schliesse();
-                });
-                leitung->beginne(
-                    [this, a](Lesestand stand, const json& n) {
-                        if (const auto da = a.lock()) empfange(*da, stand, n);
-                    },
-                    [this, a]() {
-                        if (const auto da = a.lock()) getrennt(*da);
-                    });
-            }
-        }
+        if (!fehler) nimm(std::move(socket));
         nimmAn();
     });
 }
 
+void Gastgeber::Innen::nimm(asio::ip::tcp::socket socket) {
+    auto leitung =
+        std::make_shared<Leitung>(std::move(socket), groessterGruss, grenzen.warteschlange);
+    machePlatz(leitung->adresse());
+    anschluesse.push_back(std::make_shared<Anschluss>(leitung, io));
+    const std::weak_ptr<Anschluss> a = anschluesse.back();
+    anschluesse.back()->frist.expires_after(grenzen.grussFrist);
+    anschluesse.back()->frist.async_wait([a](const asio::error_code& f) {
+        const auto da = a.lock();
+        if (!f && da && da->maschine == keineMaschine) da->leitung->schliesse();
+    });
+    leitung->beginne(
+        [this, a](Lesestand stand, const json& n) {
+            if (const auto da = a.lock()) empfange(*da, stand, n);
+        },
+        [this, a]() {
+            if (const auto da = a.lock()) getrennt(*da);
+        });
+}
+
+void Gastgeber::Innen::lehneAb(Anschluss& a, const std::string& grund) {
+    a.abgewiesen = true;
+    a.leitung->sende({{"art", "abgelehnt"}, {"grund", grund}});
+    a.leitung->schliesseNachSenden();
+}
+
 void Gastgeber::Innen::begruesse(Anschluss& a, Lesestand stand, const json& gruss) {
+    if (stand == Lesestand::keinJson) return lehneAb(a, N_("Keine JSON-Nachricht"));
     if (stand != Lesestand::nachricht) return a.leitung->schliesse();
+    const std::string adresse = a.leitung->adresse().to_string();
+    const bool platz = tisch.bringtPlatz(gruss);
+    if (!platz && gesperrt(adresse))
+        return lehneAb(a, N_("Zu viele falsche Codes, spaeter wieder"));
+    const auto begruesst = [](const Anschluss& x) { return x.maschine != keineMaschine; };
+    if (!platz && zaehle(begruesst) >= grenzen.verbindungen)
+        return lehneAb(a, N_("Das Spiel ist voll"));
     const Begruessung b = tisch.begruesse(gruss);
     if (b.maschine == keineMaschine) {
-        if (b.grund == "Falscher Code") merkeFalschenCode(a.leitung->adresse().to_string());
-        a.leitung->sende({{"art", "abgelehnt"}, {"grund", b.grund}});
-        return a.leitung->schliesseNachSenden();
+        if (b.grund == "Falscher Code") merkeFalschenCode(adresse);
+        return lehneAb(a, b.grund);
     }
     // A machine that comes back while its old connection still seems open: the new one holds.
     for (auto& alt : anschluesse) {
@@ -121,26 +163,29 @@ void Gastgeber::Innen::begruesse(Anschluss& a, Lesestand stand, const json& grus
     a.maschine = b.maschine;
     a.frist.cancel();
     a.leitung->setzeGrenze(groessteNachricht);
+    a.leitung->halteWach(grenzen.puls);
 }
 
 void Gastgeber::Innen::empfange(Anschluss& a, Lesestand stand, const json& nachricht) {
+    if (a.abgewiesen) return;
     if (a.maschine == keineMaschine) {
         begruesse(a, stand, nachricht);
     } else if (stand == Lesestand::leer || stand == Lesestand::zuGross) {
-        a.leitung->sende({{"art", "abgelehnt"},
-                          {"grund", stand == Lesestand::leer ? N_("Leere Nachricht")
-                                                             : N_("Nachricht groesser als 64 KiB")}});
-        a.leitung->schliesseNachSenden();
+        lehneAb(a, stand == Lesestand::leer ? N_("Leere Nachricht")
+                                            : N_("Nachricht groesser als 64 KiB"));
     } else {
         tisch.bearbeite(a.maschine, nachricht);  // a text that is no JSON is refused there
     }
     verteile();
-    if (a.maschine != keineMaschine && tisch.sollGetrenntWerden(a.maschine))
+    if (a.maschine != keineMaschine && tisch.sollGetrenntWerden(a.maschine)) {
+        a.abgewiesen = true;  // what it sends after the last refusal is not played
         a.leitung->schliesseNachSenden();
+    }
 }
 
 void Gastgeber::Innen::getrennt(Anschluss& a) {
     a.tot = true;
+    meisteWartende = std::max(meisteWartende, a.leitung->hoechstensGewartet());
     a.frist.cancel();
     if (a.maschine == keineMaschine) return;
     tisch.getrennt(a.maschine);
@@ -201,6 +246,13 @@ std::string Gastgeber::offenText() const {
 
 int Gastgeber::verbindungen() const {
     return innen->offene();
+}
+
+std::size_t Gastgeber::meisteWartende() const {
+    std::size_t meiste = innen->meisteWartende;
+    for (const auto& a : innen->anschluesse)
+        meiste = std::max(meiste, a->leitung->hoechstensGewartet());
+    return meiste;
 }
 
 void Gastgeber::takt() {

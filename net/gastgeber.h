@@ -9,16 +9,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "net/rahmen.h"
 #include "net/tisch.h"
 
 // The hosting machine's side of a network game: a TCP port, the connections of the joining
 // machines, and the Tisch that decides. Polled from the frame clock; no threads.
 //
 // Who gets in: the first message must be the greeting with the right code, at most
-// groessterGruss bytes and within grussFrist; nothing else is read before. A wrong code
-// closes the connection, and an address that has sent falscheCodes wrong ones within
-// codeFenster is closed at once until the window has passed. At most verbindungen
-// connections at once, greeted or not.
+// groessterGruss bytes and within grussFrist; nothing else is read before. Connections in
+// their greeting are held apart from the machines: at most gruesseJeAdresse from one address
+// and gruesse in all, and a new one beyond either closes the oldest such one (an idle
+// connection never keeps a quick greeting out). A wrong code closes the connection; an
+// address that has sent falscheCodes wrong ones within codeFenster is refused at its next
+// greetings by code until the window has passed, while a greeting that brings a seat token
+// of this game still gets its seat. At most verbindungen greeted connections.
+//
+// Once greeted, a connection has pulses both ways and is closed after puls.stille without a
+// byte, and when more than warteschlange bytes wait for a machine that does not read.
 namespace net {
 
 constexpr unsigned short standardPort = 47800;
@@ -28,10 +35,14 @@ constexpr unsigned short standardPort = 47800;
 std::string offenZeile(const std::string& port, const std::string& code);
 
 struct Grenzen {
-    std::chrono::milliseconds grussFrist{10000};
+    std::chrono::milliseconds grussFrist{5000};
+    int gruesseJeAdresse = 4;
+    int gruesse = 32;
     int verbindungen = 8;
     int falscheCodes = 3;
     std::chrono::milliseconds codeFenster{60000};
+    std::size_t warteschlange = groessteWarteschlange;
+    Puls puls;
 };
 
 class Gastgeber {
@@ -50,6 +61,9 @@ public:
     std::string offenText() const;
     // Connections open now, greeted or not.
     int verbindungen() const;
+    // The most bytes that have waited at once to be sent on any one connection, since the
+    // port was opened.
+    std::size_t meisteWartende() const;
 
     // The game of the host's save, before the first poll: see Tisch::fahreFort.
     bool fahreFort(const logic::SpielStand& stand, const Sitze& sitze,

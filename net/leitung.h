@@ -2,6 +2,7 @@
 
 #include <asio.hpp>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -11,6 +12,11 @@
 
 // One TCP connection of a network game, either side: reads frames into checked messages
 // and writes messages in order. Driven by the io_context its owner polls; no threads.
+//
+// What it holds for the other side is capped: a peer that stops reading until more than
+// warteGrenze bytes wait is disconnected. Once awake (halteWach), it sends {"art": "puls"}
+// every puls.abstand while nothing else waits to be written, swallows the peer's pulses, and
+// closes when no byte has come for puls.stille: a link that has gone silent counts as gone.
 namespace net {
 
 class Leitung : public std::enable_shared_from_this<Leitung> {
@@ -20,32 +26,48 @@ public:
     using Empfang = std::function<void(Lesestand stand, const nlohmann::json& nachricht)>;
     using Ende = std::function<void()>;
 
-    Leitung(asio::ip::tcp::socket socket, std::size_t grenze);
+    Leitung(asio::ip::tcp::socket socket, std::size_t grenze,
+            std::size_t warteGrenze = groessteWarteschlange);
     // Starts reading; ende is called once, when the connection is gone or closed.
     void beginne(Empfang empfang, Ende ende);
     void setzeGrenze(std::size_t grenze) { leser.setzeGrenze(grenze); }
     void sende(const nlohmann::json& nachricht);
+    // From now on pulses both ways and a watch for silence.
+    void halteWach(Puls puls);
     // Closes once what is queued has been written (a refusal that is to arrive).
     void schliesseNachSenden();
     void schliesse();
     bool offen() const { return istOffen; }
     const asio::ip::address& adresse() const { return gegenueber; }
+    // The most that has waited at once.
+    std::size_t hoechstensGewartet() const { return meisteBytes; }
+    // Closed because the peer was silent for too long.
+    bool verstummt() const { return stumm; }
 
 private:
     void lies();
     void schreib();
     void beende();
+    void wache();
 
     asio::ip::tcp::socket socket;
     asio::ip::address gegenueber;
     Leser leser;
     std::array<char, 4096> puffer{};
     std::deque<std::string> warteschlange;
+    std::size_t warteBytes = 0;
+    std::size_t meisteBytes = 0;
+    std::size_t warteGrenze;
+    asio::steady_timer wecker;
+    Puls puls;
+    bool wach = false;
+    std::chrono::steady_clock::time_point letzteBytes;
     Empfang empfang;
     Ende ende;
     bool istOffen = true;
     bool schreibt = false;
     bool schliessen = false;  // after the queue
+    bool stumm = false;
 };
 
 }  // namespace net

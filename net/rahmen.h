@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -14,6 +15,15 @@ namespace net {
 constexpr std::size_t groessteNachricht = 64 * 1024;
 constexpr std::size_t groessterGruss = 1024;
 constexpr std::size_t laengenBytes = 4;
+// The most bytes either side holds for a peer that does not read.
+constexpr std::size_t groessteWarteschlange = 256 * 1024;
+
+// The heartbeat of a greeted connection: {"art": "puls"} every abstand both ways, and a
+// connection that has brought no byte for stille counts as gone.
+struct Puls {
+    std::chrono::milliseconds abstand{1000};
+    std::chrono::milliseconds stille{5000};
+};
 
 // The bytes that carry one message.
 std::string rahmen(const nlohmann::json& nachricht);

@@ -69,7 +69,10 @@ bool Tisch::fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
         fort.verbunden[f] = fort.maschine[f] == gastgeberMaschine;
     }
     if (!spiel.fahreFort(stand, fort)) return false;
-    for (const std::string& p : plaetze) maschinen.push_back({p, false, 0});
+    for (const std::string& p : plaetze) {
+        maschinen.emplace_back();
+        maschinen.back().platz = p;
+    }
     return true;
 }
 
@@ -77,6 +80,27 @@ std::vector<std::string> Tisch::plaetze() const {
     std::vector<std::string> zeichen;
     for (std::size_t m = 1; m < maschinen.size(); ++m) zeichen.push_back(maschinen[m].platz);
     return zeichen;
+}
+
+bool Tisch::bringtPlatz(const json& gruss) const {
+    if (!gruss.is_object()) return false;
+    const auto code = gruss.find("code");
+    const auto platz = gruss.find("platz");
+    if (code == gruss.end() || !istText(*code) || platz == gruss.end() || !istText(*platz) ||
+        !gleicherCode(code->get_ref<const std::string&>(), joinCode))
+        return false;
+    for (std::size_t m = 1; m < maschinen.size(); ++m) {
+        if (maschinen[m].platz == platz->get_ref<const std::string&>()) return true;
+    }
+    return false;
+}
+
+std::vector<int> Tisch::anwesende() const {
+    std::vector<int> da;
+    for (std::size_t m = 1; m < maschinen.size(); ++m) {
+        if (maschinen[m].verbunden) da.push_back(static_cast<int>(m));
+    }
+    return da;
 }
 
 bool Tisch::kennt(int maschine) const {
@@ -116,14 +140,20 @@ void Tisch::meldeSitze() {
     ereignis(std::move(sitze));
 }
 
-void Tisch::lehneAb(int maschine, const char* grund) {
-    if (kennt(maschine)) ++maschinen[maschine].fehler;
+void Tisch::lehneAb(int maschine, const char* grund, Uhr::time_point wann) {
+    if (kennt(maschine)) {
+        auto& fehler = maschinen[maschine].fehler;
+        fehler.push_back(wann);
+        while (fehler.front() <= wann - fehlerFenster ||
+               static_cast<int>(fehler.size()) > fehlerGrenze)
+            fehler.pop_front();
+    }
     sende(maschine, {{"art", "abgelehnt"}, {"grund", grund}});
 }
 
 bool Tisch::sollGetrenntWerden(int maschine) const {
     return maschine != gastgeberMaschine && kennt(maschine) &&
-           maschinen[maschine].fehler >= fehlerGrenze;
+           static_cast<int>(maschinen[maschine].fehler.size()) >= fehlerGrenze;
 }
 
 Begruessung Tisch::begruesse(const json& gruss) {
@@ -151,7 +181,8 @@ Begruessung Tisch::begruesse(const json& gruss) {
         maschinen[maschine].platz = neuesPlatzZeichen();
     }
     maschinen[maschine].verbunden = true;
-    maschinen[maschine].fehler = 0;
+    maschinen[maschine].fehler.clear();
+    maschinen[maschine].standNummer = ~std::uint64_t{0};
     sende(maschine, {{"art", "willkommen"}, {"maschine", maschine},
                      {"platz", maschinen[maschine].platz}});
     // A machine that returns takes its colours back from the computer.
@@ -190,23 +221,36 @@ void Tisch::getrennt(int maschine) {
     meldeSitze();
 }
 
-void Tisch::bearbeite(int maschine, const json& anfrage) {
+// A request's handler answers null (accepted), a reason (refused) or stillAbgelehnt: dropped,
+// with no answer and no refusal counted.
+namespace {
+const char* const stillAbgelehnt = "";
+}
+
+void Tisch::bearbeite(int maschine, const json& anfrage, Uhr::time_point wann) {
     if (!kennt(maschine) || !maschinen[maschine].verbunden) return;
-    if (!anfrage.is_object()) return lehneAb(maschine, N_("Eine Anfrage ist ein JSON-Objekt"));
+    jetzt = wann;
+    if (anfrage.is_discarded()) return lehneAb(maschine, N_("Keine JSON-Nachricht"), wann);
+    if (!anfrage.is_object())
+        return lehneAb(maschine, N_("Eine Anfrage ist ein JSON-Objekt"), wann);
     const auto art = anfrage.find("art");
     const Anfrage* passend = nullptr;
     for (const Anfrage& a : anfragen) {
         if (art != anfrage.end() && art->is_string() && *art == a.art) passend = &a;
     }
-    if (passend == nullptr) return lehneAb(maschine, N_("Unbekannte Anfrage"));
-    if (passend == &anfragen[0] && anfrage.contains("augen"))
-        return lehneAb(maschine, N_("Im Netzspiel wuerfelt nur der Gastgeber"));
-    if (!nurFelder(anfrage, passend->felder)) return lehneAb(maschine, N_("Unbekanntes Feld in der Anfrage"));
-    if (passend->nurGastgeber && maschine != gastgeberMaschine)
-        return lehneAb(maschine, N_("Das darf nur der Gastgeber"));
-    const char* grund = (this->*passend->bearbeite)(maschine, anfrage);
-    if (grund != nullptr) return lehneAb(maschine, grund);
-    maschinen[maschine].fehler = 0;
+    const char* grund = nullptr;
+    if (passend == nullptr) {
+        grund = N_("Unbekannte Anfrage");
+    } else if (passend == &anfragen[0] && anfrage.contains("augen")) {
+        grund = N_("Im Netzspiel wuerfelt nur der Gastgeber");
+    } else if (!nurFelder(anfrage, passend->felder)) {
+        grund = N_("Unbekanntes Feld in der Anfrage");
+    } else if (passend->nurGastgeber && maschine != gastgeberMaschine) {
+        grund = N_("Das darf nur der Gastgeber");
+    } else {
+        grund = (this->*passend->bearbeite)(maschine, anfrage);
+    }
+    if (grund != nullptr && grund != stillAbgelehnt) lehneAb(maschine, grund, wann);
 }
 
 // The host plays the computer's colours; a colour's machine, while the computer does not.
@@ -308,7 +352,13 @@ const char* Tisch::start(int /*maschine*/, const json& /*a*/) {
     return nullptr;
 }
 
+// A machine that keeps asking without reading would make the host hold copy after copy.
 const char* Tisch::standBitte(int maschine, const json& /*a*/) {
+    Maschine& m = maschinen[maschine];
+    if (m.standNummer == laufendeNummer && jetzt - m.standZeit < standAbstand)
+        return stillAbgelehnt;
+    m.standNummer = laufendeNummer;
+    m.standZeit = jetzt;
     sendeStand(maschine);
     return nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,14 +22,18 @@
 //             {"art": "nimm", "farbe": f} (take a free colour or give one's own back),
 //             {"art": "computer", "farbe": f} (host only: the lid's right click; in a
 //             game, the colour of a machine that has gone plays the computer),
-//             {"art": "start"} (host only), {"art": "standBitte"} (the whole state again)
+//             {"art": "start"} (host only), {"art": "standBitte"} (the whole state again:
+//             answered when the game has changed since the last one, else at most every
+//             standAbstand; a request too soon is dropped without a refusal)
 //   to one    {"art": "willkommen", "maschine": m, "platz": token}, {"art": "abgelehnt",
 //             "grund": text}, {"art": "stand", "nummer": n, ...Partie::alsJson}
 //   events    {"art": "sitze", ...}, {"art": "start"}, {"art": "wurf", "farbe": f,
 //             "augen": a}, {"art": "wahl", "farbe": f, "figur": k}; each with the running
 //             "nummer" and the "stand" number of the game after it.
+//   pulse     {"art": "puls"} both ways, taken by the connection (net/leitung.h), never here.
 // Colours are logic::Farbe, pieces the index 0 to 3 within their colour. A request with a
-// field it does not name is refused: nothing beyond these fields is ever read.
+// field it does not name is refused: nothing beyond these fields is ever read. The clock of
+// the decisions is passed in, so that tests set it.
 namespace net {
 
 // A message for one machine, or for all of them.
@@ -37,8 +43,13 @@ struct Ausgang {
     nlohmann::json nachricht;
 };
 
-// Refused requests in a row after which a machine is disconnected.
+using Uhr = std::chrono::steady_clock;
+
+// Refused requests within fehlerFenster after which a machine is disconnected.
 constexpr int fehlerGrenze = 5;
+constexpr std::chrono::milliseconds fehlerFenster{10000};
+// The least time between two answers with an unchanged state.
+constexpr std::chrono::milliseconds standAbstand{250};
 // Machines besides the host: one for each colour the host leaves free.
 constexpr int gaesteGrenze = 3;
 
@@ -62,13 +73,17 @@ public:
                    const std::vector<std::string>& plaetze);
     // The seat tokens of the joining machines, machine 1 first, for the host's save.
     std::vector<std::string> plaetze() const;
+    // The greeting brings the right code and the seat token of a machine of this game.
+    bool bringtPlatz(const nlohmann::json& gruss) const;
+    // The joining machines whose connection is here now, by number, lowest first.
+    std::vector<int> anwesende() const;
 
     // A greeting whose code is right gives a machine, a new one or the one whose seat token
     // it brings; that machine then gets its welcome and the whole state.
     Begruessung begruesse(const nlohmann::json& gruss);
     // The connection of a machine is gone: its colours wait for it.
     void getrennt(int maschine);
-    void bearbeite(int maschine, const nlohmann::json& anfrage);
+    void bearbeite(int maschine, const nlohmann::json& anfrage, Uhr::time_point jetzt = Uhr::now());
     // Machines that kept sending refused requests: to be disconnected.
     bool sollGetrenntWerden(int maschine) const;
 
@@ -79,14 +94,16 @@ private:
     struct Maschine {
         std::string platz;  // seat token
         bool verbunden = false;
-        int fehler = 0;  // refused requests since the last accepted one
+        std::deque<Uhr::time_point> fehler;  // refusals within fehlerFenster, at most fehlerGrenze
+        std::uint64_t standNummer = ~std::uint64_t{0};  // of the last state asked for and sent
+        Uhr::time_point standZeit;
     };
     struct Anfrage;
     static const Anfrage anfragen[];
 
     bool kennt(int maschine) const;
     int freieMaschine();
-    void lehneAb(int maschine, const char* grund);
+    void lehneAb(int maschine, const char* grund, Uhr::time_point jetzt);
     void sende(int an, nlohmann::json nachricht);
     void ereignis(nlohmann::json nachricht);
     void sendeStand(int an);
@@ -106,6 +123,7 @@ private:
     std::vector<Maschine> maschinen;  // by machine number; 0 is the host
     std::vector<Ausgang> ausgaenge;
     std::uint64_t laufendeNummer = 0;
+    Uhr::time_point jetzt;  // of the request being handled
 };
 
 }  // namespace net

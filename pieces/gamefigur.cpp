@@ -54,13 +54,15 @@ struct FarbRegel {
     bool (GameFigur::*effektErreicht)() const;
 };
 
-// GRUEN is darker and ORANGE a little yellower than they were, so that no pair of them looks
-// alike without red or green cones; BLAU keeps apart from GRUEN without blue cones.
+// After the palette made for colour-blind viewers (bluish green, sky blue, orange, black),
+// the four also differ in lightness: GRUEN dark, BLAU light, ORANGE lightest, SCHWARZ
+// darkest. Without red or green cones GRUEN and ORANGE keep apart by lightness, without
+// blue cones GRUEN and BLAU; the light multiplies these values by about one and a half.
 constexpr FarbRegel farbRegeln[4] = {
-    {{24, 94, 0}, {20, 18, 16}, {true, true, false}, &GameFigur::upAndDown, &GameFigur::isUp},
-    {{0, 118, 146}, {20, 18, 16}, {false, true, true}, &GameFigur::scaleFigur, &GameFigur::isScale},
-    {{184, 112, 10}, {20, 18, 16}, {true, true, false}, &GameFigur::whoop, &GameFigur::isWhoop},
-    {{30, 30, 30}, {124, 124, 120}, {true, true, true}, &GameFigur::fadeFigur, &GameFigur::isFade},
+    {{0, 64, 45}, {150, 148, 140}, {false, true, true}, &GameFigur::upAndDown, &GameFigur::isUp},
+    {{40, 106, 156}, {20, 18, 16}, {true, true, false}, &GameFigur::scaleFigur, &GameFigur::isScale},
+    {{170, 102, 13}, {20, 18, 16}, {true, true, false}, &GameFigur::whoop, &GameFigur::isWhoop},
+    {{8, 8, 8}, {124, 124, 120}, {true, true, true}, &GameFigur::fadeFigur, &GameFigur::isFade},
 };
 
 const FarbRegel& regelFuer(logic::Farbe farbe, const char* fehler) {
@@ -111,10 +113,13 @@ GLuint merkmalListe(logic::Farbe farbe) {
 }
 
 // The mark's plate: it rests on the head and stands out of it, so its top face is seen from
-// above and at a slant, and its edge from the side.
-constexpr float merkmalRadius = 0.6f;
-constexpr float merkmalUnten = 2.85f;
-constexpr float merkmalOben = 3.1f;
+// above and at a slant, and its edge from the side. It covers most of the head's top, so
+// that its shape still reads in the small top view, with the head's colour around it. Its
+// bottom lies where its rim meets the head (the unit sphere around z = 2): inside the head,
+// where no face of it can tie with the head's in depth.
+constexpr float merkmalRadius = 0.8f;
+constexpr float merkmalUnten = 2.6f;
+constexpr float merkmalOben = 3.05f;
 
 }  // namespace
 

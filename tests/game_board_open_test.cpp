@@ -133,8 +133,9 @@ TEST_F(BoardOpen, TheCornerNamesTheActiveColourAndAsksForAPieceWhenOneMustBeChos
     ASSERT_EQ(spiel->getAktiveFarbe(), GRUEN);
     EXPECT_EQ(texte(), std::vector<std::string>{"Gruen: Leertaste zum Wuerfeln"});
     display();
-    // The lower-right corner, below the fully open inset, shows the line in GRUEN's colour.
-    const Rgb gruen{0, 102, 20};
+    // The lower-right corner, below the fully open inset, shows the line in GRUEN's colour
+    // (the corner's dark bluish green).
+    const Rgb gruen{0, 97, 66};
     EXPECT_GT(pixelsNear(gruen, 30, 300, 560, 600, 600), 40);
     EXPECT_EQ(pixelsNear(gruen, 30, 0, 560, 150, 600), 0);
 

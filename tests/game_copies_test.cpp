@@ -189,7 +189,8 @@ bool zeigtGruenAmZug(const Programm& p) {
     for (int y = 535; y < 600; ++y) {
         for (int x = 300; x < 600; ++x) {
             const unsigned char* c = reinterpret_cast<const unsigned char*>(rgb.data()) + (y * 600 + x) * 3;
-            if (c[1] > c[0] + 50 && c[1] > c[2] + 50) ++gruen;
+            // The corner's bluish green: green ahead of blue, both far ahead of red.
+            if (c[1] > c[0] + 50 && c[2] > c[0] + 30 && c[1] > c[2] + 15) ++gruen;
         }
     }
     return gruen > 30;

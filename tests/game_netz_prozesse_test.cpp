@@ -5,7 +5,9 @@
 // display of the machine whose colour is on turn, as its player would. Small windows and fast
 // play keep the drawing cheap. Runs from the build directory, where the program and its
 // pictures are.
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include "app/spielstand.h"
 #include "gtest/gtest.h"
 #include "logic/exceptions.h"
+#include "net/gast.h"
 #include "tests/support/own_display.h"
 #include "tests/support/temp_folder.h"
 
@@ -70,6 +73,7 @@ struct Maschine {
     testsupport::TempFolder ordner{"brettspiel-netz"};
     std::string anzeige = testsupport::startSeparateDisplay("240x240x24");
     pid_t pid = -1;
+    std::vector<std::string> aufruf;  // the options of the last start
     std::vector<json> zeilen;  // the protocol so far
     std::size_t gelesen = 0;   // its bytes read
     Uhr::time_point letzteTaste{};
@@ -91,6 +95,7 @@ struct Maschine {
 
     void starte(const std::vector<std::string>& optionen, bool gesaet) {
         const fs::path programm = fs::absolute("brettspiel");
+        aufruf = optionen;
         pid = fork();
         if (pid != 0) return;
         setenv("XDG_STATE_HOME", ordner.path().c_str(), 1);
@@ -117,9 +122,10 @@ struct Maschine {
         waitpid(pid, nullptr, 0);
         pid = -1;
     }
-    void xdotool(const std::string& befehl) const {
-        std::system(("DISPLAY=" + anzeige + " xdotool " + befehl + " >/dev/null 2>&1").c_str());
+    bool xdotool(const std::string& befehl) const {
+        return std::system(("DISPLAY=" + anzeige + " xdotool " + befehl + " >/dev/null 2>&1").c_str()) == 0;
     }
+    bool laeuft() const { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
     void taste(const char* t) const {
         xdotool(std::string("search --classname '^brettspiel$' key --window %1 ") + t);
     }
@@ -281,11 +287,21 @@ std::optional<spielstand::Stand> saveVon(Maschine& m) {
     return ::testing::AssertionFailure() << bericht(r.host) << "\n" << bericht(r.gruen) << "\n" << bericht(r.blau);
 }
 
-TEST(NetzProgramme, AKilledJoiningProgramAndAKilledHostComeBackThroughWeiterspielen) {
+TEST(NetzProgramme, KilledProgramsComeBackThroughWeiterspielenOrTheirOwnCommandLine) {
     if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
     Runde r;
     ASSERT_TRUE(r.eroeffne());
     ASSERT_TRUE(gehtWeiter(r, 0));
+
+    // Green's program is killed mid-game and started again with its same command line: the
+    // save holds its seat for that game, so it takes green again without a key pressed.
+    r.gruen.toete();
+    const std::size_t gruenVorher = r.gruen.lies().size();
+    r.gruen.starte(r.gruen.aufruf, false);
+    ASSERT_TRUE(warteBis([&] { return r.gruen.lies().size() > gruenVorher && r.gruen.begonnen(); }, 60s))
+        << bericht(r.gruen);
+    EXPECT_EQ(r.gruen.ausgabe().find("abgelehnt"), std::string::npos) << bericht(r.gruen);
+    ASSERT_TRUE(gehtWeiter(r, r.host.lies().size()));
 
     // Blue's program is killed mid-game; started again, its lid offers the game, and
     // "Weiterspielen" greets the host with the seat token of its save.
@@ -322,6 +338,46 @@ TEST(NetzProgramme, AKilledJoiningProgramAndAKilledHostComeBackThroughWeiterspie
     ASSERT_TRUE(gehtWeiter(r, hostVorher));
     for (Maschine* m : {&r.host, &r.gruen, &r.blau})
         EXPECT_EQ(m->ausgabe().find("Spielstand"), std::string::npos) << bericht(*m);
+}
+
+// A port another program holds: --eroeffnen on it says why and leaves the window on the lid,
+// whose "Freien Port nehmen" opens the game and prints its line, as every opening does.
+TEST(NetzProgramme, ABusyPortLeavesTheWindowOnTheLidWhoseFreePortOpensTheGame) {
+    if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
+    struct Lauscher {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        ~Lauscher() { close(fd); }
+    } lauscher;
+    const int belegt = lauscher.fd;  // listens on every address, as the program would
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    socklen_t laenge = sizeof a;
+    ASSERT_EQ(bind(belegt, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(belegt, 1), 0);
+    ASSERT_EQ(getsockname(belegt, reinterpret_cast<sockaddr*>(&a), &laenge), 0);
+    const std::string port = std::to_string(ntohs(a.sin_port));
+
+    Maschine host{"host"};
+    host.starte({"--eroeffnen=" + port}, true);
+    const std::string grund = "Port " + port + " laesst sich nicht oeffnen";
+    ASSERT_TRUE(warteBis([&] { return host.ausgabe().find(grund) != std::string::npos; }, 60s)) << bericht(host);
+    ASSERT_TRUE(warteBis([&] { return host.xdotool("search --classname '^brettspiel$'"); }, 30s)) << bericht(host);
+    EXPECT_TRUE(host.laeuft()) << bericht(host);
+
+    const auto offen = [&] { return host.ausgabe().find("Netzspiel offen: Port ") != std::string::npos; };
+    ASSERT_TRUE(host.amDeckel(freierPortFlaeche, offen)) << bericht(host);
+    const std::string ausgabe = host.ausgabe();
+    const std::size_t p = ausgabe.find("Netzspiel offen: Port ") + 22, c = ausgabe.find(", Code ", p);
+    ASSERT_NE(c, std::string::npos) << ausgabe;
+    const std::string neuerPort = ausgabe.substr(p, c - p);
+    EXPECT_NE(neuerPort, port);
+    // The game is open there: a machine with its code is welcomed.
+    net::Gast gast("127.0.0.1", static_cast<unsigned short>(std::stoi(neuerPort)),
+                   ausgabe.substr(c + 7, ausgabe.find('\n', c) - c - 7));
+    EXPECT_TRUE(warteBis([&] {
+        gast.takt();
+        return gast.maschine() == 1;
+    }, 30s)) << bericht(host);
 }
 
 }  // namespace

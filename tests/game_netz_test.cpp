@@ -43,7 +43,8 @@ struct Bot {
     std::uint64_t gefragtBei = ~0ull;
     int abgelehnt = 0;
 
-    Bot(unsigned short port, const std::string& code) : gast("127.0.0.1", port, code) {}
+    Bot(unsigned short port, const std::string& code, net::Wiederholung w = net::Wiederholung())
+        : gast("127.0.0.1", port, code, "", w) {}
     void takt() {
         gast.takt();
         while (!gast.ankunft().empty()) {
@@ -144,6 +145,31 @@ TEST_F(Netz, TheHostsShellPlaysAWholeGameWithJoiningMachinesThroughItsEvents) {
         EXPECT_EQ(b->abgelehnt, 0);
     }
     EXPECT_EQ(netzspiel::uebernahmen(), vorher);  // every event played, never the whole state
+}
+
+TEST_F(Netz, TheHostsShellSaysAColourWhoseMachineFellSilentIsNotConnected) {
+    net::Grenzen grenzen;
+    grenzen.puls = {std::chrono::milliseconds(50), std::chrono::milliseconds(300)};
+    std::string zeile;
+    ASSERT_TRUE(netzspiel::eroeffne(0, 7, zeile, "127.0.0.1", grenzen));
+    // A machine that never pulses: it falls silent as soon as it stops asking.
+    net::Wiederholung stumm;
+    stumm.puls.abstand = std::chrono::hours(1);
+    bots.push_back(std::make_unique<Bot>(portIn(zeile), codeIn(zeile), stumm));
+    ASSERT_TRUE(bis([&] { return bots[0]->gast.maschine() > 0; }, 200));
+    bots[0]->gast.sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    const Pixel gruen = menuFieldPixel(logic::GRUEN);
+    rightClickPixel(gruen.x, gruen.y);
+    ASSERT_TRUE(
+        bis([&] { return spiel->getPlayerCount() == 2 && computerFarben[logic::GRUEN]; }, 2000));
+    const Pixel start = menuFieldPixel(4);
+    clickPixel(start.x, start.y);
+    ASSERT_TRUE(bis([&] { return spiel->istGestartet(); }, 200));
+    EXPECT_FALSE(zeigt("Blau ist nicht verbunden (u: Computer)"));
+    // The machine is no longer polled: it sends nothing more, and the host's pulses find it
+    // silent.
+    ASSERT_TRUE(bisZurueck([] { return zeigt("Blau ist nicht verbunden (u: Computer)"); }));
+    EXPECT_EQ(bots[0]->abgelehnt, 0);
 }
 
 TEST_F(Netz, AJoiningShellTakesAColourRollsByTheHostAndRefusesForcedResults) {
@@ -345,6 +371,84 @@ TEST_F(Netz, AJoiningShellsSaveFindsTheHostAgainWithItsToken) {
     EXPECT_TRUE(zeigt("Netzspiel abgelehnt: Das Spiel hat schon begonnen"));
     EXPECT_TRUE(weiterspielenAngeboten());
     EXPECT_EQ(gespeichertesNetz()->platz, plaetze.at(0));
+}
+
+// Machines that have gone leave their colours waiting; u on the host hands them to the
+// computer and says which, and that none waits once it has.
+TEST_F(Netz, UOnTheHostSaysWhichColoursTheComputerNowPlays) {
+    ohneSpielstand();
+    kleinesFenster();  // states, never pixels
+    std::string zeile;
+    ASSERT_TRUE(netzspiel::eroeffne(0, 7, zeile));
+    for (int i = 0; i < 2; ++i) bots.push_back(std::make_unique<Bot>(portIn(zeile), codeIn(zeile)));
+    ASSERT_TRUE(bis([&] { return bots[0]->gast.maschine() > 0 && bots[1]->gast.maschine() > 0; }, 200));
+    bots[0]->gast.sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    bots[1]->gast.sende({{"art", "nimm"}, {"farbe", logic::ORANGE}});
+    const Pixel gruen = menuFieldPixel(logic::GRUEN);
+    rightClickPixel(gruen.x, gruen.y);
+    ASSERT_TRUE(bis([&] { return spiel->getPlayerCount() == 3 && computerFarben[logic::GRUEN]; }, 2000));
+    const Pixel start = menuFieldPixel(4);
+    clickPixel(start.x, start.y);
+    const auto inRuhe = [] { return spiel->istGestartet() && Board::make == NONE && szeneRuht(); };
+    ASSERT_TRUE(bis(inRuhe, 2000));
+    press('u');
+    EXPECT_TRUE(zeigt("Keine Farbe wartet auf ihren Rechner"));
+    bots.clear();
+    ASSERT_TRUE(bis([&] {
+        const net::Sitze& s = *netzspiel::sitze();
+        return !s.verbunden[logic::BLAU] && !s.verbunden[logic::ORANGE] && inRuhe();
+    }, 2000));
+    press('u');
+    EXPECT_TRUE(zeigt("Der Computer spielt Blau und Orange"));
+    ASSERT_TRUE(bis([&] { return computerFarben[logic::BLAU] && computerFarben[logic::ORANGE] && inRuhe(); }, 2000));
+    press('u');
+    EXPECT_TRUE(zeigt("Keine Farbe wartet auf ihren Rechner"));
+}
+
+// The host goes while this machine chooses, with its choice on the way: the choice stays
+// open, and the next one says why it goes nowhere.
+TEST_F(Netz, AJoiningShellInAChoiceSaysSoWhenItsHostIsAway) {
+    ohneSpielstand();
+    kleinesFenster();  // states, never pixels
+    std::string fehler;
+    auto host = net::Gastgeber::oeffne(0, "K7QM2-XHR9P", 17, fehler, "127.0.0.1");
+    ASSERT_TRUE(host);
+    const int willkommen = netzspiel::uebernahmen();
+    ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", host->port(), "K7QM2-XHR9P"));
+    const auto takt = [&] {
+        host->takt();
+        host->eigene().clear();
+    };
+    ASSERT_TRUE(framesUntil([&] { takt(); return netzspiel::sitze() != nullptr && netzspiel::uebernahmen() > willkommen; }, 200));
+    const Pixel blau = menuFieldPixel(logic::BLAU);
+    clickPixel(blau.x, blau.y);
+    ASSERT_TRUE(framesUntil([&] { takt(); return host->tisch().partie().sitze().maschine[logic::BLAU] == 1; }, 200));
+    host->anfrage({{"art", "nimm"}, {"farbe", logic::GRUEN}});
+    host->anfrage({{"art", "start"}});
+    // Green is the host's; blue rolls here until it has a choice.
+    ASSERT_TRUE(framesUntil([&] {
+        takt();
+        const net::Partie& p = host->tisch().partie();
+        if (p.amZug() == logic::GRUEN && !p.fertig())
+            host->anfrage(p.offeneAugen() == 0
+                              ? json{{"art", "wuerfeln"}, {"farbe", logic::GRUEN}}
+                              : json{{"art", "waehle"}, {"farbe", logic::GRUEN}, {"figur", p.kandidaten().front()}});
+        if (p.amZug() == logic::BLAU && leertasteWuerfelt()) press(' ');
+        return p.amZug() == logic::BLAU && wahlBereit() && fokusKandidat() != nullptr && !netzspiel::wartet() &&
+               Board::make == NONE;
+    }, 20000));
+    press('u');
+    EXPECT_TRUE(zeigt("Den Computer setzt der Gastgeber ein"));
+    press('\r');  // goes out; the host, about to go, never answers it
+    ASSERT_TRUE(netzspiel::wartet());
+    host.reset();
+    ASSERT_TRUE(framesUntil([] { return zeigt("Der Gastgeber ist nicht verbunden"); }, 200));
+    const logic::SpielStand stand = spiel->getSpielStand();
+    ASSERT_TRUE(wahlBereit() && Board::make == NONE);
+    press('\r');
+    EXPECT_TRUE(zeigt("Nicht gesendet: Gastgeber nicht verbunden"));
+    EXPECT_TRUE(wahlBereit());
+    EXPECT_TRUE(spiel->getSpielStand() == stand);
 }
 
 TEST_F(Netz, AJoinWithAWrongCodeSaysSoAndTheLidStaysUsable) {

@@ -1,10 +1,13 @@
 // The lid's network field: a game opened from the lid, a game joined by the address and the
-// code typed on the lid, a failed join, and who holds each colour as the lids show it. The
+// code typed on the lid, a failed join, who holds each colour as the lids show it, the panel
+// closed over a game that goes on, and what the host's corner says of the machines. The
 // shell of this process is one machine; the other is a machine of the test's own on the
 // loopback address, polled each frame.
+#include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -12,7 +15,9 @@
 
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
+#include "app/overlay.h"
 #include "app/shell.h"
+#include "app/spielstand.h"
 #include "net/gast.h"
 #include "net/gastgeber.h"
 #include "tests/support/game_driver.h"
@@ -65,6 +70,19 @@ void loesche(std::size_t zeichen) {
     for (std::size_t i = 0; i < zeichen; ++i) press('\b');
 }
 
+// The passing message or a line of the corner.
+bool inDerEcke(const std::string& text) {
+    for (const Hinweis& h : hinweisZeilen())
+        if (h.text == text) return true;
+    return false;
+}
+
+// The cream letters printed on the lid below the colours: "Rechtsklick: Computer ...".
+int gedruckteRechtsklickZeile() {
+    display();
+    return pixelsNear({250, 240, 214}, 70, 220, 292, 380, 304);
+}
+
 // The lid's red panel where the small board is printed, below the panel's lines.
 int rotUnterDenZeilen() {
     display();
@@ -93,6 +111,7 @@ protected:
         netzdeckel::oeffnung = {0, "127.0.0.1"};
         ASSERT_TRUE(backToMenu());
         ASSERT_TRUE(framesUntil(deckelInRuhe, 1500));
+        eckMeldung = EckMeldung();  // no passing message of an earlier case
     }
     void TearDown() override {
         netzspiel::beende();
@@ -117,6 +136,19 @@ protected:
             },
             maxFrames);
     }
+    // "Netzspiel", "Eroeffnen" by clicks: the port of the host's line.
+    unsigned short eroeffneAmDeckel() {
+        klicke(netzspielFlaeche);
+        klicke(eroeffnenFlaeche);
+        const std::string zeile = netzspiel::offenText();
+        EXPECT_TRUE(netzspiel::gastgeber()) << zeile;
+        return netzspiel::gastgeber() ? static_cast<unsigned short>(std::stoi(zeile.substr(zeile.find("Port ") + 5)))
+                                      : 0;
+    }
+    std::string hostCode() const {
+        const std::string zeile = netzspiel::offenText();
+        return zeile.substr(zeile.rfind(' ') + 1);
+    }
     std::unique_ptr<net::Gast> gast;
     std::unique_ptr<net::Gastgeber> host;
 };
@@ -133,14 +165,19 @@ TEST_F(NetzDeckel, TheFieldOpensAGameAndTheLidShowsItsLineAndWhoHoldsEachColour)
     press('\r');
     ASSERT_EQ(netzdeckel::ansicht(), Ansicht::auswahl);
     EXPECT_TRUE(zeigt("Eroeffnen") && zeigt("Beitreten"));
+    EXPECT_FALSE(zeigt("Freien Port nehmen"));
     EXPECT_GT(rotUnterDenZeilen(), flaeche * 9 / 10);
     ASSERT_EQ(deckelFokusFeld(), eroeffnenFlaeche);
+    testing::internal::CaptureStdout();
     press('\r');
+    const std::string ausgabe = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(netzspiel::gastgeber());
     ASSERT_EQ(netzdeckel::ansicht(), Ansicht::offen);
 
-    // The line of standard output, broken after its comma.
+    // The line of standard output, printed as --eroeffnen prints it, and on the lid broken
+    // after its comma.
     const std::string zeile = netzspiel::offenText();
+    EXPECT_EQ(ausgabe, zeile + "\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(zeile, m, std::regex("Netzspiel offen: Port (\\d+), Code ([0-9A-Z]{5}-[0-9A-Z]{5})")))
         << zeile;
@@ -163,6 +200,134 @@ TEST_F(NetzDeckel, TheFieldOpensAGameAndTheLidShowsItsLineAndWhoHoldsEachColour)
     EXPECT_EQ(netzdeckel::ansicht(), Ansicht::zu);
     EXPECT_TRUE(zeigt("Netzspiel"));
     EXPECT_LT(rotUnterDenZeilen(), flaeche / 10);
+}
+
+// A port held by another program: the lid's "Eroeffnen" on it, and --eroeffnen on it, leave the
+// choice open with the reason (on standard error too) and a field that opens on a free port.
+TEST_F(NetzDeckel, APortThatDoesNotOpenSaysWhyAndTheLidOpensOnAFreeOne) {
+    std::string fehler;
+    const auto besetzt = net::Gastgeber::oeffne(0, "K7QM2-XHR9P", 1, fehler, "127.0.0.1");
+    ASSERT_TRUE(besetzt) << fehler;
+    const unsigned short port = besetzt->port();
+    const std::string grund = "Port " + std::to_string(port) + " laesst sich nicht oeffnen";
+    struct Fall {
+        const char* name;
+        std::function<void()> oeffne;
+        bool perTaste;  // the way on by the keyboard's frame, else by a click
+    };
+    const Fall faelle[] = {
+        {"the lid's Eroeffnen",
+         [&] {
+             netzdeckel::oeffnung.port = port;
+             klicke(netzspielFlaeche);
+             klicke(eroeffnenFlaeche);
+         },
+         true},
+        {"--eroeffnen",
+         [&] {
+             NetzAufruf aufruf;
+             aufruf.eroeffnen = true;
+             aufruf.port = port;
+             netzdeckel::uebernimmAufruf(aufruf);
+         },
+         false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        testing::internal::CaptureStderr();
+        f.oeffne();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(grund), std::string::npos);
+        ASSERT_FALSE(netzspiel::aktiv());
+        ASSERT_EQ(netzdeckel::ansicht(), Ansicht::auswahl);
+        EXPECT_NE(zeilen().find(grund), std::string::npos) << zeilen();
+        ASSERT_TRUE(zeigt("Freien Port nehmen") && netzdeckel::angeboten(freierPortFlaeche));
+        testing::internal::CaptureStdout();
+        if (f.perTaste) {
+            ASSERT_EQ(deckelFokusFeld(), eroeffnenFlaeche);
+            pressSpecial(GLUT_KEY_DOWN);
+            ASSERT_EQ(deckelFokusFeld(), freierPortFlaeche);
+            press('\r');
+        } else {
+            klicke(freierPortFlaeche);
+        }
+        const std::string ausgabe = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(netzspiel::gastgeber());
+        EXPECT_EQ(ausgabe, netzspiel::offenText() + "\n");
+        EXPECT_EQ(ausgabe.find("Port " + std::to_string(port) + ","), std::string::npos) << ausgabe;
+        // Leaving the game closes the panel: the field waits for the next port that does not open.
+        klicke(verlassenFlaeche);
+        klicke(netzspielFlaeche);
+        EXPECT_FALSE(zeigt("Freien Port nehmen"));
+        EXPECT_EQ(zeilen().find(grund), std::string::npos) << zeilen();
+        klicke(netzspielFlaeche);
+        ASSERT_EQ(netzdeckel::ansicht(), Ansicht::zu);
+    }
+}
+
+TEST_F(NetzDeckel, EscClosesTheHostsPanelOverTheGameAndNetzspielOpensItAgain) {
+    const unsigned short port = eroeffneAmDeckel();
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(netzdeckel::ansicht(), Ansicht::offen);
+    EXPECT_FALSE(zeigt("Farbe nehmen: klicken;"));  // the host's lid keeps its printed words
+    escImPanel();
+    ASSERT_TRUE(netzspiel::gastgeber());
+    EXPECT_EQ(netzdeckel::ansicht(), Ansicht::zu);
+    EXPECT_FALSE(zeigt("Netzspiel beenden"));
+    EXPECT_TRUE(zeigt("Netzspiel"));
+    EXPECT_EQ(deckelFokusFeld(), netzspielFlaeche);
+    constexpr int flaeche = 40 * 20;
+    EXPECT_LT(rotUnterDenZeilen(), flaeche / 10);  // the small board again
+    // Closed, Esc is no longer the panel's key: it quits, as everywhere else.
+    netzdeckel::Folge folge;
+    EXPECT_FALSE(netzdeckel::taste(deckelFokusFeld(), 27, folge));
+
+    // The game goes on behind it; Enter on "Netzspiel" shows it as it is now.
+    gast = std::make_unique<net::Gast>("127.0.0.1", port, hostCode());
+    ASSERT_TRUE(bis([&] { return gast->maschine() == 1; }));
+    gast->sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    ASSERT_TRUE(bis([] { return spiel->getPlayerCount() == 1; }));
+    press('\r');
+    ASSERT_EQ(netzdeckel::ansicht(), Ansicht::offen);
+    EXPECT_TRUE(zeigt("Blau: Rechner 2")) << zeilen();
+    // The field closes it as well, and opens it again.
+    klicke(netzspielFlaeche);
+    EXPECT_EQ(netzdeckel::ansicht(), Ansicht::zu);
+    klicke(netzspielFlaeche);
+    EXPECT_EQ(netzdeckel::ansicht(), Ansicht::offen);
+    // A game that ends with its panel closed (after its ranking, by m) leaves none closed
+    // for the next one.
+    escImPanel();
+    netzspiel::beende();
+    ASSERT_EQ(netzdeckel::ansicht(), Ansicht::zu);
+    ASSERT_NE(eroeffneAmDeckel(), 0);
+    EXPECT_EQ(netzdeckel::ansicht(), Ansicht::offen);
+}
+
+TEST_F(NetzDeckel, TheHostsCornerSaysWhichMachineJoinedLeftOrCameBack) {
+    spielstand::entferne();  // Start would ask before it replaces a save
+    gespeicherterStand.reset();
+    const unsigned short port = eroeffneAmDeckel();
+    ASSERT_NE(port, 0);
+    const std::string code = hostCode();
+    gast = std::make_unique<net::Gast>("127.0.0.1", port, code);
+    ASSERT_TRUE(bis([] { return inDerEcke("Rechner 2 ist beigetreten"); }));
+    gast.reset();
+    ASSERT_TRUE(bis([] { return inDerEcke("Rechner 2 ist gegangen"); }));
+    // A machine that left the lid is forgotten: the next one is Rechner 2 again.
+    gast = std::make_unique<net::Gast>("127.0.0.1", port, code);
+    ASSERT_TRUE(bis([] { return inDerEcke("Rechner 2 ist beigetreten"); }));
+    gast->sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    klicke(logic::ORANGE);
+    ASSERT_TRUE(bis([] { return spiel->getPlayerCount() == 2; }));
+    klicke(4);  // Start
+    ASSERT_TRUE(bis([] { return spiel->istGestartet(); }));
+    // In the game its colour waits for it; with its seat token it is back.
+    const std::string platz = gast->platz();
+    gast.reset();
+    ASSERT_TRUE(bis([] { return inDerEcke("Rechner 2 ist gegangen"); }));
+    gast = std::make_unique<net::Gast>("127.0.0.1", port, code, platz);
+    ASSERT_TRUE(bis([] { return inDerEcke("Rechner 2 ist wieder da"); }));
+    EXPECT_EQ(gast->maschine(), 1);
 }
 
 class NetzDeckelMitHost : public NetzDeckel {
@@ -213,6 +378,31 @@ TEST_F(NetzDeckelMitHost, AShellJoinsByTypingAddressAndCodeOnItsLidAndTakesAColo
     // A second click gives it back.
     klicke(logic::BLAU);
     ASSERT_TRUE(bis([&] { return sitze.maschine[logic::BLAU] == net::keineMaschine && zeigt("Blau: frei"); }));
+}
+
+// The lid's printed words ask for a right click and for Start, both the host's: a joining
+// machine's lid says its own way over them, also with its panel closed.
+TEST_F(NetzDeckelMitHost, AJoiningMachinesLidTellsItsOwnWayAndEscClosesItsPanel) {
+    const int gedruckt = gedruckteRechtsklickZeile();
+    ASSERT_GT(gedruckt, 30);
+    EXPECT_FALSE(zeigt("Farbe nehmen: klicken;"));
+    ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", host->port(), "K7QM2-XHR9P"));
+    ASSERT_TRUE(bis([] { return netzspiel::maschine() == 1; }));
+    ASSERT_EQ(netzdeckel::ansicht(), Ansicht::verbunden);
+    for (const bool panelOffen : {true, false}) {
+        SCOPED_TRACE(panelOffen ? "panel open" : "panel closed");
+        EXPECT_TRUE(zeigt("Farbe nehmen: klicken;") && zeigt("der Gastgeber startet"));
+        EXPECT_LT(gedruckteRechtsklickZeile(), gedruckt / 10);
+        if (panelOffen) escImPanel();
+    }
+    EXPECT_EQ(netzdeckel::ansicht(), Ansicht::zu);
+    EXPECT_TRUE(netzspiel::aktiv());
+    klicke(netzspielFlaeche);
+    EXPECT_EQ(netzdeckel::ansicht(), Ansicht::verbunden);
+    // Left, the lid is the one of this desk again.
+    klicke(verlassenFlaeche);
+    EXPECT_FALSE(zeigt("Farbe nehmen: klicken;"));
+    EXPECT_GT(gedruckteRechtsklickZeile(), gedruckt / 2);
 }
 
 TEST_F(NetzDeckelMitHost, AJoinThatFailsSaysWhyAndTheLidStaysUsable) {

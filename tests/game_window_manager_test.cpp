@@ -57,9 +57,10 @@ void clicksHitWhatIsDrawn() {
     EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "beside the square";
     const Pixel gruen = menuFieldPixel(logic::GRUEN);
     const Rgb feld = readPixel(gruen.x, gruen.y);
-    // The lid's GRUEN field is drawn pale green while the colour is not chosen.
+    // The lid's GRUEN field is drawn pale while the colour is not chosen: a bluish green, so
+    // green leads blue by a little and red by more (pale BLAU has blue ahead of green).
     EXPECT_GT(feld.g, feld.r + 15) << feld.r << " " << feld.g << " " << feld.b;
-    EXPECT_GT(feld.g, feld.b + 15) << feld.r << " " << feld.g << " " << feld.b;
+    EXPECT_GT(feld.g, feld.b + 5) << feld.r << " " << feld.g << " " << feld.b;
     clickPixel(gruen.x, gruen.y);
     ASSERT_EQ(spiel->getPlayerCount(), 1);
     EXPECT_EQ(spiel->getFigurFromPlayer(0, 0)->getFarbe(), logic::GRUEN);

@@ -8,6 +8,7 @@
 #include <asio.hpp>
 
 #include "gtest/gtest.h"
+#include "net/gast.h"
 #include "net/rahmen.h"
 #include "tests/support/netz_runde.h"
 
@@ -17,16 +18,39 @@ using testsupport::NetzRunde;
 
 namespace {
 
-// A client of our own making that sends whatever it is told: bytes, not requests.
+// A client of our own making that sends whatever it is told: bytes, not requests. Without
+// a port, it is a host of our own making once nimmAn has taken a connection.
 class RoherGast {
 public:
+    RoherGast() : socket(io) {}
     explicit RoherGast(unsigned short port) : socket(io) {
         socket.connect({asio::ip::make_address("127.0.0.1"), port});
         socket.non_blocking(true);
     }
+    bool nimmAn(asio::ip::tcp::acceptor& annahme) {
+        asio::error_code f;
+        annahme.accept(socket, f);
+        if (!f) socket.non_blocking(true);
+        return !f;
+    }
     void schreibe(const std::string& bytes) {
         asio::error_code f;
         asio::write(socket, asio::buffer(bytes), f);
+    }
+    // All of bytes, calling warte while the system takes no more; false once closed.
+    bool schreibeGanz(const std::string& bytes, const std::function<void()>& warte) {
+        std::size_t geschrieben = 0;
+        for (int i = 0; i < 100000 && geschrieben < bytes.size(); ++i) {
+            asio::error_code f;
+            geschrieben += socket.write_some(
+                asio::buffer(bytes.data() + geschrieben, bytes.size() - geschrieben), f);
+            if (f == asio::error::would_block) {
+                warte();
+            } else if (f) {
+                return false;
+            }
+        }
+        return geschrieben == bytes.size();
     }
     void sende(const json& n) { schreibe(net::rahmen(n)); }
     // Takes what has arrived, without waiting.
@@ -49,6 +73,11 @@ public:
         for (const json& m : empfangen)
             if (m.value("art", "") == art) return true;
         return false;
+    }
+    const json* erste(const std::string& art) const {
+        for (const json& m : empfangen)
+            if (m.value("art", "") == art) return &m;
+        return nullptr;
     }
     std::string grund() const {
         for (const json& m : empfangen)
@@ -144,12 +173,15 @@ const Feindlich feindliche[] = {
          r->sende({{"art", "hallo"}, {"code", t.runde.code()}, {"platz", std::string(2000, 'x')}});
      },
      true, nullptr},
+    {"kein JSON als Gruss", Wer::neu,
+     [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(std::string("\0\0\0\x06{nicht", 10)); },
+     true, "Keine JSON-Nachricht"},
     {"Anfrage vor dem Gruss", Wer::neu,
      [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", 0}}); }, true,
      "Kein Gruss"},
     {"kein JSON", Wer::roh,
      [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(std::string("\0\0\0\x0b{nicht json", 15)); },
-     false, "Eine Anfrage ist ein JSON-Objekt"},
+     false, "Keine JSON-Nachricht"},
     {"JSON falscher Gestalt", Wer::roh,
      [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", "GRUEN"}}); },
      false, "Keine Farbe in der Anfrage"},
@@ -230,7 +262,7 @@ TEST(NetzLoopback, HostileClientsAreRefusedAndTheGameStaysPlayable) {
     }
 }
 
-TEST(NetzLoopback, FiftyConnectionsAtOnceNeverHoldMoreThanEightAndTheGameGoesOn) {
+TEST(NetzLoopback, FiftyConnectionsAtOnceNeverHoldMoreThanFourGreetingsFromOneAddress) {
     Tafel t;
     const int vorher = t.runde.host().verbindungen();
     std::vector<std::unique_ptr<RoherGast>> viele;
@@ -241,7 +273,7 @@ TEST(NetzLoopback, FiftyConnectionsAtOnceNeverHoldMoreThanEightAndTheGameGoesOn)
         for (auto& r : viele) r->lies();
         return std::all_of(viele.begin(), viele.end(), [](const auto& r) { return r->geschlossen; });
     });
-    EXPECT_LE(hoechstens, net::Grenzen().verbindungen);
+    EXPECT_LE(hoechstens, vorher + net::Grenzen().gruesseJeAdresse);
     EXPECT_GT(hoechstens, vorher);
     for (auto& r : viele) EXPECT_TRUE(r->geschlossen && !r->hat("willkommen"));
     EXPECT_EQ(t.runde.host().verbindungen(), vorher);
@@ -267,6 +299,7 @@ TEST(NetzLoopback, ThreeWrongCodesShutTheAddressOutEvenWithTheRightOne) {
     });
     EXPECT_TRUE(richtig.geschlossen);
     EXPECT_FALSE(richtig.hat("willkommen"));
+    EXPECT_EQ(richtig.grund(), "Zu viele falsche Codes, spaeter wieder");
 }
 
 TEST(NetzLoopback, HostAndTwoMachinesPlayASeededGameToTheRanking) {
@@ -288,6 +321,217 @@ TEST(NetzLoopback, HostAndTwoMachinesPlayASeededGameToTheRanking) {
     for (const auto& m : runde.mitspieler()) {
         EXPECT_TRUE(m->spiegel.partie().spiel().getSpielStand() == ende);
         EXPECT_TRUE(m->abgelehnt.empty());
+    }
+}
+
+json nimm(int farbe) {
+    return {{"art", "nimm"}, {"farbe", farbe}};
+}
+
+// Strangers at the address of a machine that has gone from a running game; then that machine
+// comes back with its seat token.
+struct Fremde {
+    const char* name;
+    int stille;        // connections that never greet
+    int falscheCodes;  // greetings with a wrong code, one after another
+};
+
+TEST(NetzLoopback, StrangersAtTheSameAddressNeverKeepASeatTokenOut) {
+    const Fremde fremde[] = {
+        {"acht stille Verbindungen", 8, 0},
+        {"drei falsche Codes", 0, 3},
+        {"beides", 8, 3},
+    };
+    for (const Fremde& f : fremde) {
+        SCOPED_TRACE(f.name);
+        net::Grenzen grenzen;  // the idle ones stay for the whole row
+        NetzRunde runde(21, grenzen);
+        Mitspieler& m = runde.trittBei();
+        ASSERT_TRUE(runde.fordere(1, nimm(logic::GRUEN)));
+        ASSERT_TRUE(runde.fordere(0, nimm(logic::BLAU)));
+        ASSERT_TRUE(runde.fordere(0, {{"art", "start"}}));
+        const std::string platz = m.gast->platz();
+        const int maschine = m.gast->maschine();
+        runde.mitspieler().clear();
+        const auto& sitze = runde.hostPartie().sitze();
+        ASSERT_TRUE(runde.bis([&] { return !sitze.verbunden[logic::GRUEN]; }));
+
+        std::vector<std::unique_ptr<RoherGast>> stille;
+        for (int i = 0; i < f.stille; ++i)
+            stille.push_back(std::make_unique<RoherGast>(runde.port()));
+        runde.bis([] { return false; }, 20);
+        for (int i = 0; i < f.falscheCodes; ++i) {
+            RoherGast r(runde.port());
+            r.sende(gruss("ABCDE-FGHJK"));
+            runde.bis([&] {
+                r.lies();
+                return r.geschlossen;
+            });
+            EXPECT_EQ(r.grund(), "Falscher Code");
+        }
+        if (f.falscheCodes > 0) {  // a greeting by code from there is still shut out
+            RoherGast r(runde.port());
+            r.sende(gruss(runde.code()));
+            runde.bis([&] {
+                r.lies();
+                return r.geschlossen;
+            });
+            EXPECT_EQ(r.grund(), "Zu viele falsche Codes, spaeter wieder");
+        }
+
+        Mitspieler& zurueck = runde.trittBei(platz);
+        EXPECT_EQ(zurueck.gast->zustand(), net::GastZustand::verbunden);
+        EXPECT_EQ(zurueck.gast->maschine(), maschine);
+        EXPECT_TRUE(sitze.verbunden[logic::GRUEN]);
+        EXPECT_LE(runde.host().verbindungen(), 1 + grenzen.gruesseJeAdresse);
+        for (int schritt = 0; schritt < 6; ++schritt) ASSERT_TRUE(runde.naechsterSchritt());
+        EXPECT_TRUE(runde.alleGleich());
+    }
+}
+
+TEST(NetzLoopback, AMachineThatAsksWithoutReadingIsDroppedWithinTheQueueCapAndMayComeBack) {
+    NetzRunde runde(22);
+    RoherGast roh(runde.port());
+    roh.sende(gruss(runde.code()));
+    ASSERT_TRUE(runde.bis([&] {
+        roh.lies();
+        return roh.hat("stand");
+    }));
+    const std::string platz = roh.erste("willkommen")->value("platz", "");
+    // Each request changes the lid and asks for the state after it; nothing is read back.
+    std::string stapel;
+    for (int i = 0; i < 100; ++i)
+        stapel += net::rahmen(nimm(logic::GRUEN)) + net::rahmen({{"art", "standBitte"}});
+    const std::size_t grenze = net::Grenzen().warteschlange;
+    for (int i = 0; i < 20000 && runde.host().verbindungen() > 0; ++i) {
+        const auto warte = [&] { runde.runde(); };
+        if (!roh.schreibeGanz(stapel, warte)) break;
+        warte();
+    }
+    runde.bis([&] { return runde.host().verbindungen() == 0; }, 100);
+    EXPECT_EQ(runde.host().verbindungen(), 0);
+    const std::size_t hoechstens = runde.host().meisteWartende();
+    EXPECT_LE(hoechstens, grenze);
+    EXPECT_GT(hoechstens, grenze / 2);  // it was the queue that filled
+    EXPECT_EQ(runde.hostPartie().sitze().maschine[logic::GRUEN], net::keineMaschine);
+
+    RoherGast wieder(runde.port());
+    wieder.sende({{"art", "hallo"}, {"code", runde.code()}, {"platz", platz}});
+    ASSERT_TRUE(runde.bis([&] {
+        wieder.lies();
+        return wieder.hat("willkommen");
+    }));
+    EXPECT_EQ(wieder.erste("willkommen")->value("maschine", 0), 1);
+}
+
+net::Puls kurzerPuls() {
+    return {std::chrono::milliseconds(50), std::chrono::milliseconds(300)};
+}
+
+// A peer that sends a pulse every pulsAlle, or nothing at all (0), after its last request.
+struct Schweigen {
+    const char* name;
+    int pulsAlle;
+    bool getrennt;
+};
+
+const Schweigen schweigen[] = {
+    {"verstummt", 0, true},
+    {"pulst", 100, false},
+};
+
+TEST(NetzLoopback, AGreetedMachineThatFallsSilentIsDroppedAndItsColourWaits) {
+    for (const Schweigen& s : schweigen) {
+        SCOPED_TRACE(s.name);
+        net::Grenzen grenzen = NetzRunde::schnelleGrenzen();
+        grenzen.puls = kurzerPuls();
+        NetzRunde runde(23, grenzen);
+        RoherGast roh(runde.port());
+        roh.sende(gruss(runde.code()));
+        roh.sende(nimm(logic::GRUEN));
+        const auto& sitze = runde.hostPartie().sitze();
+        ASSERT_TRUE(runde.bis([&] { return sitze.maschine[logic::GRUEN] == 1; }));
+        ASSERT_TRUE(runde.fordere(0, nimm(logic::BLAU)));
+        ASSERT_TRUE(runde.fordere(0, {{"art", "start"}}));
+        ASSERT_TRUE(sitze.verbunden[logic::GRUEN]);
+        const std::chrono::milliseconds pulsAlle(s.pulsAlle);
+        auto zuletzt = net::Uhr::now();
+        const auto anfang = zuletzt;
+        // Bounded by rounds; a second is over three times the silence that counts.
+        runde.bis([&] {
+            roh.lies();
+            if (s.pulsAlle > 0 && net::Uhr::now() - zuletzt >= pulsAlle) {
+                roh.sende({{"art", "puls"}});
+                zuletzt = net::Uhr::now();
+            }
+            return !sitze.verbunden[logic::GRUEN] ||
+                   net::Uhr::now() - anfang > std::chrono::seconds(1);
+        });
+        const auto nach = net::Uhr::now() - anfang;
+        EXPECT_EQ(!sitze.verbunden[logic::GRUEN], s.getrennt);
+        EXPECT_EQ(sitze.maschine[logic::GRUEN], 1);  // in a game the colour waits for it
+        if (s.getrennt) {
+            EXPECT_GE(nach, kurzerPuls().stille);
+        }
+        roh.lies();
+        EXPECT_TRUE(roh.hat("puls"));  // the host pulses too
+        EXPECT_FALSE(roh.hat("abgelehnt"));
+        EXPECT_EQ(roh.geschlossen, s.getrennt);
+    }
+}
+
+TEST(NetzLoopback, AJoiningMachineWhoseHostFallsSilentTriesAgainWithItsToken) {
+    for (const Schweigen& s : schweigen) {
+        SCOPED_TRACE(s.name);
+        asio::io_context io;
+        asio::ip::tcp::acceptor annahme(io, {asio::ip::make_address("127.0.0.1"), 0});
+        annahme.non_blocking(true);
+        net::Wiederholung wiederholung;
+        wiederholung.abstand = std::chrono::milliseconds(50);
+        wiederholung.puls = kurzerPuls();
+        net::Gast gast("127.0.0.1", annahme.local_endpoint().port(), "K7QM2-XHR9P", "",
+                       wiederholung);
+        // Polls the machine and the host of our own until erfuellt, for at most 3000 rounds.
+        const auto bis = [&](const std::function<bool()>& erfuellt) {
+            for (int i = 0; i < 3000; ++i) {
+                gast.takt();
+                if (erfuellt()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        };
+        RoherGast host;
+        ASSERT_TRUE(bis([&] { return host.nimmAn(annahme); }));
+        ASSERT_TRUE(bis([&] {
+            host.lies();
+            return host.hat("hallo");
+        }));
+        host.sende({{"art", "willkommen"}, {"maschine", 1}, {"platz", "PLATZ-1"}});
+        ASSERT_TRUE(bis([&] { return gast.zustand() == net::GastZustand::verbunden; }));
+        const std::chrono::milliseconds pulsAlle(s.pulsAlle);
+        auto zuletzt = net::Uhr::now();
+        const auto anfang = zuletzt;
+        bis([&] {
+            host.lies();
+            if (s.pulsAlle > 0 && net::Uhr::now() - zuletzt >= pulsAlle) {
+                host.sende({{"art", "puls"}});
+                zuletzt = net::Uhr::now();
+            }
+            return gast.zustand() != net::GastZustand::verbunden ||
+                   net::Uhr::now() - anfang > std::chrono::seconds(1);
+        });
+        EXPECT_EQ(gast.zustand() == net::GastZustand::getrennt, s.getrennt);
+        EXPECT_TRUE(host.hat("puls"));  // the joining machine pulses too
+        ASSERT_EQ(gast.ankunft().size(), 1u);  // the welcome; pulses are not the game's
+        if (!s.getrennt) continue;
+        EXPECT_GE(net::Uhr::now() - anfang, kurzerPuls().stille);
+        RoherGast wieder;
+        ASSERT_TRUE(bis([&] { return wieder.nimmAn(annahme); }));
+        ASSERT_TRUE(bis([&] {
+            wieder.lies();
+            return wieder.hat("hallo");
+        }));
+        EXPECT_EQ(wieder.erste("hallo")->value("platz", ""), "PLATZ-1");
     }
 }
 

@@ -96,11 +96,15 @@ struct Gedeck {
         }
         return b.maschine;
     }
-    // The refusal the request earns its machine, or "" when it is accepted.
-    std::string frage(int maschine, const json& anfrage) {
-        tisch.bearbeite(maschine, anfrage);
+    // The refusal the request earns its machine, or "" when it is accepted; antworten, when
+    // given, gets the number of answers of any kind to that machine.
+    std::string frage(int maschine, const json& anfrage,
+                      net::Uhr::time_point jetzt = net::Uhr::now(), int* antworten = nullptr) {
+        tisch.bearbeite(maschine, anfrage, jetzt);
         std::string grund;
+        if (antworten != nullptr) *antworten = 0;
         for (const net::Ausgang& a : tisch.nimmAusgaenge()) {
+            if (antworten != nullptr && a.an == maschine) ++*antworten;
             if (a.nachricht.value("art", "") == "abgelehnt") {
                 EXPECT_EQ(a.an, maschine);
                 grund = a.nachricht["grund"];
@@ -162,6 +166,78 @@ TEST(NetzTisch, TheLidSeatsAColourOnceAndOnlyTheHostHandsColoursToTheComputerAnd
     EXPECT_EQ(g.begruesse(g.plaetze[gast]), gast);
     EXPECT_TRUE(g.tisch.partie().sitze().verbunden[logic::ORANGE]);
     EXPECT_FALSE(g.tisch.partie().sitze().computer[logic::ORANGE]);  // back to its machine
+}
+
+// Each step a refused (x) or accepted (a) request of one machine, at its millisecond.
+struct Fehlerfolge {
+    const char* name;
+    std::vector<std::pair<int, char>> schritte;
+    int getrenntAb;  // the step after which the machine is to go, or -1
+};
+
+TEST(NetzTisch, FiveRefusalsWithinTenSecondsDisconnectWhateverIsAcceptedBetween) {
+    const Fehlerfolge folgen[] = {
+        {"fuenf in einer halben Sekunde",
+         {{0, 'x'}, {100, 'x'}, {200, 'x'}, {300, 'x'}, {400, 'x'}}, 4},
+        {"jede vierte angenommen",
+         {{0, 'x'}, {1, 'x'}, {2, 'x'}, {3, 'a'}, {4, 'x'}, {5, 'x'}, {6, 'x'}, {7, 'a'}}, 5},
+        {"die erste faellt aus dem Fenster",
+         {{0, 'x'}, {1, 'x'}, {2, 'x'}, {3, 'x'}, {10000, 'x'}, {10000, 'x'}}, 5},
+        {"eine alle drei Sekunden", {{0, 'x'}, {3000, 'x'}, {6000, 'x'}, {9000, 'x'}, {12000, 'x'},
+                                     {15000, 'x'}, {18000, 'x'}, {21000, 'x'}}, -1},
+    };
+    for (const Fehlerfolge& f : folgen) {
+        SCOPED_TRACE(f.name);
+        Gedeck g;
+        const int m = g.begruesse();
+        const net::Uhr::time_point anfang = net::Uhr::now();
+        int farbe = 0;
+        for (std::size_t i = 0; i < f.schritte.size(); ++i) {
+            const auto [ms, was] = f.schritte[i];
+            const json wurf = {{"art", "wuerfeln"}, {"farbe", 0}};  // refused on the lid
+            const json anfrage = was == 'a' ? nimm(farbe++) : wurf;
+            const std::string grund = g.frage(m, anfrage, anfang + std::chrono::milliseconds(ms));
+            EXPECT_EQ(grund.empty(), was == 'a') << grund;
+            const bool getrennt = f.getrenntAb >= 0 && static_cast<int>(i) >= f.getrenntAb;
+            EXPECT_EQ(g.tisch.sollGetrenntWerden(m), getrennt) << "after step " << i;
+        }
+    }
+}
+
+TEST(NetzTisch, TheWholeStateIsSentAgainOnlyWhenTheGameChangedOrAQuarterSecondHasPassed) {
+    Gedeck g;
+    const int m = g.begruesse();
+    const net::Uhr::time_point anfang = net::Uhr::now();
+    struct Bitte {
+        int ms;
+        bool vorherGeaendert;  // an accepted request of the host just before
+        bool beantwortet;
+    };
+    const Bitte bitten[] = {
+        {0, false, true},    {1, false, false},   {249, false, false}, {250, false, true},
+        {260, true, true},   {261, false, false}, {262, true, true},   {300, false, false},
+        {600, false, true},
+    };
+    int farbe = 0;
+    for (const Bitte& b : bitten) {
+        SCOPED_TRACE(b.ms);
+        const net::Uhr::time_point jetzt = anfang + std::chrono::milliseconds(b.ms);
+        if (b.vorherGeaendert) {
+            ASSERT_EQ(g.frage(0, nimm(farbe++), jetzt), "");
+        }
+        int antworten = 0;
+        EXPECT_EQ(g.frage(m, {{"art", "standBitte"}}, jetzt, &antworten), "");
+        EXPECT_EQ(antworten, b.beantwortet ? 1 : 0);
+    }
+    // A flood of them within the quarter second is neither answered nor counted as refused.
+    int antworten = 0;
+    for (int i = 0; i < 1000; ++i) {
+        int eine = 0;
+        g.frage(m, {{"art", "standBitte"}}, anfang + std::chrono::milliseconds(601), &eine);
+        antworten += eine;
+    }
+    EXPECT_EQ(antworten, 0);
+    EXPECT_FALSE(g.tisch.sollGetrenntWerden(m));
 }
 
 TEST(NetzTisch, MachinesThatLeaveTheLidAreForgottenAndTheirNumbersServeAgain) {

@@ -44,8 +44,8 @@ int darkest(Rgb c) {
 // Whether a pixel clearly shows colour GRUEN, BLAU, ORANGE or SCHWARZ.
 bool shows(logic::Farbe f, Rgb c) {
     switch (f) {
-        case logic::GRUEN:
-            return c.g > c.r + 50 && c.g > c.b + 50;
+        case logic::GRUEN:  // a bluish green: green leads, blue before red
+            return c.g > c.r + 50 && c.g > c.b + 20 && c.b > c.r + 30;
         case logic::BLAU:
             return c.b > c.r + 80 && c.b > c.g + 50;
         case logic::ORANGE:
@@ -75,9 +75,10 @@ protected:
     }
     std::vector<Rgb> field(gamefigur::coord grid) { return sample(grid.x * 0.34f, grid.y * 0.34f); }
     // A coloured field carries its colour's mark in the middle: its own colour shows
-    // between the mark and the ring of start and goal fields.
+    // between the mark (within 0.091 since the marks grew to read in the top view) and the
+    // ring of start and goal fields (from 0.108).
     std::vector<Rgb> colouredField(gamefigur::coord grid) {
-        return sample(grid.x * 0.34f, grid.y * 0.34f + 0.087f);
+        return sample(grid.x * 0.34f, grid.y * 0.34f + 0.0995f);
     }
 
     Picture left{"Texturen/board/top_l.tga"};

@@ -151,6 +151,32 @@ protected:
     std::vector<std::unique_ptr<GameFigur>> figuren;  // one per colour, in colour order
 };
 
+// Pairs from the test data Sharma, Wu and Dalal published with the formula: near blue, where
+// the hue rotation term matters, around grey, where the hue is undefined for one colour, hues
+// on both sides of 0 degrees, and pairs far apart.
+TEST(Farbabstand, Ciede2000GivesThePublishedValues) {
+    struct Paar {
+        farbsicht::Lab a, b;
+        double abstand;
+    };
+    const Paar paare[] = {
+        {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+        {{50, 3.1571, -77.2803}, {50, 0, -82.7485}, 2.8615},
+        {{50, 0, 0}, {50, -1, 2}, 2.3669},
+        {{50, -1, 2}, {50, 0, 0}, 2.3669},
+        {{50, 2.49, -0.001}, {50, -2.49, 0.0009}, 7.1792},
+        {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+        {{50, 2.5, 0}, {61, -5, 29}, 22.8977},
+        {{50, 2.5, 0}, {56, -27, -3}, 31.9030},
+        {{50, 2.5, 0}, {58, 24, 15}, 19.4535},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+    };
+    for (const Paar& p : paare) EXPECT_NEAR(farbsicht::ciede2000(p.a, p.b), p.abstand, 1e-4);
+    // Through sRGB: black and white are 100 apart, a colour none from itself.
+    EXPECT_NEAR(farbsicht::abstand({0, 0, 0}, {255, 255, 255}), 100.0, 0.01);
+    EXPECT_EQ(farbsicht::abstand({12, 200, 90}, {12, 200, 90}), 0.0);
+}
+
 TEST_F(FarbenTest, EveryPairOfPiecesStaysApartWithEveryKindOfColourVision) {
     for (const Kamera& k : kameras) {
         SCOPED_TRACE(k.name);

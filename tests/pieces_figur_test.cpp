@@ -216,9 +216,9 @@ TEST_F(FigurTest, DrawColoursThePieceByColourBlinkAndOpacity) {
         float r, g, b, a;
     };
     const Fall faelle[] = {
-        {GRUEN, 0, 0, 24, 94, 0, 1},      {BLAU, 3, 0, 0, 138, 166, 1},
-        {ORANGE, 5, 0, 217, 145, 10, 1},  {SCHWARZ, 5, 0, 63, 63, 63, 1},
-        {ORANGE, 0, 2, 184, 112, 10, 0.5f},
+        {GRUEN, 0, 0, 0, 64, 45, 1},      {BLAU, 3, 0, 60, 126, 156, 1},
+        {ORANGE, 5, 0, 203, 135, 13, 1},  {SCHWARZ, 5, 0, 41, 41, 41, 1},
+        {ORANGE, 0, 2, 170, 102, 13, 0.5f},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.farbe);

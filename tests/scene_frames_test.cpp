@@ -538,7 +538,8 @@ struct Hue {
     bool (*matches)(testsupport::Rgb);
 };
 const Hue fieldHues[4] = {
-    {"green", [](testsupport::Rgb c) { return c.g > c.r + 15 && c.g > c.b + 10; }},
+    // A bluish green: green leads blue by a little and red by more.
+    {"green", [](testsupport::Rgb c) { return c.g > c.r + 15 && c.g > c.b + 5; }},
     {"blue", [](testsupport::Rgb c) { return c.b > c.r + 15 && c.b > c.g + 10; }},
     {"orange", [](testsupport::Rgb c) { return c.r > c.g + 10 && c.g > c.b + 10; }},
     {"black or grey",

@@ -74,10 +74,52 @@ Lab lab(Rgb8 farbe) {
     return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
 }
 
+double ciede2000(Lab a, Lab b) {
+    constexpr double grad = M_PI / 180;
+    const double hoch7 = std::pow(25.0, 7);
+    const double cMittel = (std::hypot(a[1], a[2]) + std::hypot(b[1], b[2])) / 2;
+    const double g = 0.5 * (1 - std::sqrt(std::pow(cMittel, 7) / (std::pow(cMittel, 7) + hoch7)));
+    // Chroma and hue angle (degrees, 0..360) after the correction of a* near the grey axis.
+    auto chromaUndTon = [g](const Lab& f) {
+        const double a1 = (1 + g) * f[1];
+        const double c = std::hypot(a1, f[2]);
+        double h = c == 0 ? 0 : std::atan2(f[2], a1) / grad;
+        if (h < 0) h += 360;
+        return std::array<double, 2>{c, h};
+    };
+    const auto [c1, h1] = chromaUndTon(a);
+    const auto [c2, h2] = chromaUndTon(b);
+
+    const double dL = b[0] - a[0], dC = c2 - c1;
+    double dh = 0;
+    if (c1 * c2 != 0) {
+        dh = h2 - h1;
+        if (dh > 180) dh -= 360;
+        if (dh < -180) dh += 360;
+    }
+    const double dH = 2 * std::sqrt(c1 * c2) * std::sin(dh / 2 * grad);
+
+    const double lMittel = (a[0] + b[0]) / 2, cStrich = (c1 + c2) / 2;
+    double hMittel = h1 + h2;
+    if (c1 * c2 != 0) {
+        if (std::fabs(h1 - h2) > 180) hMittel += hMittel < 360 ? 360 : -360;
+        hMittel /= 2;
+    }
+    const double t = 1 - 0.17 * std::cos((hMittel - 30) * grad) + 0.24 * std::cos(2 * hMittel * grad) +
+                     0.32 * std::cos((3 * hMittel + 6) * grad) -
+                     0.20 * std::cos((4 * hMittel - 63) * grad);
+    const double sL = 1 + 0.015 * (lMittel - 50) * (lMittel - 50) /
+                              std::sqrt(20 + (lMittel - 50) * (lMittel - 50));
+    const double sC = 1 + 0.045 * cStrich, sH = 1 + 0.015 * cStrich * t;
+    const double dTheta = 30 * std::exp(-((hMittel - 275) / 25) * ((hMittel - 275) / 25));
+    const double rT = -2 * std::sqrt(std::pow(cStrich, 7) / (std::pow(cStrich, 7) + hoch7)) *
+                      std::sin(2 * dTheta * grad);
+    const double l = dL / sL, c = dC / sC, h = dH / sH;
+    return std::sqrt(l * l + c * c + h * h + rT * c * h);
+}
+
 double abstand(Rgb8 a, Rgb8 b) {
-    const Lab p = lab(a), q = lab(b);
-    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
-                     (p[2] - q[2]) * (p[2] - q[2]));
+    return ciede2000(lab(a), lab(b));
 }
 
 }  // namespace farbsicht

@@ -19,7 +19,10 @@ const char* name(Sicht sicht);
 Rgb8 simuliere(Sicht sicht, Rgb8 farbe);
 // CIE L*a*b* (D65) of an sRGB colour.
 Lab lab(Rgb8 farbe);
-// CIE76: the Euclidean distance in L*a*b*.
+// CIEDE2000 (Sharma, Wu and Dalal 2005, with kL = kC = kH = 1): how different two colours
+// look, weighing lightness, chroma and hue as people see them; about 2 is just noticeable.
+double ciede2000(Lab a, Lab b);
+// CIEDE2000 between two sRGB colours.
 double abstand(Rgb8 a, Rgb8 b);
 
 }  // namespace farbsicht

@@ -19,12 +19,12 @@ namespace {
 
 // The menu fields as the lid shows them, in pixels of a 600-pixel-high window from
 // its centre: xmin, ymin, xmax, ymax.
-const int menuFelder[14][4] = {{-95, -72, -51, -29},   {-44, -72, 0, -29}, {7, -72, 51, -29},
+const int menuFelder[15][4] = {{-95, -72, -51, -29},   {-44, -72, 0, -29}, {7, -72, 51, -29},
                                {56, -72, 100, -29},    {54, 25, 125, 72},  {110, -281, 134, -257},
                                {-100, -137, 100, -101}, {-128, -281, -28, -257},
                                {-120, 90, -6, 116},     {6, 90, 120, 116},   {-120, 104, 120, 126},
                                {-120, 150, 120, 172},   {-120, 180, -10, 202},
-                               {-120, 198, 120, 220}};
+                               {-120, 198, 120, 220},   {-120, 178, 120, 204}};
 
 constexpr int introFrames = 400;
 constexpr int sceneFrames = 1500;
@@ -149,8 +149,9 @@ int farbeAmPixel(const Rgb& c) {
     const int hell = std::max({c.r, c.g, c.b});
     const int dunkel = std::min({c.r, c.g, c.b});
     if (hell < 110 && hell - dunkel < 25) return logic::SCHWARZ;
-    if (c.g > c.r + 30 && c.r > c.b + 30) return logic::GRUEN;
-    if (c.b > c.r + 60 && c.g > c.r + 60) return logic::BLAU;
+    // Bluish green and sky blue: both without red, told apart by which of green and blue leads.
+    if (c.g > c.b + 15 && c.b > c.r + 30) return logic::GRUEN;
+    if (c.b > c.g + 30 && c.g > c.r + 40) return logic::BLAU;
     if (c.r > c.g + 40 && c.g > c.b + 40) return logic::ORANGE;
     return -1;
 }

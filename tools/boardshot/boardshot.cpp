@@ -2,7 +2,9 @@
 // window's picture as a PNG. Usage: boardshot OUTPUT.png [KEYS], run in the build
 // directory (the game reads Texturen/ below it) with a display. The keys, if given, are
 // pressed first, each one after the scene action the one before started has ended (b: the
-// picture is taken where the flight to the view from above arrives).
+// picture is taken where the flight to the view from above arrives); a digit is a roll of
+// that value, after which the picture waits for the top view to stand open (3 at the start:
+// a try used, every piece still at home).
 #include <GL/glut.h>
 #include <cairo.h>
 
@@ -57,6 +59,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const char* taste = argc == 3 ? argv[2] : ""; *taste != '\0'; ++taste) {
+        if (*taste >= '1' && *taste <= '6') {
+            if (!testsupport::roll(*taste - '0') || !testsupport::untilInsetOpen()) {
+                std::fprintf(stderr, "boardshot: the roll of %c did not open the top view\n", *taste);
+                return 1;
+            }
+            continue;
+        }
         testsupport::press(static_cast<unsigned char>(*taste));
         const boardaction gestartet = Board::make;
         if (!testsupport::framesUntil([gestartet] { return Board::make != gestartet; }, 1000)) {

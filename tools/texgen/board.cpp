@@ -10,10 +10,12 @@
 
 namespace texgen {
 
+// The pieces' colours as the board prints them (see farbRegeln in pieces/gamefigur.cpp):
+// apart in lightness as well as in hue, so that every pair differs with any colour vision.
 const Rgb kFarbe[kFarben] = {
-    {0.10, 0.58, 0.20},  // GRUEN
-    {0.12, 0.32, 0.82},  // BLAU
-    {0.98, 0.52, 0.04},  // ORANGE
+    {0.00, 0.43, 0.29},  // GRUEN
+    {0.24, 0.63, 0.92},  // BLAU
+    {0.94, 0.59, 0.08},  // ORANGE
     {0.07, 0.07, 0.07},  // SCHWARZ
 };
 
@@ -87,9 +89,9 @@ void drawBoard(cairo_t* cr) {
         cairo_stroke(cr);
         if (f.kind == Field::Start || f.kind == Field::Goal) {
             // A white ring tells start and goal fields from home fields.
-            circle(cr, x, y, 0.108);
+            circle(cr, x, y, 0.113);
             setColour(cr, kWhite);
-            cairo_set_line_width(cr, 0.02);
+            cairo_set_line_width(cr, 0.01);
             cairo_stroke(cr);
         }
         if (f.farbe >= 0) drawMark(cr, f.farbe, x, y, kMarkRadius, 0.012);

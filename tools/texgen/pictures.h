@@ -24,10 +24,11 @@ struct Field {
 // The 72 fields, the 40 track fields first in the order pieces travel.
 std::vector<Field> boardFields();
 constexpr double kFieldSpacing = 0.34;
-// A coloured field's mark lies within this radius of its centre (its edge within 0.076);
-// start and goal fields carry a white ring from 0.098 to 0.118, every field its outline
+// A coloured field's mark lies within this radius of its centre (its edge within 0.091), as
+// large as the field's colour around it allows, so that its shape reads in the top view;
+// start and goal fields carry a white ring from 0.108 to 0.118, every field its outline
 // from 0.124 to 0.146.
-constexpr double kMarkRadius = 0.07;
+constexpr double kMarkRadius = 0.085;
 
 // Board play face: half 0 covers world x -2..0, half 1 covers 0..2 (s along x,
 // t along z from -2 at the top row to +2 at the bottom).
