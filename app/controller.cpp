@@ -240,7 +240,8 @@ bool wurfErlaubt() {
 }
 
 // The host rolls every roll of a network game, so none can be chosen; space still rolls.
-const char* const keineFestenWuerfe = N_("Im Netzspiel gibt es keine festen Wuerfe: Leertaste wuerfelt");
+const char* const keineFestenWuerfe =
+    N_("Im Netzspiel gibt es keine festen Wuerfe: Leertaste wuerfelt");
 
 // In a network game the host rolls; the roll comes back as its event.
 void starteWurf(int augen) {

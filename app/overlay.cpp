@@ -188,7 +188,8 @@ constexpr float eckBreite = 600.0f - 3.0f * hinweisRand;
 // full. A first word wider than the corner breaks after itself; npos for a single word.
 std::size_t umbruch(const std::string& t) {
     std::size_t wort = std::string::npos, satz = std::string::npos;
-    for (std::size_t i = t.find(' ', 1); i != std::string::npos && textBreite(t.substr(0, i)) <= eckBreite;
+    for (std::size_t i = t.find(' ', 1);
+         i != std::string::npos && textBreite(t.substr(0, i)) <= eckBreite;
          i = t.find(' ', i + 1)) {
         wort = i;
         const bool zeichen = (i > 0 && std::strchr(":,;", t[i - 1]) != nullptr) ||

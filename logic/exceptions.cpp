@@ -16,7 +16,8 @@ void gameException::print() const noexcept {
 }
 
 void meldeFremdeAusnahme(const char* wo, const std::exception& e) {
-    std::cerr << sprache::fuelle(sprache::uebersetzt("Unerwarteter Fehler in %s: %s"), {wo, e.what()})
+    std::cerr << sprache::fuelle(sprache::uebersetzt("Unerwarteter Fehler in %s: %s"),
+                                 {wo, e.what()})
               << std::endl;
 }
 

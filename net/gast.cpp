@@ -84,14 +84,13 @@ void Gast::Innen::verbinde() {
         return verloren(sprache::fuelle(sprache::uebersetzt("Rechner %s nicht gefunden (%s)"),
                                         {host, sprache::grund(fehler)}));
     auto socket = std::make_shared<asio::ip::tcp::socket>(io);
-    asio::async_connect(*socket, wo,
-                        [this, socket](const asio::error_code& f, const asio::ip::tcp::endpoint&) {
-                            if (f)
-                                return verloren(sprache::fuelle(
-                                    sprache::uebersetzt("Kein Netzspiel unter %s (%s)"),
-                                    {host + ":" + dienst, sprache::grund(f)}));
-                            verbunden(std::move(*socket));
-                        });
+    asio::async_connect(
+        *socket, wo, [this, socket](const asio::error_code& f, const asio::ip::tcp::endpoint&) {
+            if (f)
+                return verloren(sprache::fuelle(sprache::uebersetzt("Kein Netzspiel unter %s (%s)"),
+                                                {host + ":" + dienst, sprache::grund(f)}));
+            verbunden(std::move(*socket));
+        });
 }
 
 void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {

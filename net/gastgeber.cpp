@@ -216,8 +216,9 @@ std::unique_ptr<Gastgeber> Gastgeber::oeffne(unsigned short port, const std::str
     if (!f) innen->annahme.bind(ende, f);
     if (!f) innen->annahme.listen(asio::socket_base::max_listen_connections, f);
     if (f) {
-        fehler = sprache::fuelle(sprache::uebersetzt("Netzspiel: Port %s laesst sich nicht oeffnen (%s)"),
-                                 {std::to_string(port), sprache::grund(f)});
+        fehler = sprache::fuelle(
+            sprache::uebersetzt("Netzspiel: Port %s laesst sich nicht oeffnen (%s)"),
+            {std::to_string(port), sprache::grund(f)});
         return nullptr;
     }
     innen->nimmAn();
