@@ -9,6 +9,7 @@
 
 #include "app/shell.h"
 #include "net/gast.h"
+#include "net/gastgeber.h"
 #include "sprache/sprache.h"
 
 namespace {
@@ -30,6 +31,18 @@ const GlutOption* glutOption(const char* argument) {
 }
 
 }  // namespace
+
+const EigeneOption eigeneOptionen[] = {
+    {Option::hilfe, "--help", "--help", Wert::keiner},
+    {Option::hilfe, "-h", "-h", Wert::keiner},
+    {Option::version, "--version", "--version", Wert::keiner},
+    {Option::ohneTon, "--ohne-ton", "--no-sound", Wert::keiner},
+    {Option::sprache, "--sprache", "--language", Wert::muss},
+    {Option::eroeffnen, "--eroeffnen", "--host", Wert::kann},
+    {Option::beitreten, "--beitreten", "--join", Wert::muss},
+    {Option::code, "--code", "--code", Wert::muss},
+};
+const int eigeneOptionenAnzahl = sizeof eigeneOptionen / sizeof eigeneOptionen[0];
 
 std::string hilfeText() {
     using sprache::uebersetzt;
@@ -56,22 +69,29 @@ std::string hilfeText() {
                "Tasten ausser Esc, f und F11 warten, solange Kamera oder Brett sich "
                "bewegen.\n") +
            "\n" +
-           uebersetzt(
-               "Optionen:\n"
-               "  --help, -h              diesen Text zeigen\n"
-               "  --version               die Version zeigen\n"
-               "  --ohne-ton              ohne Ton spielen\n"
-               "  --sprache=de|en         Deutsch oder Englisch, statt wie die Umgebung "
-               "sagt\n"
-               "  --eroeffnen[=PORT]      ein Netzspiel eroeffnen (Port 47800, 0: beliebig); "
-               "es\n"
-               "                          schreibt: Netzspiel offen: Port <port>, Code <code>\n"
-               "                          (ein belegter Port: der Deckel bietet einen freien an)\n"
-               "  --beitreten=RECHNER:PORT --code=CODE   einem Netzspiel beitreten\n"
-               "  -geometry BxH+X+Y       Groesse und Lage des Fensters (es bleibt "
-               "quadratisch)\n"
-               "  -display ANZEIGE        die X-Anzeige fuer das Fenster\n"
-               "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n") +
+           // The host's line as the game prints it, in the same language.
+           sprache::fuelle(
+               uebersetzt(
+                   "Optionen (jede unter ihrem deutschen und ihrem englischen Namen):\n"
+                   "  --help, -h                 diesen Text zeigen\n"
+                   "  --version                  die Version zeigen\n"
+                   "  --ohne-ton, --no-sound     ohne Ton spielen\n"
+                   "  --sprache=de|en, --language=de|en\n"
+                   "                             Deutsch oder Englisch, statt wie die Umgebung "
+                   "sagt\n"
+                   "  --eroeffnen[=PORT], --host[=PORT]\n"
+                   "                             ein Netzspiel eroeffnen (Port 47800, 0: "
+                   "beliebig);\n"
+                   "                             es schreibt: %s\n"
+                   "                             (ein belegter Port: der Deckel bietet einen "
+                   "freien an)\n"
+                   "  --beitreten=RECHNER:PORT --code=CODE, --join=RECHNER:PORT --code=CODE\n"
+                   "                             einem Netzspiel beitreten\n"
+                   "  -geometry BxH+X+Y          Groesse und Lage des Fensters (es bleibt "
+                   "quadratisch)\n"
+                   "  -display ANZEIGE           die X-Anzeige fuer das Fenster\n"
+                   "  -direct, -indirect, -iconic, -gldebug, -sync   wie bei GLUT\n"),
+               {net::offenZeile("<port>", "<code>")}) +
            "\n" +
            uebersetzt(
                "Ein laufendes Spiel wird nach jedem Zug gespeichert, in\n"
@@ -105,10 +125,6 @@ bool findeBilderOrdner() {
 
 namespace {
 
-bool beginntMit(const char* text, const char* anfang) {
-    return std::strncmp(text, anfang, std::strlen(anfang)) == 0;
-}
-
 bool leseZahl(const std::string& text, unsigned short& port) {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
@@ -118,32 +134,81 @@ bool leseZahl(const std::string& text, unsigned short& port) {
     return true;
 }
 
-// One of the network options, taken into netz; fehlerText for a wrong value. False if the
-// argument is none of them.
-bool netzOption(const char* argument, NetzAufruf& netz, std::string& fehlerText) {
-    if (std::strcmp(argument, "--eroeffnen") == 0) {
-        netz.eroeffnen = true;
-    } else if (beginntMit(argument, "--eroeffnen=")) {
-        netz.eroeffnen = true;
-        if (!leseZahl(argument + std::strlen("--eroeffnen="), netz.port))
-            fehlerText = std::string("--eroeffnen braucht eine Portnummer von 0 bis 65535: ") + argument;
-    } else if (beginntMit(argument, "--beitreten=")) {
-        netz.beitreten = true;
-        if (!net::trenneAdresse(argument + std::strlen("--beitreten="), netz.host, netz.port))
-            fehlerText = std::string("--beitreten braucht RECHNER:PORT: ") + argument;
-    } else if (beginntMit(argument, "--code=")) {
-        netz.code = argument + std::strlen("--code=");
-    } else {
-        return false;
+// One option of our own as typed: its row, the spelling and the value after "=" (null for
+// none).
+struct Getippt {
+    const EigeneOption* zeile = nullptr;
+    std::string name;
+    const char* wert = nullptr;
+};
+
+// The row the argument spells, in either language; none for an argument that is not ours
+// or that gives a value to an option without one.
+Getippt getippt(const char* argument) {
+    for (int i = 0; i < eigeneOptionenAnzahl; ++i) {
+        const EigeneOption& o = eigeneOptionen[i];
+        for (const char* name : {o.deutsch, o.englisch}) {
+            const std::size_t n = std::strlen(name);
+            if (std::strncmp(argument, name, n) != 0) continue;
+            if (argument[n] == '\0') return {&o, name, nullptr};
+            if (argument[n] == '=' && o.wert != Wert::keiner) return {&o, name, argument + n + 1};
+        }
     }
-    return true;
+    return {};
+}
+
+// What the options of our own have asked for so far.
+struct Gewaehlt {
+    bool hilfe = false, version = false, ohneTon = false;
+    NetzAufruf netz;
+};
+
+// Takes the option into gewaehlt; the reason when its value is wrong, else empty.
+std::string nimm(const Getippt& g, const char* argument, Gewaehlt& gewaehlt) {
+    using sprache::fuelle;
+    using sprache::uebersetzt;
+    if (g.zeile->wert == Wert::muss && g.wert == nullptr)
+        return fuelle(uebersetzt("%s braucht einen Wert"), {g.name});
+    NetzAufruf& netz = gewaehlt.netz;
+    switch (g.zeile->option) {
+        case Option::hilfe:
+            gewaehlt.hilfe = true;
+            break;
+        case Option::version:
+            gewaehlt.version = true;
+            break;
+        case Option::ohneTon:
+            gewaehlt.ohneTon = true;
+            break;
+        case Option::sprache:
+            if (!sprache::ausKuerzel(g.wert).has_value())
+                return fuelle(uebersetzt("Unbekannte Sprache: %s (de oder en)"), {g.wert});
+            break;
+        case Option::eroeffnen:
+            netz.eroeffnen = true;
+            if (g.wert != nullptr && !leseZahl(g.wert, netz.port))
+                return fuelle(uebersetzt("%s braucht eine Portnummer von 0 bis 65535: %s"),
+                              {g.name, argument});
+            break;
+        case Option::beitreten:
+            netz.beitreten = true;
+            if (!net::trenneAdresse(g.wert, netz.host, netz.port))
+                return fuelle(uebersetzt("%s braucht RECHNER:PORT: %s"), {g.name, argument});
+            break;
+        case Option::code:
+            netz.code = g.wert;
+            break;
+    }
+    return "";
 }
 
 // The network options together: one game at a time, and a join needs its code.
 std::string pruefeNetz(const NetzAufruf& netz) {
-    if (netz.eroeffnen && netz.beitreten) return "--eroeffnen und --beitreten schliessen sich aus";
-    if (netz.beitreten && netz.code.empty()) return "--beitreten braucht --code=CODE";
-    if (!netz.beitreten && !netz.code.empty()) return "--code gehoert zu --beitreten";
+    using sprache::uebersetzt;
+    if (netz.eroeffnen && netz.beitreten)
+        return uebersetzt("--eroeffnen und --beitreten schliessen sich aus");
+    if (netz.beitreten && netz.code.empty()) return uebersetzt("--beitreten braucht --code=CODE");
+    if (!netz.beitreten && !netz.code.empty()) return uebersetzt("--code gehoert zu --beitreten");
     return "";
 }
 
@@ -151,32 +216,14 @@ std::string pruefeNetz(const NetzAufruf& netz) {
 
 Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, bool* ohneTon,
                     NetzAufruf* netz) {
-    bool hilfe = false, version = false;
+    Gewaehlt gewaehlt;
     if (ohneTon != nullptr) *ohneTon = false;
-    NetzAufruf netzWahl;
     fehlerText.clear();
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (netzOption(argument, netzWahl, fehlerText)) {
+        if (const Getippt g = getippt(argument); g.zeile != nullptr) {
+            fehlerText = nimm(g, argument, gewaehlt);
             if (!fehlerText.empty()) return Aufruf::fehler;
-            continue;
-        }
-        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-            hilfe = true;
-            continue;
-        }
-        if (std::strcmp(argument, "--ohne-ton") == 0) {
-            if (ohneTon != nullptr) *ohneTon = true;
-            continue;
-        }
-        if (std::strncmp(argument, "--sprache=", 10) == 0) {
-            if (sprache::ausKuerzel(argument + 10).has_value()) continue;
-            fehlerText = sprache::fuelle(sprache::uebersetzt("Unbekannte Sprache: %s (de oder en)"),
-                                         {argument + 10});
-            return Aufruf::fehler;
-        }
-        if (std::strcmp(argument, "--version") == 0) {
-            version = true;
             continue;
         }
         const GlutOption* o = glutOption(argument);
@@ -192,10 +239,11 @@ Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText, 
         }
         ++i;
     }
-    if (hilfe) return Aufruf::hilfe;
-    if (version) return Aufruf::version;
-    fehlerText = pruefeNetz(netzWahl);
+    if (ohneTon != nullptr) *ohneTon = gewaehlt.ohneTon;
+    if (gewaehlt.hilfe) return Aufruf::hilfe;
+    if (gewaehlt.version) return Aufruf::version;
+    fehlerText = pruefeNetz(gewaehlt.netz);
     if (!fehlerText.empty()) return Aufruf::fehler;
-    if (netz != nullptr) *netz = netzWahl;
+    if (netz != nullptr) *netz = gewaehlt.netz;
     return Aufruf::spielen;
 }

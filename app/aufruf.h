@@ -2,9 +2,23 @@
 
 #include <string>
 
-// The command line: --help, --version and --ohne-ton of our own, and GLUT's options, which
-// glutInit takes.
+// The command line: options of our own (--help, --version, --ohne-ton, --sprache and the
+// network game's), and GLUT's options, which glutInit takes.
 enum class Aufruf { spielen, hilfe, version, fehler };
+
+// Each option of our own has a German and an English spelling (the same where the languages
+// share it), and both work in either language: --ohne-ton or --no-sound, --sprache= or
+// --language=, --eroeffnen or --host, --beitreten= or --join=.
+enum class Option { hilfe, version, ohneTon, sprache, eroeffnen, beitreten, code };
+enum class Wert { keiner, kann, muss };  // after "=": none, one that may follow, one needed
+struct EigeneOption {
+    Option option;
+    const char* deutsch;
+    const char* englisch;
+    Wert wert;
+};
+extern const EigeneOption eigeneOptionen[];
+extern const int eigeneOptionenAnzahl;
 
 // A network game asked for on the command line: --eroeffnen[=PORT] opens one, and
 // --beitreten=HOST:PORT with --code=CODE joins one.
@@ -17,7 +31,8 @@ struct NetzAufruf {
 };
 
 // Looks at the arguments before GLUT does; on a wrong one, fehlerText says what is wrong.
-// ohneTon, when given, tells whether --ohne-ton was among them; netz, what network game.
+// ohneTon, when given, tells whether --ohne-ton (--no-sound) was among them; netz, what
+// network game.
 Aufruf pruefeAufruf(int argc, const char* const* argv, std::string& fehlerText,
                     bool* ohneTon = nullptr, NetzAufruf* netz = nullptr);
 

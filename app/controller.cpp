@@ -23,7 +23,7 @@
 
 const Bedienung bedienungen[] = {
     {" ", N_("Leertaste"), "space", N_("wuerfeln; in einer Wahl: die Figur im Ring ziehen")},
-    {"123456", N_("1 bis 6"), "1 to 6", N_("mit dieser Zahl wuerfeln")},
+    {"123456", N_("1 bis 6"), "1 to 6", N_("mit dieser Zahl wuerfeln (nicht im Netzspiel)")},
     {"", N_("Linksklick"), "left click",
      N_("Deckel: waehlen, starten, Netzspiel; blinkende Figur im Ausschnitt: ziehen")},
     {"", N_("Rechtsklick"), "right click",
@@ -249,12 +249,14 @@ bool wurfErlaubt() {
     return wurfMoeglich() && !netzspiel::wartet();
 }
 
-const char* const nurGastgeberWuerfelt = "Im Netzspiel wuerfelt nur der Gastgeber";
+// The host rolls every roll of a network game, so none can be chosen; space still rolls.
+const char* const keineFestenWuerfe =
+    N_("Im Netzspiel gibt es keine festen Wuerfe: Leertaste wuerfelt");
 
 // In a network game the host rolls; the roll comes back as its event.
 void starteWurf(int augen) {
     if (!netzspiel::aktiv()) return spieleWurf(augen);
-    if (augen != -1) return meldeInEcke(nurGastgeberWuerfelt);
+    if (augen != -1) return meldeInEcke(sprache::uebersetzt(keineFestenWuerfe));
     netzspiel::fordere({{"art", "wuerfeln"}, {"farbe", spiel->getAktiveFarbe()}});
 }
 
@@ -665,7 +667,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         if (leertasteWuerfelt()) starteWurf(-1);
     } else if (key >= '1' && key <= '6') {
         if (netzspiel::aktiv()) {
-            meldeInEcke(nurGastgeberWuerfelt);
+            meldeInEcke(sprache::uebersetzt(keineFestenWuerfe));
         } else if (leertasteWuerfelt()) {
             starteWurf(key - '0');
         }
@@ -786,7 +788,7 @@ void ohneAbbruch(Arbeit arbeit) {
         e.print();
         std::cout << std::endl;
     } catch (const std::exception& e) {
-        std::cerr << "Uncaught Exception!! ( " << e.what() << " )" << std::endl;
+        meldeFremdeAusnahme("KeyboardFunc", e);
     }
 }
 
@@ -865,7 +867,7 @@ void mouse(int button, int state, int x, int y) {
         e.print();
         std::cout << std::endl;
     } catch (const std::exception& e) {
-        std::cerr << "Uncaught Exception in MouseFunc!! ( " << e.what() << " )" << std::endl;
+        meldeFremdeAusnahme("MouseFunc", e);
     }
 }
 

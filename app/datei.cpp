@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "logic/exceptions.h"
+#include "sprache/grund.h"
 #include "sprache/sprache.h"
 
 namespace datei {
@@ -31,29 +32,6 @@ bool schreibeAlles(int fd, const std::string& text) {
 
 }  // namespace
 
-std::string grund(int fehler) {
-    switch (fehler) {
-        case EACCES:
-        case EPERM:
-            return sprache::uebersetzt("keine Schreibrechte");
-        case EEXIST:
-        case ENOTDIR:
-            return sprache::uebersetzt("ein Teil des Pfads ist eine Datei, kein Ordner");
-        case ENOSPC:
-        case EDQUOT:
-            return sprache::uebersetzt("kein Platz mehr auf dem Datentraeger");
-        case EROFS:
-            return sprache::uebersetzt("der Datentraeger ist nur lesbar");
-        case ENAMETOOLONG:
-            return sprache::uebersetzt("der Pfad ist zu lang");
-        case ENOENT:
-            return sprache::uebersetzt("ein Ordner des Pfads fehlt");
-        default:
-            return sprache::fuelle(sprache::uebersetzt("Systemfehler %s"),
-                                   {std::to_string(fehler)});
-    }
-}
-
 std::string ordner(const char* xdgVariable, const char* ersatz) {
     const char* xdg = std::getenv(xdgVariable);
     if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/" + ordnerName;
@@ -72,10 +50,10 @@ std::string legeOrdnerAn(const std::string& pfad) {
         struct stat st {};
         if (fehler == EEXIST && stat(teil.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
             return sprache::fuelle(sprache::uebersetzt("%s ist kein Ordner"), {teil});
-        if (fehler != EEXIST) return grund(fehler);
+        if (fehler != EEXIST) return sprache::grund(fehler);
     }
     struct stat st {};
-    if (stat(pfad.c_str(), &st) != 0) return grund(errno);
+    if (stat(pfad.c_str(), &st) != 0) return sprache::grund(errno);
     return S_ISDIR(st.st_mode) ? ""
                                : sprache::fuelle(sprache::uebersetzt("%s ist kein Ordner"), {pfad});
 }

@@ -11,10 +11,6 @@ namespace datei {
 // variable; empty when there is no home either.
 std::string ordner(const char* xdgVariable, const char* ersatz);
 
-// The system's reason for a failed file operation in the game's own language; the
-// system's text would be in its locale, mostly English.
-std::string grund(int fehler);
-
 // Creates the folder and its missing parents, private to the user. Empty when it is
 // there; otherwise what is wrong, in words for the player.
 std::string legeOrdnerAn(const std::string& pfad);

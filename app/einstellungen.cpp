@@ -8,6 +8,7 @@
 #include "app/datei.h"
 #include "logic/exceptions.h"
 #include "sound/ton.h"
+#include "sprache/grund.h"
 #include "sprache/sprache.h"
 
 namespace einstellungen {
@@ -47,7 +48,7 @@ void meldeSchreibfehler(const std::string& dir) {
     gemeldet = true;
     using sprache::uebersetzt;
     const std::string grund =
-        errno != 0 ? datei::grund(errno) : uebersetzt("kein Ordner fuer die Einstellungen");
+        errno != 0 ? sprache::grund(errno) : uebersetzt("kein Ordner fuer die Einstellungen");
     std::cerr << sprache::fuelle(
                      uebersetzt("Einstellungen koennen nicht gespeichert werden in %s: %s."),
                      {dir.empty() ? uebersetzt("(kein Ordner)") : dir, grund})

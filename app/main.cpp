@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         glutTimerFunc(40, Timer, 0);  // the first frame comes with the window's mapping
         glutMainLoop();
     } catch (const std::exception& e) {
-        std::cerr << "Uncaught Exception!! ( " << e.what() << " )" << std::endl;
+        meldeFremdeAusnahme("main", e);
         return 1;
     }
     return 0;

@@ -473,7 +473,7 @@ std::vector<std::string> eckZeilen() {
     if (gast && gast->zustand() == net::GastZustand::getrennt)
         zeilen.push_back(sprache::uebersetzt("Der Gastgeber ist nicht verbunden"));
     // The host's line names its key; the colour's turn waits meanwhile.
-    const std::string taste = host ? " (u: Computer)" : "";
+    const std::string taste = host ? sprache::uebersetzt(" (u: Computer)") : "";
     for (int f = 0; f < 4; ++f) {
         const bool besetzt = s->maschine[f] != net::keineMaschine;
         if (besetzt && !s->verbunden[f] && !s->computer[f])

@@ -303,7 +303,7 @@ void display() {
         e.print();
         dropSavedMatrices();
     } catch (const std::exception& e) {
-        std::cerr << "Uncaught Exception in DisplayFunc!! ( " << e.what() << " )" << std::endl;
+        meldeFremdeAusnahme("DisplayFunc", e);
         dropSavedMatrices();
     }
 }

@@ -17,6 +17,7 @@
 
 #include "app/datei.h"
 #include "logic/exceptions.h"
+#include "sprache/grund.h"
 #include "sprache/sprache.h"
 
 namespace spielstand {
@@ -431,7 +432,7 @@ bool speichere(const Stand& stand) {
     std::string fehler = dir.empty() ? "" : datei::legeOrdnerAn(dir);
     if (!dir.empty() && fehler.empty()) {
         if (datei::schreibeAtomar(dir, dateiName, alsJson(stand))) return true;
-        if (errno != 0) fehler = datei::grund(errno);
+        if (errno != 0) fehler = sprache::grund(errno);
     }
     meldeSchreibfehler(dir, fehler);
     return false;

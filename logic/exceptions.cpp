@@ -15,4 +15,10 @@ void gameException::print() const noexcept {
     std::cerr << what() << ": " << sprache::uebersetzt(message) << "\n";
 }
 
+void meldeFremdeAusnahme(const char* wo, const std::exception& e) {
+    std::cerr << sprache::fuelle(sprache::uebersetzt("Unerwarteter Fehler in %s: %s"),
+                                 {wo, e.what()})
+              << std::endl;
+}
+
 eInvalidParameter::eInvalidParameter(const char* message) : gameException(message) {}

@@ -17,6 +17,10 @@ protected:
     const char* message = nullptr;
 };
 
+// One line on standard error for an exception that is not ours, caught where the frame loop
+// goes on (wo: the callback, "main" at the top): the library's own text, in the game's line.
+void meldeFremdeAusnahme(const char* wo, const std::exception& e);
+
 // A bad argument, as opposed to a call in the wrong state.
 class eInvalidParameter : public gameException {
 public:

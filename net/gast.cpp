@@ -2,6 +2,7 @@
 
 #include "net/leitung.h"
 #include "net/partie.h"
+#include "sprache/grund.h"
 #include "sprache/sprache.h"
 
 namespace net {
@@ -79,14 +80,17 @@ void Gast::Innen::verloren(const std::string& warum) {
 void Gast::Innen::verbinde() {
     asio::error_code fehler;
     const auto wo = aufloeser.resolve(host, dienst, fehler);
-    if (fehler) return verloren(sprache::fuelle(sprache::uebersetzt("Den Rechner %s gibt es nicht"), {host}));
+    if (fehler)
+        return verloren(sprache::fuelle(sprache::uebersetzt("Rechner %s nicht gefunden (%s)"),
+                                        {host, sprache::grund(fehler)}));
     auto socket = std::make_shared<asio::ip::tcp::socket>(io);
-    asio::async_connect(*socket, wo,
-                        [this, socket](const asio::error_code& f, const asio::ip::tcp::endpoint&) {
-                            if (f) return verloren(
-                                sprache::fuelle(sprache::uebersetzt("Kein Netzspiel unter %s"), {host + ":" + dienst}));
-                            verbunden(std::move(*socket));
-                        });
+    asio::async_connect(
+        *socket, wo, [this, socket](const asio::error_code& f, const asio::ip::tcp::endpoint&) {
+            if (f)
+                return verloren(sprache::fuelle(sprache::uebersetzt("Kein Netzspiel unter %s (%s)"),
+                                                {host + ":" + dienst, sprache::grund(f)}));
+            verbunden(std::move(*socket));
+        });
 }
 
 void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
@@ -125,7 +129,7 @@ void Gast::Innen::empfange(Lesestand stand, const json& nachricht) {
         // Refused at the door: the reason is the host's, the line ours.
         const auto g = nachricht.find("grund");
         const bool text = g != nachricht.end() && g->is_string() && g->get_ref<const std::string&>().size() < 200;
-        const std::string grund = text ? g->get<std::string>() : std::string("ohne Grund");
+        const std::string grund = text ? g->get<std::string>() : std::string(N_("ohne Grund"));
         return gibAuf(sprache::fuelle(sprache::uebersetzt("Netzspiel abgelehnt: %s"),
                                       {sprache::uebersetzt(grund.c_str())}));
     }

@@ -13,8 +13,8 @@
 // with the code (and the seat token, when it has been here before), the host's messages in
 // order. A connection that is lost after the welcome is tried again every wiederholung
 // for aufgebenNach, with the seat token; a refusal or a host that is not there at the
-// first try ends it with one German line. A host that has sent nothing for puls.stille
-// counts as lost. Polled from the frame clock; no threads.
+// first try ends it with one line in the game's language. A host that has sent nothing for
+// puls.stille counts as lost. Polled from the frame clock; no threads.
 namespace net {
 
 enum class GastZustand { verbindet, verbunden, getrennt, aufgegeben };
@@ -36,7 +36,8 @@ public:
     void sende(const nlohmann::json& anfrage);
 
     GastZustand zustand() const;
-    // Why the game was left (aufgegeben) or the last refusal: one German line.
+    // Why the game was left (aufgegeben) or the last refusal: one line in the game's language,
+    // with the system's reason where there is one.
     const std::string& grund() const;
     // The machine number and seat token of the welcome; keineMaschine and empty before it.
     int maschine() const;

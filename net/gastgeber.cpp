@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/leitung.h"
+#include "sprache/grund.h"
 #include "sprache/sprache.h"
 
 namespace net {
@@ -215,8 +216,9 @@ std::unique_ptr<Gastgeber> Gastgeber::oeffne(unsigned short port, const std::str
     if (!f) innen->annahme.bind(ende, f);
     if (!f) innen->annahme.listen(asio::socket_base::max_listen_connections, f);
     if (f) {
-        fehler = sprache::fuelle(sprache::uebersetzt("Netzspiel: Port %s laesst sich nicht oeffnen (%s)"),
-                                 {std::to_string(port), f.message()});
+        fehler = sprache::fuelle(
+            sprache::uebersetzt("Netzspiel: Port %s laesst sich nicht oeffnen (%s)"),
+            {std::to_string(port), sprache::grund(f)});
         return nullptr;
     }
     innen->nimmAn();
@@ -235,8 +237,12 @@ const Tisch& Gastgeber::tisch() const {
     return innen->tisch;
 }
 
+std::string offenZeile(const std::string& port, const std::string& code) {
+    return sprache::fuelle(sprache::uebersetzt("Netzspiel offen: Port %s, Code %s"), {port, code});
+}
+
 std::string Gastgeber::offenText() const {
-    return "Netzspiel offen: Port " + std::to_string(port()) + ", Code " + innen->tisch.code();
+    return offenZeile(std::to_string(port()), innen->tisch.code());
 }
 
 int Gastgeber::verbindungen() const {

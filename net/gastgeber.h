@@ -30,6 +30,10 @@ namespace net {
 
 constexpr unsigned short standardPort = 47800;
 
+// The line that names port and code, "Netzspiel offen: Port <port>, Code <code>", in the
+// game's language: the host prints it and shows it on its lid, --help quotes it.
+std::string offenZeile(const std::string& port, const std::string& code);
+
 struct Grenzen {
     std::chrono::milliseconds grussFrist{5000};
     int gruesseJeAdresse = 4;

@@ -86,12 +86,13 @@ std::optional<Sprache> ausKuerzel(const std::string& kuerzel) {
 }
 
 std::optional<Sprache> ausAufruf(int argc, const char* const* argv) {
-    const std::string vorsatz = "--sprache=";
     std::optional<Sprache> s;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument.compare(0, vorsatz.size(), vorsatz) != 0) continue;
-        if (const std::optional<Sprache> k = ausKuerzel(argument.substr(vorsatz.size()))) s = k;
+        for (const std::string vorsatz : {"--sprache=", "--language="}) {
+            if (argument.compare(0, vorsatz.size(), vorsatz) != 0) continue;
+            if (const std::optional<Sprache> k = ausKuerzel(argument.substr(vorsatz.size()))) s = k;
+        }
     }
     return s;
 }

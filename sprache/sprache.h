@@ -19,8 +19,8 @@ inline constexpr const char* domaene = "brettspiel";
 // the first of LANGUAGE's entries that is German or English, then the first set of LC_ALL,
 // LC_MESSAGES and LANG. A LANGUAGE that names only other languages means English.
 Sprache ausUmgebung(const char* (*holeVariable)(const char*) = nullptr);
-// The language named by --sprache=de or --sprache=en; none without it. A wrong value is left
-// to the command line's check.
+// The language named by --sprache=de or --sprache=en (or --language=, the same in English);
+// none without it. A wrong value is left to the command line's check.
 std::optional<Sprache> ausAufruf(int argc, const char* const* argv);
 // The name --sprache takes for a language, and back.
 std::optional<Sprache> ausKuerzel(const std::string& kuerzel);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "app/aufruf.h"
 #include "app/shell.h"
+#include "sprache/sprache.h"
 
 // The documents that list the keys hold the same rows as the keyboard's table, in its order:
 // --help and the German manual page by the German names, README and the English manual
@@ -107,6 +109,47 @@ TEST(DocsKeys, HelpReadmeAndBothManualPagesListTheKeyboardTablesRows) {
     EXPECT_EQ(readmeTasten(), tabelle(true)) << "README.md";
     EXPECT_EQ(manTasten("dist/man/brettspiel.6", "KEYS"), tabelle(true)) << "brettspiel.6";
     EXPECT_EQ(manTasten("dist/man/brettspiel.de.6", "TASTEN"), tabelle(false)) << "brettspiel.de.6";
+}
+
+// Where the text names the option: not as the start of a longer name.
+bool nennt(const std::string& text, const std::string& option) {
+    for (std::size_t i = text.find(option); i != std::string::npos; i = text.find(option, i + 1)) {
+        const char nach = i + option.size() < text.size() ? text[i + option.size()] : ' ';
+        if (!std::isalnum(static_cast<unsigned char>(nach)) && nach != '-') return true;
+    }
+    return false;
+}
+
+std::string hilfeIn(sprache::Sprache s) {
+    sprache::waehle(s, sprache::findeKatalogOrdner());
+    const std::string text = hilfeText();
+    sprache::waehle(sprache::Sprache::deutsch, "");
+    return text;
+}
+
+// Both names of every option of our own, in both helps, the README and both manual pages.
+TEST(DocsKeys, HelpReadmeAndBothManualPagesNameEveryOptionByBothNames) {
+    std::string manEn = datei("dist/man/brettspiel.6"), manDe = datei("dist/man/brettspiel.de.6");
+    for (std::string* man : {&manEn, &manDe})  // roff's \- is the minus the reader sees
+        *man = std::regex_replace(*man, std::regex("\\\\-"), "-");
+    const struct {
+        const char* name;
+        std::string text;
+    } dokumente[] = {
+        {"--help", hilfeIn(sprache::Sprache::deutsch)},
+        {"English --help", hilfeIn(sprache::Sprache::englisch)},
+        {"README.md", datei("README.md")},
+        {"brettspiel.6", manEn},
+        {"brettspiel.de.6", manDe},
+    };
+    ASSERT_NE(dokumente[1].text, dokumente[0].text) << "no English catalogue";
+    for (const auto& d : dokumente) {
+        for (int i = 0; i < eigeneOptionenAnzahl; ++i) {
+            for (const char* option : {eigeneOptionen[i].deutsch, eigeneOptionen[i].englisch})
+                EXPECT_TRUE(nennt(d.text, option)) << option << " in " << d.name;
+        }
+    }
+    EXPECT_FALSE(nennt("--hostname --host-x", "--host"));
 }
 
 // Every character the table names reaches the game; none is named twice.

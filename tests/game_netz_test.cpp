@@ -208,7 +208,7 @@ TEST_F(Netz, AJoiningShellTakesAColourRollsByTheHostAndRefusesForcedResults) {
     const std::uint64_t vorher = tisch.ereignisNummer();
     const logic::SpielStand stand = spiel->getSpielStand();
     press('6');
-    EXPECT_TRUE(zeigt("Im Netzspiel wuerfelt nur der Gastgeber"));
+    EXPECT_TRUE(zeigt("Im Netzspiel gibt es keine festen Wuerfe: Leertaste wuerfelt"));
     for (int i = 0; i < 10; ++i) {
         takt();
         frames(1);

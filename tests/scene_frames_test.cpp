@@ -671,7 +671,7 @@ TEST(SceneShell, AFailingDrawingStepIsReportedWithItsMessageAndTheNextFrameRuns)
         report.find(": Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!\n"),
         std::string::npos)
         << report;
-    EXPECT_EQ(report.find("Uncaught Exception"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Unerwarteter Fehler"), std::string::npos) << report;
 
     Board::make = NONE;
     testing::internal::CaptureStderr();

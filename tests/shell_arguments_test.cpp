@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/aufruf.h"
+#include "sprache/sprache.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -46,6 +49,16 @@ TEST(Arguments, HelpAndGlutsOwnOptionsPassAndAnythingElseIsRefused) {
         {{"--beitreten=rechner:1"}, Aufruf::fehler, "--beitreten braucht --code=CODE"},
         {{"--code=A"}, Aufruf::fehler, "--code gehoert zu --beitreten"},
         {{"--eroeffnen", "--beitreten=rechner:1", "--code=A"}, Aufruf::fehler,
+         "--eroeffnen und --beitreten schliessen sich aus"},
+        // A wrong value names the option as it was typed, in either language.
+        {{"--host=70000"}, Aufruf::fehler, "--host braucht eine Portnummer von 0 bis 65535: --host=70000"},
+        {{"--join=rechner"}, Aufruf::fehler, "--join braucht RECHNER:PORT: --join=rechner"},
+        {{"--join"}, Aufruf::fehler, "--join braucht einen Wert"},
+        {{"--code"}, Aufruf::fehler, "--code braucht einen Wert"},
+        {{"--language=fr"}, Aufruf::fehler, "Unbekannte Sprache: fr (de oder en)"},
+        {{"--no-sound=ja"}, Aufruf::fehler, "Unbekanntes Argument: --no-sound=ja"},
+        {{"--hostx"}, Aufruf::fehler, "Unbekanntes Argument: --hostx"},
+        {{"--host", "--beitreten=rechner:1", "--code=A"}, Aufruf::fehler,
          "--eroeffnen und --beitreten schliessen sich aus"},
     };
     for (const Fall& f : faelle) {
@@ -90,6 +103,52 @@ TEST(Arguments, TheNetworkOptionsNameTheGameToOpenOrJoin) {
         EXPECT_EQ(netz.host, f.host);
         EXPECT_EQ(netz.code, f.code);
     }
+}
+
+// Every option of our own does the same by its German and by its English name.
+TEST(Arguments, TheGermanAndTheEnglishNameOfAnOptionDoTheSame) {
+    struct Lesart {
+        Aufruf aufruf;
+        bool ohneTon;
+        NetzAufruf netz;
+        std::optional<sprache::Sprache> sprache;
+    };
+    const auto lies = [](std::vector<const char*> argumente) {
+        argumente.insert(argumente.begin(), "brettspiel");
+        const int argc = static_cast<int>(argumente.size());
+        Lesart l;
+        std::string fehlerText;
+        l.aufruf = pruefeAufruf(argc, argumente.data(), fehlerText, &l.ohneTon, &l.netz);
+        l.sprache = sprache::ausAufruf(argc, argumente.data());
+        return l;
+    };
+    const struct {
+        std::vector<const char*> deutsch, englisch;
+    } paare[] = {
+        {{"--ohne-ton"}, {"--no-sound"}},
+        {{"--sprache=en"}, {"--language=en"}},
+        {{"--sprache=de", "--ohne-ton"}, {"--language=de", "--no-sound"}},
+        {{"--eroeffnen"}, {"--host"}},
+        {{"--eroeffnen=0"}, {"--host=0"}},
+        {{"--eroeffnen=5000", "--ohne-ton"}, {"--host=5000", "--no-sound"}},
+        {{"--beitreten=192.168.1.5:5000", "--code=K7QM2-XHR9P"},
+         {"--join=192.168.1.5:5000", "--code=K7QM2-XHR9P"}},
+        {{"--code=x", "--beitreten=[::1]:47800"}, {"--code=x", "--join=[::1]:47800"}},
+    };
+    for (const auto& p : paare) {
+        const Lesart d = lies(p.deutsch), e = lies(p.englisch);
+        const std::string zeile = std::string(p.englisch.front());
+        EXPECT_EQ(e.aufruf, Aufruf::spielen) << zeile;
+        EXPECT_EQ(d.aufruf, e.aufruf) << zeile;
+        EXPECT_EQ(d.ohneTon, e.ohneTon) << zeile;
+        EXPECT_EQ(std::tie(d.netz.eroeffnen, d.netz.beitreten, d.netz.port, d.netz.host, d.netz.code),
+                  std::tie(e.netz.eroeffnen, e.netz.beitreten, e.netz.port, e.netz.host, e.netz.code))
+            << zeile;
+        EXPECT_EQ(d.sprache, e.sprache) << zeile;
+    }
+    // The German names' network games are in the table above; these two are not.
+    EXPECT_TRUE(lies({"--no-sound"}).ohneTon);
+    EXPECT_EQ(lies({"--language=en"}).sprache, sprache::Sprache::englisch);
 }
 
 std::string inhalt(const std::string& pfad) {

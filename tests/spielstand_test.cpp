@@ -495,7 +495,7 @@ TEST_F(SpielstandDatei, EachProblemOfTheFolderIsNamedTruly) {
              fs::permissions(w / "state", fs::perms::none);
              return (w / "state").string();
          },
-         "keine Schreibrechte; das Spiel geht ohne Speichern weiter.", true},
+         "keine Berechtigung; das Spiel geht ohne Speichern weiter.", true},
         {"another copy owns the save",
          [](const fs::path& w) { return (w / "state").string(); }, anderesFensterZeile, false},
     };

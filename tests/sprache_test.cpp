@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <asio/error.hpp>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -15,10 +20,15 @@
 #include <vector>
 
 #include "app/aufruf.h"
+#include "app/netzdeckel.h"
+#include "app/netzspiel.h"
 #include "app/overlay.h"
 #include "app/shell.h"
 #include "app/spielstand.h"
+#include "net/gast.h"
+#include "net/gastgeber.h"
 #include "scene/board.h"
+#include "sprache/grund.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_folder.h"
@@ -82,6 +92,9 @@ TEST(Sprache, TheLastValidSpracheArgumentNamesTheLanguage) {
         {{"--sprache=fr"}, std::nullopt},
         {{"--sprache", "en"}, std::nullopt},
         {{"-display", "--sprache=en"}, Sprache::englisch},
+        {{"--language=en"}, Sprache::englisch},
+        {{"--sprache=en", "--language=de"}, Sprache::deutsch},
+        {{"--language=fr"}, std::nullopt},
     };
     for (const auto& f : faelle) {
         std::vector<const char*> argv = {"brettspiel"};
@@ -182,7 +195,7 @@ std::vector<Eintrag> englischerKatalog() {
 const std::set<std::string> strichSchriftQuellen = {
     "app/overlay.cpp",   "app/controller.cpp", "app/shell.cpp",     "computer/computer.h",
     "app/netzspiel.cpp", "app/netzdeckel.cpp", "net/tisch.cpp",     "net/gastgeber.cpp",
-    "net/gast.cpp"};
+    "net/gast.cpp",      "sprache/grund.cpp"};
 
 TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
     testsupport::ensureGlWindow();
@@ -446,10 +459,204 @@ TEST(Sprache, ConsoleLinesSpeakEnglishToo) {
     EXPECT_FALSE(spielstand::lade().has_value());
     const std::string zeile = testing::internal::GetCapturedStderr();
     const std::string pfad = (state.path() / "brettspiel").string();
-    EXPECT_EQ(zeile, "Save " + pfad +
-                         "/spielstand.json is unusable: The save is not JSON. It now "
-                         "lies at " +
+    EXPECT_EQ(zeile, "The save " + pfad +
+                         "/spielstand.json is unusable: The save is not JSON. It has been "
+                         "moved to " +
                          pfad + "/spielstand.defekt.json.\n");
+}
+
+// The system's reasons in the game's words, German and English: the save's, the settings'
+// and the network's, from one table.
+TEST(Sprache, TheSystemsReasonsAreSaidInTheGamesWords) {
+    const struct {
+        std::error_code fehler;
+        const char* deutsch;
+        const char* englisch;
+    } faelle[] = {
+        {std::error_code(EACCES, std::generic_category()), "keine Berechtigung", "no permission"},
+        {std::error_code(EDQUOT, std::system_category()), "kein Platz mehr auf dem Datentraeger",
+         "no space left on the device"},
+        {std::error_code(ENOTDIR, std::system_category()),
+         "ein Teil des Pfads ist eine Datei, kein Ordner", "a part of the path is a file, not a folder"},
+        {asio::error::address_in_use, "der Port ist schon belegt", "the port is already in use"},
+        {asio::error::connection_refused, "die Verbindung wird abgewiesen", "the connection is refused"},
+        {asio::error::timed_out, "keine Antwort in der Zeit", "no answer in time"},
+        {asio::error::network_unreachable, "das Netz ist nicht erreichbar", "the network cannot be reached"},
+        {asio::error::connection_reset, "die Verbindung ist abgebrochen", "the connection broke off"},
+        {asio::error::host_not_found, "der Name ist unbekannt", "the name is unknown"},
+        {asio::error::host_not_found_try_again, "der Namensdienst antwortet nicht",
+         "the name service does not answer"},
+        // Codes without words of their own, of the system and of another category.
+        {std::error_code(EDOM, std::generic_category()), "Systemfehler 33", "system error 33"},
+        {asio::error::service_not_found, "Systemfehler -8", "system error -8"},
+    };
+    const std::string kataloge = sprache::findeKatalogOrdner();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fehler.message());
+        ASSERT_TRUE(sprache::waehle(Sprache::deutsch, kataloge));
+        EXPECT_EQ(sprache::grund(f.fehler), f.deutsch);
+        ASSERT_TRUE(sprache::waehle(Sprache::englisch, kataloge));
+        EXPECT_EQ(sprache::grund(f.fehler), f.englisch);
+    }
+    sprache::waehle(Sprache::deutsch, "");
+    EXPECT_EQ(sprache::grund(ENOSPC), "kein Platz mehr auf dem Datentraeger");  // errno's value
+
+    // A port another program holds, as the host's line says it.
+    std::string fehler;
+    const auto haelt = net::Gastgeber::oeffne(0, "K7QM2-XHR9P", 1, fehler, "127.0.0.1");
+    ASSERT_TRUE(haelt) << fehler;
+    const std::string port = std::to_string(haelt->port());
+    EXPECT_FALSE(net::Gastgeber::oeffne(haelt->port(), "K7QM2-XHR9P", 1, fehler, "127.0.0.1"));
+    EXPECT_EQ(fehler, "Netzspiel: Port " + port + " laesst sich nicht oeffnen (der Port ist schon belegt)");
+}
+
+TEST(Sprache, TheCommandLinesMistakesAreSaidInEnglishToo) {
+    ASSERT_TRUE(sprache::waehle(Sprache::englisch, sprache::findeKatalogOrdner()));
+    const struct {
+        std::vector<const char*> argumente;
+        const char* zeile;
+    } faelle[] = {
+        {{"--host=70000"}, "--host needs a port number from 0 to 65535: --host=70000"},
+        {{"--eroeffnen=x"}, "--eroeffnen needs a port number from 0 to 65535: --eroeffnen=x"},
+        {{"--join=rechner"}, "--join needs HOST:PORT: --join=rechner"},
+        {{"--code"}, "--code needs a value"},
+        {{"--host", "--join=h:1", "--code=A"}, "--host and --join cannot be used together"},
+        {{"--join=h:1"}, "--join needs --code=CODE"},
+        {{"--code=A"}, "--code goes with --join"},
+    };
+    for (const auto& f : faelle) {
+        std::vector<const char*> argv = {"brettspiel"};
+        argv.insert(argv.end(), f.argumente.begin(), f.argumente.end());
+        std::string fehlerText;
+        EXPECT_EQ(pruefeAufruf(static_cast<int>(argv.size()), argv.data(), fehlerText), Aufruf::fehler);
+        EXPECT_EQ(fehlerText, f.zeile);
+    }
+}
+
+// The words of a line in lower case: runs of letters and dashes (so that "--ohne-ton" of
+// the help is one). A run with a digit is a number, an address or a code, and no word.
+std::set<std::string> woerter(const std::string& text) {
+    std::set<std::string> w;
+    std::string wort;
+    bool ziffer = false;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+        if (std::isalnum(c) || c == '-' || c == '\'') {
+            wort += static_cast<char>(std::tolower(c));
+            ziffer = ziffer || std::isdigit(c);
+            continue;
+        }
+        if (!wort.empty() && !ziffer) w.insert(wort);
+        wort.clear();
+        ziffer = false;
+    }
+    return w;
+}
+
+// The words of the line that no English text of the catalogue has.
+std::string fremdeWoerter(const std::string& zeile, const std::set<std::string>& englisch) {
+    std::string fremd;
+    for (const std::string& w : woerter(zeile))
+        if (englisch.count(w) == 0) fremd += " " + w;
+    return fremd;
+}
+
+// A network game in English, as its host and as a machine that fails to join: every line
+// of the corner, the lid and the console is made of the catalogue's English words, so that
+// a text shown without the catalogue or with the system's words shows up here.
+TEST(Sprache, InEnglishEveryLineOfANetworkGameIsEnglish) {
+    std::set<std::string> englisch;
+    for (const Eintrag& e : englischerKatalog())
+        for (const std::string& w : woerter(e.text)) englisch.insert(w);
+    // The check finds the German host's line.
+    EXPECT_EQ(fremdeWoerter("Netzspiel offen: Port 47800, Code K7QM2-XHR9P", englisch), " netzspiel offen");
+
+    ASSERT_TRUE(sprache::waehle(Sprache::englisch, sprache::findeKatalogOrdner()));
+    testsupport::startProgram();
+    ASSERT_TRUE(testsupport::backToMenu());
+    testsupport::kleinesFenster();
+    std::vector<std::string> zeilen;
+    const auto sammle = [&] {
+        for (const Hinweis& h : hinweisZeilen()) zeilen.push_back(h.text);
+        for (const netzdeckel::Eintrag& e : netzdeckel::eintraege(-1))
+            if (!e.text.empty()) zeilen.push_back(e.text);
+    };
+    const auto zeigt = [](const std::string& text) {
+        for (const Hinweis& h : hinweisZeilen())
+            if (h.text == text) return true;
+        return false;
+    };
+
+    // A port another program holds; then nobody at that port.
+    std::string zeile;
+    auto anderer = net::Gastgeber::oeffne(0, "K7QM2-XHR9P", 1, zeile, "127.0.0.1");
+    ASSERT_TRUE(anderer) << zeile;
+    const std::string belegt = std::to_string(anderer->port());
+    EXPECT_FALSE(netzspiel::eroeffne(anderer->port(), 1, zeile, "127.0.0.1"));
+    EXPECT_EQ(zeile, "Network game: port " + belegt + " cannot be opened (the port is already in use)");
+    zeilen.push_back(zeile);
+    const unsigned short frei = anderer->port();
+    anderer.reset();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", frei, "K7QM2-XHR9P"));
+    const bool aufgegeben = testsupport::framesUntil([] { return !netzspiel::aktiv(); }, 500);
+    const std::string konsole = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(aufgegeben);
+    EXPECT_EQ(konsole, "No network game at 127.0.0.1:" + belegt + " (the connection is refused)\n");
+    zeilen.push_back(konsole);
+    sammle();
+
+    // This machine hosts: its line, the lid's seats, a joining machine, the game.
+    ASSERT_TRUE(netzspiel::eroeffne(0, 5, zeile, "127.0.0.1"));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(zeile, m, std::regex("Network game open: port (\\d+), code (\\S+)"))) << zeile;
+    const std::string code = m[2];
+    zeilen.push_back(zeile);
+    auto gast = std::make_unique<net::Gast>("127.0.0.1", std::stoi(m[1]), code);
+    const auto bis = [&](const std::function<bool()>& erfuellt) {
+        return testsupport::framesUntil(
+            [&] {
+                if (gast) gast->takt();
+                return erfuellt();
+            },
+            2000);
+    };
+    ASSERT_TRUE(bis([&] { return gast->maschine() == 1 && deckelInRuhe(); }));
+    gast->sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    const testsupport::Pixel gruen = testsupport::menuFieldPixel(logic::GRUEN);
+    testsupport::clickPixel(gruen.x, gruen.y);
+    ASSERT_TRUE(bis([] { return spiel->getPlayerCount() == 2 && netzspiel::sitze()->maschine[logic::BLAU] == 1; }));
+    sammle();
+    const testsupport::Pixel start = testsupport::menuFieldPixel(4);
+    testsupport::clickPixel(start.x, start.y);
+    ASSERT_TRUE(bis([] { return spiel->istGestartet() && leertasteWuerfelt(); }));
+    sammle();
+    testsupport::press('6');
+    EXPECT_TRUE(zeigt("No fixed rolls in a network game: space rolls"));
+    sammle();
+    gast.reset();
+    ASSERT_TRUE(bis([&] { return zeigt("Blue is not connected (u: computer)"); }));
+    sammle();
+    netzspiel::beende();
+
+    // A join with a wrong code.
+    std::string fehler;
+    auto host = net::Gastgeber::oeffne(0, "K7QM2-XHR9P", 17, fehler, "127.0.0.1");
+    ASSERT_TRUE(host) << fehler;
+    ASSERT_TRUE(testsupport::backToMenu());
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", host->port(), "AAAAA-AAAAA"));
+    const bool abgelehnt = testsupport::framesUntil([&] { host->takt(); return !netzspiel::aktiv(); }, 2000);
+    zeilen.push_back(testing::internal::GetCapturedStderr());
+    ASSERT_TRUE(abgelehnt);
+    EXPECT_EQ(zeilen.back(), "Network game refused: Wrong code\n");
+    sammle();
+
+    for (const std::string& z : zeilen) {
+        std::string ohneCode = z;
+        if (const std::size_t c = ohneCode.find(code); c != std::string::npos) ohneCode.erase(c, code.size());
+        EXPECT_EQ(fremdeWoerter(ohneCode, englisch), "") << z;
+    }
 }
 
 }  // namespace
