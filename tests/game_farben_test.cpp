@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/overlay.h"
 #include "app/shell.h"
 #include "pieces/gamefigur.h"
+#include "tests/support/farbpaare.h"
 #include "tests/support/farbsicht.h"
 #include "tests/support/game_driver.h"
 
@@ -21,7 +21,8 @@ namespace {
 using farbsicht::Rgb8;
 using gamefigur::coord;
 
-constexpr const char* farbNamen[4] = {"GRUEN", "BLAU", "ORANGE", "SCHWARZ"};
+using testsupport::erwarteUnterscheidbar;
+using testsupport::farbNamen;
 constexpr float feldAbstand = 0.34f;  // world units from one grid point to the next
 
 // A field's picture, in world units from its centre: the mark within markRand, the white
@@ -156,36 +157,6 @@ Messung miss(const std::vector<Punkt>& punkte) {
     return m;
 }
 
-std::string text(const Rgb8& c) {
-    return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) +
-           ")";
-}
-
-// Every pair of the four colours at least 20 apart (CIEDE2000) with every kind of vision;
-// the table of all distances goes to the output, for whoever tunes the colours.
-void erwarteUnterscheidbar(const char* was, const Rgb8 (&farbe)[4]) {
-    std::string tabelle = std::string(was) + ":";
-    for (int f = 0; f < 4; ++f) tabelle += std::string(" ") + farbNamen[f] + " " + text(farbe[f]);
-    tabelle += "\n";
-    for (farbsicht::Sicht sicht : farbsicht::alleSichten) {
-        tabelle += std::string("  ") + farbsicht::name(sicht) + ":";
-        for (int a = 0; a < 4; ++a) {
-            for (int b = a + 1; b < 4; ++b) {
-                const double d = farbsicht::abstand(farbsicht::simuliere(sicht, farbe[a]),
-                                                    farbsicht::simuliere(sicht, farbe[b]));
-                char zelle[64];
-                std::snprintf(zelle, sizeof zelle, " %c-%c %.1f", farbNamen[a][0], farbNamen[b][0],
-                              d);
-                tabelle += zelle;
-                EXPECT_GE(d, 20.0) << was << ", " << farbsicht::name(sicht) << ": " << farbNamen[a]
-                                   << " and " << farbNamen[b];
-            }
-        }
-        tabelle += "\n";
-    }
-    std::printf("%s", tabelle.c_str());
-}
-
 void messeAnsicht(const std::string& name, const std::vector<Punkt>& punkte) {
     SCOPED_TRACE(name);
     const Messung m = miss(punkte);
@@ -193,8 +164,8 @@ void messeAnsicht(const std::string& name, const std::vector<Punkt>& punkte) {
         EXPECT_GT(m.figurPixel[f], 200u) << farbNamen[f] << "'s pieces are not in the picture";
         EXPECT_GT(m.feldPixel[f], 100u) << farbNamen[f] << "'s fields are not in the picture";
     }
-    erwarteUnterscheidbar((name + ", pieces").c_str(), m.figur);
-    erwarteUnterscheidbar((name + ", fields").c_str(), m.feld);
+    erwarteUnterscheidbar(name + ", pieces", m.figur);
+    erwarteUnterscheidbar(name + ", fields", m.feld);
 }
 
 TEST(GameFarben, PiecesAndFieldsOfEveryPairOfColoursStayApartWithEveryKindOfVision) {

@@ -24,6 +24,42 @@ namespace {
 using nlohmann::json;
 using namespace testsupport;
 
+// The host's poll; its own events are dropped, since this shell plays the game.
+void taktOhneEigene(net::Gastgeber& host) {
+    host.takt();
+    host.eigene().clear();
+}
+
+// This shell joins the host's game on loopback and takes blue; the host takes green and starts.
+bool spieleBlauGegenGruen(net::Gastgeber& host, const std::string& code) {
+    const int willkommen = netzspiel::uebernahmen();
+    if (!netzspiel::trittBei("127.0.0.1", host.port(), code)) return false;
+    if (!framesUntil([&] {
+            taktOhneEigene(host);
+            return netzspiel::sitze() != nullptr && netzspiel::uebernahmen() > willkommen;
+        }, 200))
+        return false;
+    const Pixel blau = menuFieldPixel(logic::BLAU);
+    clickPixel(blau.x, blau.y);
+    if (!framesUntil([&] {
+            taktOhneEigene(host);
+            return host.tisch().partie().sitze().maschine[logic::BLAU] == 1;
+        }, 200))
+        return false;
+    host.anfrage({{"art", "nimm"}, {"farbe", logic::GRUEN}});
+    host.anfrage({{"art", "start"}});
+    return true;
+}
+
+// Green, the host's, takes its turn: a roll, or its first candidate.
+void spieleGruen(net::Gastgeber& host) {
+    const net::Partie& p = host.tisch().partie();
+    if (p.amZug() != logic::GRUEN || p.fertig()) return;
+    host.anfrage(p.offeneAugen() == 0
+                     ? json{{"art", "wuerfeln"}, {"farbe", logic::GRUEN}}
+                     : json{{"art", "waehle"}, {"farbe", logic::GRUEN}, {"figur", p.kandidaten().front()}});
+}
+
 std::vector<std::string> texte() {
     std::vector<std::string> t;
     for (const Hinweis& h : hinweisZeilen()) t.push_back(h.text);
@@ -297,26 +333,13 @@ TEST_F(Netz, AJoiningShellsSaveFindsTheHostAgainWithItsToken) {
     const unsigned short port = host->port();
     ohneSpielstand();
     kleinesFenster();  // states, never pixels
-    const int willkommen = netzspiel::uebernahmen();
-    ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", port, code));
-    const auto takt = [&] {
-        host->takt();
-        host->eigene().clear();
-    };
-    ASSERT_TRUE(framesUntil([&] { takt(); return netzspiel::sitze() != nullptr && netzspiel::uebernahmen() > willkommen; }, 200));
-    const Pixel blau = menuFieldPixel(logic::BLAU);
-    clickPixel(blau.x, blau.y);
-    ASSERT_TRUE(framesUntil([&] { takt(); return host->tisch().partie().sitze().maschine[logic::BLAU] == 1; }, 200));
-    host->anfrage({{"art", "nimm"}, {"farbe", logic::GRUEN}});
-    host->anfrage({{"art", "start"}});
+    ASSERT_TRUE(spieleBlauGegenGruen(*host, code));
+    const auto takt = [&] { taktOhneEigene(*host); };
     // Green, the host's, plays its first turn; blue waits at this machine.
     ASSERT_TRUE(framesUntil([&] {
         takt();
+        spieleGruen(*host);
         const net::Partie& p = host->tisch().partie();
-        if (p.amZug() == logic::GRUEN && !p.fertig())
-            host->anfrage(p.offeneAugen() == 0
-                              ? json{{"art", "wuerfeln"}, {"farbe", logic::GRUEN}}
-                              : json{{"art", "waehle"}, {"farbe", logic::GRUEN}, {"figur", p.kandidaten().front()}});
         return p.amZug() == logic::BLAU && leertasteWuerfelt();
     }, 5000));
     auto netz = gespeichertesNetz();
@@ -414,26 +437,13 @@ TEST_F(Netz, AJoiningShellInAChoiceSaysSoWhenItsHostIsAway) {
     std::string fehler;
     auto host = net::Gastgeber::oeffne(0, "K7QM2-XHR9P", 17, fehler, "127.0.0.1");
     ASSERT_TRUE(host);
-    const int willkommen = netzspiel::uebernahmen();
-    ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", host->port(), "K7QM2-XHR9P"));
-    const auto takt = [&] {
-        host->takt();
-        host->eigene().clear();
-    };
-    ASSERT_TRUE(framesUntil([&] { takt(); return netzspiel::sitze() != nullptr && netzspiel::uebernahmen() > willkommen; }, 200));
-    const Pixel blau = menuFieldPixel(logic::BLAU);
-    clickPixel(blau.x, blau.y);
-    ASSERT_TRUE(framesUntil([&] { takt(); return host->tisch().partie().sitze().maschine[logic::BLAU] == 1; }, 200));
-    host->anfrage({{"art", "nimm"}, {"farbe", logic::GRUEN}});
-    host->anfrage({{"art", "start"}});
+    ASSERT_TRUE(spieleBlauGegenGruen(*host, "K7QM2-XHR9P"));
+    const auto takt = [&] { taktOhneEigene(*host); };
     // Green is the host's; blue rolls here until it has a choice.
     ASSERT_TRUE(framesUntil([&] {
         takt();
+        spieleGruen(*host);
         const net::Partie& p = host->tisch().partie();
-        if (p.amZug() == logic::GRUEN && !p.fertig())
-            host->anfrage(p.offeneAugen() == 0
-                              ? json{{"art", "wuerfeln"}, {"farbe", logic::GRUEN}}
-                              : json{{"art", "waehle"}, {"farbe", logic::GRUEN}, {"figur", p.kandidaten().front()}});
         if (p.amZug() == logic::BLAU && leertasteWuerfelt()) press(' ');
         return p.amZug() == logic::BLAU && wahlBereit() && fokusKandidat() != nullptr && !netzspiel::wartet() &&
                Board::make == NONE;

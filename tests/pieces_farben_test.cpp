@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <set>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "app/shell.h"
 #include "pieces/gamefigur.h"
 #include "tests/pieces_spiel_test.h"
+#include "tests/support/farbpaare.h"
 #include "tests/support/farbsicht.h"
 #include "tests/support/gl_window.h"
 #include "texture/tga.h"
@@ -26,7 +26,7 @@ using gamefigur::GameFigur;
 namespace {
 
 constexpr int seite = 600;
-constexpr const char* farbNamen[4] = {"GRUEN", "BLAU", "ORANGE", "SCHWARZ"};
+using testsupport::farbNamen;
 // Cleared to a colour no piece shows, so every other pixel is the piece's.
 constexpr Rgb8 hintergrund = {255, 0, 255};
 
@@ -186,28 +186,7 @@ TEST_F(FarbenTest, EveryPairOfPiecesStaysApartWithEveryKindOfColourVision) {
             ASSERT_GT(pixel.size(), 2000u) << farbNamen[f] << " is not in the picture";
             farbe[f] = typischeFarbe(pixel);
         }
-        std::string tabelle = std::string(k.name) + ":";
-        for (int f = 0; f < 4; ++f)
-            tabelle += std::string(" ") + farbNamen[f] + " (" + std::to_string(farbe[f][0]) +
-                       "," + std::to_string(farbe[f][1]) + "," + std::to_string(farbe[f][2]) + ")";
-        tabelle += "\n";
-        for (farbsicht::Sicht sicht : farbsicht::alleSichten) {
-            tabelle += std::string("  ") + farbsicht::name(sicht) + ":";
-            for (int a = 0; a < 4; ++a) {
-                for (int b = a + 1; b < 4; ++b) {
-                    const double d = farbsicht::abstand(farbsicht::simuliere(sicht, farbe[a]),
-                                                        farbsicht::simuliere(sicht, farbe[b]));
-                    char zelle[64];
-                    std::snprintf(zelle, sizeof zelle, " %c-%c %.1f", farbNamen[a][0],
-                                  farbNamen[b][0], d);
-                    tabelle += zelle;
-                    EXPECT_GE(d, 20.0) << farbsicht::name(sicht) << ": " << farbNamen[a]
-                                       << " and " << farbNamen[b];
-                }
-            }
-            tabelle += "\n";
-        }
-        std::printf("%s", tabelle.c_str());
+        testsupport::erwarteUnterscheidbar(k.name, farbe);
     }
 }
 
