@@ -342,7 +342,7 @@ TEST(NetzProgramme, KilledProgramsComeBackThroughWeiterspielenOrTheirOwnCommandL
 
 // A port another program holds: --eroeffnen on it says why and leaves the window on the lid,
 // whose "Freien Port nehmen" opens the game and prints its line, as every opening does.
-TEST(NetzProgramme, ABusyPortLeavesTheWindowOnTheLidWhoseFreePortOpensTheGame) {
+TEST(NetzProgramme, ABusyPortLeavesTheWindowOnTheLidWhoseFreePortOpensTheGameAndEscClosesItsPanel) {
     if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
     struct Lauscher {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -374,10 +374,19 @@ TEST(NetzProgramme, ABusyPortLeavesTheWindowOnTheLidWhoseFreePortOpensTheGame) {
     // The game is open there: a machine with its code is welcomed.
     net::Gast gast("127.0.0.1", static_cast<unsigned short>(std::stoi(neuerPort)),
                    ausgabe.substr(c + 7, ausgabe.find('\n', c) - c - 7));
-    EXPECT_TRUE(warteBis([&] {
+    ASSERT_TRUE(warteBis([&] {
         gast.takt();
         return gast.maschine() == 1;
     }, 30s)) << bericht(host);
+
+    // Esc on the host's open panel closes the panel, not the game; on the lid without it, quits.
+    host.taste("Escape");
+    EXPECT_FALSE(warteBis([&] {
+        gast.takt();
+        return !host.laeuft() || gast.zustand() != net::GastZustand::verbunden;
+    }, 3s)) << bericht(host);
+    host.taste("Escape");
+    EXPECT_TRUE(warteBis([&] { return !host.laeuft(); }, 30s)) << bericht(host);
 }
 
 }  // namespace
