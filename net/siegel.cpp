@@ -161,6 +161,12 @@ Bytes platzZeichen(const Bytes& sid, const std::string& platz) {
     return z;
 }
 
+bool nennt(const Eroeffnung& e, const std::string& platz) {
+    const Bytes z = platzZeichen(e.sid, platz);
+    return e.art == 'P' && e.zeichen.size() == z.size() &&
+           sodium_memcmp(u(z), u(e.zeichen), z.size()) == 0;
+}
+
 std::string codePasswort(const std::string& code) {
     return normiereCode(code);
 }

@@ -58,8 +58,9 @@ struct Eroeffnung {
     bool aus(const Bytes& bytes);
 };
 
-// The hash by which a seat token is named in an opening.
+// The hash by which a seat token is named in an opening, and whether an opening names platz.
 Bytes platzZeichen(const Bytes& sid, const std::string& platz);
+bool nennt(const Eroeffnung& e, const std::string& platz);
 
 // The joining machine's half: draws its scalar and sid, and takes the host's point.
 class Beitritt {
