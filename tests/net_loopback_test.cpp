@@ -397,9 +397,20 @@ TEST(NetzLoopback, FiftyConnectionsAtOnceNeverHoldMoreThanFourGreetingsFromOneAd
     for (int schritt = 0; schritt < 6; ++schritt) ASSERT_TRUE(t.runde.naechsterSchritt());
 }
 
+// The line of a joining machine that is not let in.
+std::string grundDesGasts(NetzRunde& runde, const std::string& code) {
+    net::Gast gast("127.0.0.1", runde.port(), code);
+    runde.bis([&] {
+        gast.takt();
+        return gast.zustand() == net::GastZustand::aufgegeben;
+    });
+    return gast.grund();
+}
+
 TEST(NetzLoopback, ThreeWrongCodesShutTheAddressOutEvenWithTheRightOne) {
     NetzRunde runde(3);
-    for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(grundDesGasts(runde, "ABCDE-FGHJK"), "Netzspiel abgelehnt: Falscher Code");
+    for (int i = 1; i < 3; ++i) {
         RoherGast r(runde.port());
         r.eroeffne("ABCDE-FGHJK");
         r.sende(gruss("ABCDE-FGHJK"));
@@ -420,6 +431,8 @@ TEST(NetzLoopback, ThreeWrongCodesShutTheAddressOutEvenWithTheRightOne) {
     EXPECT_TRUE(richtig.geschlossen);
     EXPECT_FALSE(richtig.hat("willkommen"));
     EXPECT_EQ(richtig.grund(), "Zu viele falsche Codes, spaeter wieder");
+    EXPECT_EQ(grundDesGasts(runde, runde.code()),
+              "Netzspiel abgelehnt: Zu viele falsche Codes, spaeter wieder");
 }
 
 TEST(NetzLoopback, HostAndTwoMachinesPlayASeededGameToTheRanking) {
