@@ -1,8 +1,8 @@
 // libFuzzer target for the seal of network play. The first byte chooses what is fuzzed:
 // even, the bytes after it are the messages ('\n' between them) one side seals, and the
 // second and third bytes change one of their frames on the way (a bit flipped, dropped,
-// repeated, cut by a byte with its length, or left alone); the other side must open exactly the messages
-// before the changed frame (and the repeated one once), each unchanged, and nothing after.
+// repeated, cut by a byte with its length, or left alone); the other side must open exactly the
+// messages before the changed frame (and the repeated one once), each unchanged, and nothing after.
 // Odd, the bytes are an opening and an answer as they might come from the wire, which the
 // host and the joining machine take apart without harm.
 #include <cstdint>
@@ -56,7 +56,8 @@ void rahmenUnterwegs(const uint8_t* data, size_t size) {
     std::string draht;
     for (std::size_t i = 0; i < rahmen.size(); ++i) {
         std::string r = rahmen[i];
-        if (i == k && wie == 0) r[data[2] % r.size()] = static_cast<char>(r[data[2] % r.size()] ^ 0x01);
+        if (i == k && wie == 0)
+            r[data[2] % r.size()] = static_cast<char>(r[data[2] % r.size()] ^ 0x01);
         if (i == k && wie == 1) continue;
         if (i == k && wie == 2) r += r, erwartet = k + 1;
         if (i == k && wie == 3) kuerze(r);
@@ -67,7 +68,8 @@ void rahmenUnterwegs(const uint8_t* data, size_t size) {
     leser.fuettere(draht.data(), draht.size());
     std::size_t offen = 0;
     std::string koerper, klar;
-    while (leser.naechsterRahmen(koerper) == net::Lesestand::nachricht && gastgeber.oeffne(koerper, klar)) {
+    while (leser.naechsterRahmen(koerper) == net::Lesestand::nachricht &&
+           gastgeber.oeffne(koerper, klar)) {
         if (offen >= texte.size() || klar != texte[offen]) std::abort();
         ++offen;
     }
@@ -79,10 +81,12 @@ void austausch(const uint8_t* data, size_t size) {
     siegel::Eroeffnung e;
     std::string antwort;
     siegel::Schluessel s;
-    if (e.aus(bytes.substr(0, siegel::eroeffnungBytes))) siegel::antworte(e, "K7QM2XHR9P", antwort, s);
+    if (e.aus(bytes.substr(0, siegel::eroeffnungBytes)))
+        siegel::antworte(e, "K7QM2XHR9P", antwort, s);
     // Raw bytes as the host's point: the joining machine takes only a point of the group.
     const siegel::Beitritt beitritt("K7QM2-XHR9P", "");
-    if (bytes.size() >= siegel::punktBytes && beitritt.schliesse(bytes.substr(0, siegel::punktBytes), s) &&
+    if (bytes.size() >= siegel::punktBytes &&
+        beitritt.schliesse(bytes.substr(0, siegel::punktBytes), s) &&
         siegel::cpace::mal(std::string(32, '\x01'), bytes.substr(0, siegel::punktBytes)).empty())
         std::abort();
 }

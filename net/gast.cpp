@@ -108,7 +108,8 @@ void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
         [this](Lesestand stand, const json& n) { empfange(stand, n); },
         [this]() {
             // A host of the older protocol closes at the opening without a word.
-            if (zustand != GastZustand::aufgegeben && leitung && !leitung->versiegelt() && !warSchonDa)
+            if (zustand != GastZustand::aufgegeben && leitung && !leitung->versiegelt() &&
+                !warSchonDa)
                 return gibAuf(alteVersion());
             verloren(leitung && leitung->verstummt()
                          ? sprache::uebersetzt("Der Gastgeber antwortet nicht mehr")

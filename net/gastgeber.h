@@ -18,8 +18,8 @@
 // Who gets in: the connection opens with the exchange of net/siegel.h under the code (or a
 // seat token of this game), and the first sealed message must be the greeting with the right
 // code, at most groessterGruss bytes and within grussFrist; nothing else is read before.
-// Connections in their greeting are held apart from the machines: at most gruesseJeAdresse from one address
-// and gruesse in all, and a new one beyond either closes the oldest such one (an idle
+// Connections in their greeting are held apart from the machines: at most gruesseJeAdresse from one
+// address and gruesse in all, and a new one beyond either closes the oldest such one (an idle
 // connection never keeps a quick greeting out). A wrong code closes the connection; an
 // address that has sent falscheCodes wrong ones within codeFenster is refused at its next
 // openings by code until the window has passed, while one by a seat token of this game still

@@ -19,8 +19,11 @@ bool istPuls(const nlohmann::json& n) {
 }  // namespace
 
 Leitung::Leitung(asio::ip::tcp::socket s, Zugang z, std::size_t grenze, std::size_t warteGrenze)
-    : socket(std::move(s)), zugang(std::move(z)), leser(grenze + siegel::siegelBytes()),
-      warteGrenze(warteGrenze), wecker(socket.get_executor()) {
+    : socket(std::move(s)),
+      zugang(std::move(z)),
+      leser(grenze + siegel::siegelBytes()),
+      warteGrenze(warteGrenze),
+      wecker(socket.get_executor()) {
     asio::error_code fehler;
     const auto ende = socket.remote_endpoint(fehler);
     if (!fehler) gegenueber = ende.address();
@@ -79,7 +82,8 @@ bool Leitung::tauscheAlsGastgeber() {
         nlohmann::json gruss;
         const Lesestand stand = alt.naechste(gruss);
         if (stand == Lesestand::unvollstaendig) return false;
-        if (stand == Lesestand::nachricht && gruss.is_object() && gruss.value("art", "") == "hallo") {
+        if (stand == Lesestand::nachricht && gruss.is_object() &&
+            gruss.value("art", "") == "hallo") {
             schreibeRoh(rahmen({{"art", "abgelehnt"}, {"grund", neuereVersion}}));
             roh.clear();
             schliesseNachSenden();
@@ -124,7 +128,8 @@ void Leitung::versiegle(const siegel::Schluessel& schluessel) {
 
 Lesestand Leitung::oeffne(const std::string& koerper, nlohmann::json& nachricht) {
     std::string klar;
-    if (!aus->oeffne(koerper, klar)) return ersterRahmen ? Lesestand::falscherCode : Lesestand::siegelBruch;
+    if (!aus->oeffne(koerper, klar))
+        return ersterRahmen ? Lesestand::falscherCode : Lesestand::siegelBruch;
     ersterRahmen = false;
     nachricht = nlohmann::json::parse(klar, nullptr, false);
     return nachricht.is_discarded() ? Lesestand::keinJson : Lesestand::nachricht;

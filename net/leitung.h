@@ -90,7 +90,7 @@ private:
     Leser leser;
     std::string roh;  // the bytes of the exchange
     std::unique_ptr<siegel::Beitritt> beitritt;
-    std::unique_ptr<siegel::Siegel> aus;  // after the exchange
+    std::unique_ptr<siegel::Siegel> aus;   // after the exchange
     std::deque<nlohmann::json> vorSiegel;  // messages sent before it
     bool ersterRahmen = true;
     bool platzEroeffnung = false;

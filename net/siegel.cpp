@@ -224,10 +224,9 @@ bool Siegel::oeffne(const Bytes& versiegelt, Bytes& klartext) {
     // One byte more than the message, so that an empty one has a place too.
     Bytes klar(versiegelt.size() - siegelBytes() + 1, '\0');
     const auto n = nonce(empfangen);
-    if (crypto_aead_chacha20poly1305_ietf_decrypt(u(klar), nullptr,
-                                                  nullptr, u(versiegelt), versiegelt.size(),
-                                                  u(laenge), laenge.size(), n.data(),
-                                                  schluessel.empfangen.data()) != 0)
+    if (crypto_aead_chacha20poly1305_ietf_decrypt(u(klar), nullptr, nullptr, u(versiegelt),
+                                                  versiegelt.size(), u(laenge), laenge.size(),
+                                                  n.data(), schluessel.empfangen.data()) != 0)
         return false;
     ++empfangen;
     klar.pop_back();

@@ -42,8 +42,8 @@ Bytes generatorString(const Bytes& prs, const Bytes& ci, const Bytes& sid);
 Bytes generator(const Bytes& prs, const Bytes& ci, const Bytes& sid);
 // y times the point p; empty when p is no point or the result is the neutral element.
 Bytes mal(const Bytes& y, const Bytes& p);
-Bytes iskIr(const Bytes& sid, const Bytes& k, const Bytes& ya, const Bytes& ada,
-            const Bytes& yb, const Bytes& adb);
+Bytes iskIr(const Bytes& sid, const Bytes& k, const Bytes& ya, const Bytes& ada, const Bytes& yb,
+            const Bytes& adb);
 }  // namespace cpace
 
 struct Schluessel {

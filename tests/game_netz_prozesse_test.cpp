@@ -19,12 +19,11 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/einstellungen.h"
 #include "app/shell.h"
@@ -395,7 +394,8 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t laenge = sizeof a;
-        if (bind(annahme, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(annahme, 8) != 0 ||
+        if (bind(annahme, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            listen(annahme, 8) != 0 ||
             getsockname(annahme, reinterpret_cast<sockaddr*>(&a), &laenge) != 0)
             return;
         eigenerPort = ntohs(a.sin_port);
@@ -470,7 +470,8 @@ private:
         i &= ~std::size_t{1};
         close(offen[i]);
         close(offen[i + 1]);
-        offen.erase(offen.begin() + static_cast<std::ptrdiff_t>(i), offen.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        offen.erase(offen.begin() + static_cast<std::ptrdiff_t>(i),
+                    offen.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
 
     int annahme = socket(AF_INET, SOCK_STREAM, 0);
@@ -498,7 +499,8 @@ TEST(NetzProgramme, TheBytesBetweenRealProgramsHoldNeitherTheCodeNorATokenNorAny
     r.gruen.toete();
     const std::size_t gruenVorher = r.gruen.lies().size();
     r.gruen.starte(r.gruen.aufruf, false);
-    ASSERT_TRUE(warteBis([&] { return r.gruen.lies().size() > gruenVorher && r.gruen.begonnen(); }, 60s))
+    ASSERT_TRUE(
+        warteBis([&] { return r.gruen.lies().size() > gruenVorher && r.gruen.begonnen(); }, 60s))
         << bericht(r.gruen);
     ASSERT_TRUE(gehtWeiter(r, r.host.lies().size()));
 
@@ -506,8 +508,8 @@ TEST(NetzProgramme, TheBytesBetweenRealProgramsHoldNeitherTheCodeNorATokenNorAny
     ASSERT_TRUE(hostSave.has_value() && hostSave->netz.has_value());
     const std::string mitschnitt = relais->mitschnitt();
     EXPECT_GT(mitschnitt.size(), 4000u);  // the greetings, states and moves so far went this way
-    std::vector<std::string> geheim = {hostSave->netz->code, r.offen.substr(r.offen.find(", Code ") + 7),
-                                       "{\"art\""};
+    std::vector<std::string> geheim = {hostSave->netz->code,
+                                       r.offen.substr(r.offen.find(", Code ") + 7), "{\"art\""};
     ASSERT_EQ(hostSave->netz->plaetze.size(), 2u);
     for (const std::string& platz : hostSave->netz->plaetze) geheim.push_back(platz);
     for (const std::string& g : geheim) {

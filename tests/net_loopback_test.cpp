@@ -1,11 +1,10 @@
+#include <asio.hpp>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <asio.hpp>
 
 #include "gtest/gtest.h"
 #include "net/gast.h"
@@ -87,7 +86,8 @@ public:
                 tausche();
             }
             std::string koerper, klar;
-            while (aus && !siegelBruch && leser.naechsterRahmen(koerper) == net::Lesestand::nachricht) {
+            while (aus && !siegelBruch &&
+                   leser.naechsterRahmen(koerper) == net::Lesestand::nachricht) {
                 siegelBruch = !aus->oeffne(koerper, klar);
                 if (!siegelBruch) empfangen.push_back(json::parse(klar, nullptr, false));
             }
@@ -127,7 +127,8 @@ private:
         namespace siegel = net::siegel;
         siegel::Schluessel schluessel;
         if (beitritt) {
-            if (roh.size() >= 6 && roh[4] == 'A' && roh.size() >= 6u + static_cast<unsigned char>(roh[5])) {
+            if (roh.size() >= 6 && roh[4] == 'A' &&
+                roh.size() >= 6u + static_cast<unsigned char>(roh[5])) {
                 empfangen.push_back({{"art", "abgelehnt"}, {"grund", roh.substr(6, roh[5])}});
             } else if (roh.size() >= 5 + siegel::punktBytes && roh[4] == 'Y' &&
                        beitritt->schliesse(roh.substr(5, siegel::punktBytes), schluessel)) {
@@ -256,32 +257,44 @@ const Feindlich feindliche[] = {
      nullptr},
     {"Gruss ueber 1 KiB", Wer::neu,
      [](Tafel& t, RoherGast* r, Mitspieler*&) {
-         mitCode(t, r)->sende({{"art", "hallo"}, {"code", t.runde.code()}, {"platz", std::string(2000, 'x')}});
+         mitCode(t, r)->sende(
+             {{"art", "hallo"}, {"code", t.runde.code()}, {"platz", std::string(2000, 'x')}});
      },
      true, nullptr},
     {"kein JSON als Gruss", Wer::neu,
      [](Tafel& t, RoherGast* r, Mitspieler*&) { mitCode(t, r)->sendeText("{nicht"); }, true,
      "Keine JSON-Nachricht"},
     {"Anfrage vor dem Gruss", Wer::neu,
-     [](Tafel& t, RoherGast* r, Mitspieler*&) { mitCode(t, r)->sende({{"art", "wuerfeln"}, {"farbe", 0}}); },
+     [](Tafel& t, RoherGast* r, Mitspieler*&) {
+         mitCode(t, r)->sende({{"art", "wuerfeln"}, {"farbe", 0}});
+     },
      true, "Kein Gruss"},
-    {"kein JSON", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sendeText("{nicht json"); }, false,
-     "Keine JSON-Nachricht"},
+    {"kein JSON", Wer::roh, [](Tafel&, RoherGast* r, Mitspieler*&) { r->sendeText("{nicht json"); },
+     false, "Keine JSON-Nachricht"},
     {"JSON falscher Gestalt", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", "GRUEN"}}); },
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         r->sende({{"art", "wuerfeln"}, {"farbe", "GRUEN"}});
+     },
      false, "Keine Farbe in der Anfrage"},
     {"unbekannte Anfrage", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "lade"}, {"datei", "/etc/passwd"}}); },
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         r->sende({{"art", "lade"}, {"datei", "/etc/passwd"}});
+     },
      false, "Unbekannte Anfrage"},
     {"fremde Farbe", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", logic::GRUEN}}); },
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         r->sende({{"art", "wuerfeln"}, {"farbe", logic::GRUEN}});
+     },
      false, "Diese Farbe spielt eine andere Maschine"},
     {"nur der Gastgeber startet", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "start"}}); }, false,
-     "Das darf nur der Gastgeber"},
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         r->sende({{"art", "start"}});
+     },
+     false, "Das darf nur der Gastgeber"},
     {"ausser der Reihe", Wer::blau,
-     [](Tafel&, RoherGast*, Mitspieler*& m) { m->gast->sende({{"art", "wuerfeln"}, {"farbe", logic::BLAU}}); },
+     [](Tafel&, RoherGast*, Mitspieler*& m) {
+         m->gast->sende({{"art", "wuerfeln"}, {"farbe", logic::BLAU}});
+     },
      false, "Diese Farbe ist nicht am Zug"},
     {"erzwungene Zahl", Wer::gruen,
      [](Tafel&, RoherGast*, Mitspieler*& m) {
@@ -322,8 +335,8 @@ const Feindlich feindliche[] = {
          r->schreibe(rahmen[0] + rahmen[1] + rahmen[1]);
      },
      true, nullptr},
-    {"ausgelassen", Wer::roh, [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(zweiRahmen(r)[1]); },
-     true, nullptr},
+    {"ausgelassen", Wer::roh,
+     [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(zweiRahmen(r)[1]); }, true, nullptr},
     {"vertauscht", Wer::roh,
      [](Tafel&, RoherGast* r, Mitspieler*&) {
          const auto rahmen = zweiRahmen(r);
@@ -539,7 +552,8 @@ TEST(NetzLoopback, AMachineThatAsksWithoutReadingIsDroppedWithinTheQueueCapAndMa
     for (int i = 0; i < 20000 && runde.host().verbindungen() > 0; ++i) {
         std::string stapel;
         for (int k = 0; k < 100; ++k) {
-            stapel += roh.versiegle(nimm(logic::GRUEN).dump());  // in order: the frames are numbered
+            stapel +=
+                roh.versiegle(nimm(logic::GRUEN).dump());  // in order: the frames are numbered
             stapel += roh.versiegle(R"({"art":"standBitte"})");
         }
         const auto warte = [&] { runde.runde(); };
@@ -721,7 +735,8 @@ TEST(NetzLoopback, AnOlderProgramMeetingANewerOneIsToldSoOnEitherSide) {
         // The opening reads as a length beyond the older program's cap of 64 KiB.
         ASSERT_GE(host.ungesiegelt().size(), 4u);
         EXPECT_GT(static_cast<unsigned char>(host.ungesiegelt()[0]), 0u);
-        if (a.antwortet) host.schreibe(net::rahmen({{"art", "abgelehnt"}, {"grund", "Kein Gruss"}}));
+        if (a.antwortet)
+            host.schreibe(net::rahmen({{"art", "abgelehnt"}, {"grund", "Kein Gruss"}}));
         host.schliesse();
         for (int i = 0; i < 3000 && gast.zustand() != net::GastZustand::aufgegeben; ++i) {
             gast.takt();

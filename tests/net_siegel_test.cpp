@@ -46,10 +46,11 @@ TEST(NetSiegel, TheExchangeMatchesTheDraftsVectors) {
 
     // The draft's scalar multiplication, and the inputs that must abort the exchange.
     const Bytes s = hex("7cd0e075fa7955ba52c02759a6c90dbbfc10e6d40aea8d283e407d88cf538a05");
-    EXPECT_EQ(cpace::mal(s, hex("2c3c6b8c4f3800e7aef6864025b4ed79bd599117e427c41bd47d93d654b4a51c")),
-              hex("7c13645fe790a468f62c39beb7388e541d8405d1ade69d1778c5fe3e7f6b600e"));
-    EXPECT_EQ(cpace::mal(s, hex("2b3c6b8c4f3800e7aef6864025b4ed79bd599117e427c41bd47d93d654b4a51c")),
-              "");
+    EXPECT_EQ(
+        cpace::mal(s, hex("2c3c6b8c4f3800e7aef6864025b4ed79bd599117e427c41bd47d93d654b4a51c")),
+        hex("7c13645fe790a468f62c39beb7388e541d8405d1ade69d1778c5fe3e7f6b600e"));
+    EXPECT_EQ(
+        cpace::mal(s, hex("2b3c6b8c4f3800e7aef6864025b4ed79bd599117e427c41bd47d93d654b4a51c")), "");
     EXPECT_EQ(cpace::mal(s, Bytes(32, '\0')), "");
 }
 
@@ -109,9 +110,21 @@ const Faelschung faelschungen[] = {
          return r;
      },
      1},
-    {"wiederholt", "K7QM2-XHR9P", [](const auto& r) { return std::vector<Bytes>{r[0], r[0]}; }, 1},
-    {"ausgelassen", "K7QM2-XHR9P", [](const auto& r) { return std::vector<Bytes>{r[0], r[2]}; }, 1},
-    {"vertauscht", "K7QM2-XHR9P", [](const auto& r) { return std::vector<Bytes>{r[1], r[0]}; }, 0},
+    {"wiederholt", "K7QM2-XHR9P",
+     [](const auto& r) {
+         return std::vector<Bytes>{r[0], r[0]};
+     },
+     1},
+    {"ausgelassen", "K7QM2-XHR9P",
+     [](const auto& r) {
+         return std::vector<Bytes>{r[0], r[2]};
+     },
+     1},
+    {"vertauscht", "K7QM2-XHR9P",
+     [](const auto& r) {
+         return std::vector<Bytes>{r[1], r[0]};
+     },
+     0},
     {"gekuerzt", "K7QM2-XHR9P",
      [](auto r) {
          r[0].pop_back();
