@@ -1,5 +1,6 @@
-// libFuzzer target for the host's handling of what machines send: the bytes are cut into
-// frames as a connection cuts them, the first frame is the greeting of machine 1, and
+// libFuzzer target for the host's handling of what machines send, below the seal (whose
+// frames fuzz_siegel takes apart): the bytes are cut into frames as a connection cuts what it
+// has opened, the first frame is the greeting of machine 1, and
 // every later one a request of machine 1, 2 or the host in turn. The first byte chooses a
 // lid (even) or a running game (odd). Whatever arrives, the host's game stays one the
 // rules reach: at the end its whole state is taken by a fresh copy with the same state

@@ -10,6 +10,14 @@ namespace net {
 using nlohmann::json;
 using Uhr = std::chrono::steady_clock;
 
+namespace {
+
+std::string alteVersion() {
+    return sprache::uebersetzt("Der Gastgeber hat eine aeltere Version von brettspiel");
+}
+
+}  // namespace
+
 bool trenneAdresse(const std::string& text, std::string& host, unsigned short& port) {
     const std::size_t doppelpunkt = text.rfind(':');
     if (doppelpunkt == std::string::npos || doppelpunkt == 0) return false;
@@ -94,10 +102,15 @@ void Gast::Innen::verbinde() {
 }
 
 void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
-    leitung = std::make_shared<Leitung>(std::move(socket), groessteNachricht);
+    leitung = std::make_shared<Leitung>(std::move(socket), Zugang{code, platzZeichen, {}},
+                                        groessteNachricht);
     leitung->beginne(
         [this](Lesestand stand, const json& n) { empfange(stand, n); },
         [this]() {
+            // A host of the older protocol closes at the opening without a word.
+            if (zustand != GastZustand::aufgegeben && leitung && !leitung->versiegelt() &&
+                !warSchonDa)
+                return gibAuf(alteVersion());
             verloren(leitung && leitung->verstummt()
                          ? sprache::uebersetzt("Der Gastgeber antwortet nicht mehr")
                          : sprache::uebersetzt("Der Gastgeber hat die Verbindung beendet"));
@@ -111,6 +124,11 @@ void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
 }
 
 void Gast::Innen::empfange(Lesestand stand, const json& nachricht) {
+    if (stand == Lesestand::alteVersion) return gibAuf(alteVersion());
+    if (stand == Lesestand::falscherCode)
+        return gibAuf(sprache::fuelle(sprache::uebersetzt("Netzspiel abgelehnt: %s"),
+                                      {sprache::uebersetzt("Falscher Code")}));
+    if (stand == Lesestand::siegelBruch) return;  // the connection ends and is tried again
     if (stand != Lesestand::nachricht || !nachricht.is_object()) {
         return gibAuf(sprache::uebersetzt("Der Gastgeber sendet Unverstaendliches"));
     }

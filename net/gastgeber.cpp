@@ -56,6 +56,7 @@ struct Gastgeber::Innen {
     void merkeFalschenCode(const std::string& adresse);
     void machePlatz(const asio::ip::address& adresse);
     void lehneAb(Anschluss& a, const std::string& grund);
+    Einlass einlass(const siegel::Eroeffnung& e, const std::string& adresse);
     int offene() const;
     int zaehle(const std::function<bool(const Anschluss&)>& welche) const;
 };
@@ -114,8 +115,13 @@ void Gastgeber::Innen::nimmAn() {
 }
 
 void Gastgeber::Innen::nimm(asio::ip::tcp::socket socket) {
-    auto leitung =
-        std::make_shared<Leitung>(std::move(socket), groessterGruss, grenzen.warteschlange);
+    asio::error_code f;
+    const asio::ip::tcp::endpoint gegenueber = socket.remote_endpoint(f);
+    Zugang zugang;
+    zugang.waehle = [this, adresse = gegenueber.address().to_string()](
+                        const siegel::Eroeffnung& e) { return einlass(e, adresse); };
+    auto leitung = std::make_shared<Leitung>(std::move(socket), std::move(zugang), groessterGruss,
+                                             grenzen.warteschlange);
     machePlatz(leitung->adresse());
     anschluesse.push_back(std::make_shared<Anschluss>(leitung, io));
     const std::weak_ptr<Anschluss> a = anschluesse.back();
@@ -133,6 +139,21 @@ void Gastgeber::Innen::nimm(asio::ip::tcp::socket socket) {
         });
 }
 
+// A seat token names its machine by a hash; an opening by code from an address shut out is
+// refused before the exchange, so that it tries no code.
+Einlass Gastgeber::Innen::einlass(const siegel::Eroeffnung& e, const std::string& adresse) {
+    if (e.art == 'P') {
+        for (const std::string& platz : tisch.plaetze()) {
+            if (siegel::nennt(e, platz)) return {platz, ""};
+        }
+        // A game of this code goes on only from the host's save, which knows its tokens.
+        return {"", tisch.partie().gestartet() ? N_("Das Spiel hat schon begonnen")
+                                               : N_("Dieser Platz gehoert zu keinem Spiel hier")};
+    }
+    if (gesperrt(adresse)) return {"", N_("Zu viele falsche Codes, spaeter wieder")};
+    return {siegel::codePasswort(tisch.code()), ""};
+}
+
 void Gastgeber::Innen::lehneAb(Anschluss& a, const std::string& grund) {
     a.abgewiesen = true;
     a.leitung->sende({{"art", "abgelehnt"}, {"grund", grund}});
@@ -140,9 +161,11 @@ void Gastgeber::Innen::lehneAb(Anschluss& a, const std::string& grund) {
 }
 
 void Gastgeber::Innen::begruesse(Anschluss& a, Lesestand stand, const json& gruss) {
+    const std::string adresse = a.leitung->adresse().to_string();
+    // The first sealed frame did not open: another code (a seat token's exchange is no guess).
+    if (stand == Lesestand::falscherCode && !a.leitung->mitPlatz()) merkeFalschenCode(adresse);
     if (stand == Lesestand::keinJson) return lehneAb(a, N_("Keine JSON-Nachricht"));
     if (stand != Lesestand::nachricht) return a.leitung->schliesse();
-    const std::string adresse = a.leitung->adresse().to_string();
     const bool platz = tisch.bringtPlatz(gruss);
     if (!platz && gesperrt(adresse))
         return lehneAb(a, N_("Zu viele falsche Codes, spaeter wieder"));
@@ -170,6 +193,8 @@ void Gastgeber::Innen::empfange(Anschluss& a, Lesestand stand, const json& nachr
     if (a.abgewiesen) return;
     if (a.maschine == keineMaschine) {
         begruesse(a, stand, nachricht);
+    } else if (stand == Lesestand::siegelBruch) {
+        return;  // the connection ends; nothing of it is played
     } else if (stand == Lesestand::leer || stand == Lesestand::zuGross) {
         lehneAb(a, stand == Lesestand::leer ? N_("Leere Nachricht")
                                             : N_("Nachricht groesser als 64 KiB"));

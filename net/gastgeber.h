@@ -15,14 +15,15 @@
 // The hosting machine's side of a network game: a TCP port, the connections of the joining
 // machines, and the Tisch that decides. Polled from the frame clock; no threads.
 //
-// Who gets in: the first message must be the greeting with the right code, at most
-// groessterGruss bytes and within grussFrist; nothing else is read before. Connections in
-// their greeting are held apart from the machines: at most gruesseJeAdresse from one address
-// and gruesse in all, and a new one beyond either closes the oldest such one (an idle
+// Who gets in: the connection opens with the exchange of net/siegel.h under the code (or a
+// seat token of this game), and the first sealed message must be the greeting with the right
+// code, at most groessterGruss bytes and within grussFrist; nothing else is read before.
+// Connections in their greeting are held apart from the machines: at most gruesseJeAdresse from one
+// address and gruesse in all, and a new one beyond either closes the oldest such one (an idle
 // connection never keeps a quick greeting out). A wrong code closes the connection; an
 // address that has sent falscheCodes wrong ones within codeFenster is refused at its next
-// greetings by code until the window has passed, while a greeting that brings a seat token
-// of this game still gets its seat. At most verbindungen greeted connections.
+// openings by code until the window has passed, while one by a seat token of this game still
+// gets its seat. At most verbindungen greeted connections.
 //
 // Once greeted, a connection has pulses both ways and is closed after puls.stille without a
 // byte, and when more than warteschlange bytes wait for a machine that does not read.

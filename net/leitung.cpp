@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "sprache/sprache.h"
+
 namespace net {
+
+const char* const neuereVersion = N_("Der Gastgeber hat eine neuere Version von brettspiel");
 
 using Uhr = std::chrono::steady_clock;
 
@@ -14,8 +18,12 @@ bool istPuls(const nlohmann::json& n) {
 
 }  // namespace
 
-Leitung::Leitung(asio::ip::tcp::socket s, std::size_t grenze, std::size_t warteGrenze)
-    : socket(std::move(s)), leser(grenze), warteGrenze(warteGrenze), wecker(socket.get_executor()) {
+Leitung::Leitung(asio::ip::tcp::socket s, Zugang z, std::size_t grenze, std::size_t warteGrenze)
+    : socket(std::move(s)),
+      zugang(std::move(z)),
+      leser(grenze + siegel::siegelBytes()),
+      warteGrenze(warteGrenze),
+      wecker(socket.get_executor()) {
     asio::error_code fehler;
     const auto ende = socket.remote_endpoint(fehler);
     if (!fehler) gegenueber = ende.address();
@@ -25,7 +33,106 @@ Leitung::Leitung(asio::ip::tcp::socket s, std::size_t grenze, std::size_t warteG
 void Leitung::beginne(Empfang e, Ende n) {
     empfang = std::move(e);
     ende = std::move(n);
+    if (!zugang.waehle) {
+        beitritt = std::make_unique<siegel::Beitritt>(zugang.code, zugang.platz);
+        schreibeRoh(beitritt->eroeffnung());
+    }
     lies();
+}
+
+bool Leitung::tausche() {
+    if (roh.size() < sizeof siegel::kennung) return false;
+    return zugang.waehle ? tauscheAlsGastgeber() : tauscheAlsGast();
+}
+
+// A host of the older protocol answers with a plain frame or closes; anything else that is
+// not the answer ends the connection.
+bool Leitung::tauscheAlsGast() {
+    if (roh.compare(0, 4, siegel::kennung, 4) != 0) {
+        empfang(Lesestand::alteVersion, nullptr);
+        schliesse();
+        return true;
+    }
+    if (roh.size() < 6) return false;
+    if (roh[4] == 'A') {
+        const std::size_t laenge = static_cast<unsigned char>(roh[5]);
+        if (roh.size() < 6 + laenge) return false;
+        empfang(Lesestand::nachricht, {{"art", "abgelehnt"}, {"grund", roh.substr(6, laenge)}});
+        schliesse();
+        return true;
+    }
+    siegel::Schluessel schluessel;
+    if (roh.size() < 5 + siegel::punktBytes) return false;
+    if (roh[4] != 'Y' || !beitritt->schliesse(roh.substr(5, siegel::punktBytes), schluessel)) {
+        empfang(Lesestand::siegelBruch, nullptr);
+        schliesse();
+        return true;
+    }
+    roh.erase(0, 5 + siegel::punktBytes);
+    versiegle(schluessel);
+    return true;
+}
+
+// An older program's greeting (a length and JSON) is told in its own form why it is not let
+// in.
+bool Leitung::tauscheAlsGastgeber() {
+    if (roh.compare(0, 4, siegel::kennung, 4) != 0) {
+        Leser alt(groessterGruss);
+        alt.fuettere(roh.data(), roh.size());
+        nlohmann::json gruss;
+        const Lesestand stand = alt.naechste(gruss);
+        if (stand == Lesestand::unvollstaendig) return false;
+        if (stand == Lesestand::nachricht && gruss.is_object() &&
+            gruss.value("art", "") == "hallo") {
+            schreibeRoh(rahmen({{"art", "abgelehnt"}, {"grund", neuereVersion}}));
+            roh.clear();
+            schliesseNachSenden();
+        } else {
+            schliesse();
+        }
+        return true;
+    }
+    if (roh.size() < siegel::eroeffnungBytes) return false;
+    siegel::Eroeffnung e;
+    if (!e.aus(roh.substr(0, siegel::eroeffnungBytes))) {
+        schliesse();
+        return true;
+    }
+    roh.erase(0, siegel::eroeffnungBytes);
+    platzEroeffnung = e.art == 'P';
+    const Einlass einlass = zugang.waehle(e);
+    std::string antwort;
+    siegel::Schluessel schluessel;
+    if (einlass.passwort.empty()) {
+        schreibeRoh(siegel::ablehnung(einlass.grund));
+        schliesseNachSenden();
+    } else if (!siegel::antworte(e, einlass.passwort, antwort, schluessel)) {
+        schliesse();
+    } else {
+        schreibeRoh(antwort);
+        versiegle(schluessel);
+        // The first sealed frame at once: a joining machine with another code learns it here.
+        sende({{"art", "puls"}});
+    }
+    return true;
+}
+
+void Leitung::versiegle(const siegel::Schluessel& schluessel) {
+    aus = std::make_unique<siegel::Siegel>(schluessel);
+    leser.fuettere(roh.data(), roh.size());
+    roh.clear();
+    std::deque<nlohmann::json> warten;
+    warten.swap(vorSiegel);
+    for (const nlohmann::json& n : warten) sende(n);
+}
+
+Lesestand Leitung::oeffne(const std::string& koerper, nlohmann::json& nachricht) {
+    std::string klar;
+    if (!aus->oeffne(koerper, klar))
+        return ersterRahmen ? Lesestand::falscherCode : Lesestand::siegelBruch;
+    ersterRahmen = false;
+    nachricht = nlohmann::json::parse(klar, nullptr, false);
+    return nachricht.is_discarded() ? Lesestand::keinJson : Lesestand::nachricht;
 }
 
 void Leitung::lies() {
@@ -35,11 +142,27 @@ void Leitung::lies() {
         if (!selbst->istOffen) return;
         if (fehler) return selbst->beende();
         selbst->letzteBytes = Uhr::now();
-        selbst->leser.fuettere(selbst->puffer.data(), anzahl);
+        if (!selbst->versiegelt()) {
+            selbst->roh.append(selbst->puffer.data(), anzahl);
+            // The exchange's bytes are few; a peer that sends more before it is done is cut off.
+            if (selbst->roh.size() > groessterGruss + laengenBytes) return selbst->schliesse();
+            if (!selbst->tausche() || !selbst->versiegelt()) {
+                if (selbst->istOffen) selbst->lies();
+                return;
+            }
+        } else {
+            selbst->leser.fuettere(selbst->puffer.data(), anzahl);
+        }
         nlohmann::json nachricht;
         for (;;) {
-            const Lesestand stand = selbst->leser.naechste(nachricht);
+            std::string koerper;
+            Lesestand stand = selbst->leser.naechsterRahmen(koerper);
             if (stand == Lesestand::unvollstaendig) break;
+            if (stand == Lesestand::nachricht) stand = selbst->oeffne(koerper, nachricht);
+            if (stand == Lesestand::falscherCode || stand == Lesestand::siegelBruch) {
+                selbst->empfang(stand, nullptr);
+                return selbst->schliesse();
+            }
             if (selbst->wach && stand == Lesestand::nachricht && istPuls(nachricht)) continue;
             selbst->empfang(stand, nachricht);
             if (!selbst->istOffen) return;
@@ -52,7 +175,15 @@ void Leitung::lies() {
 
 void Leitung::sende(const nlohmann::json& nachricht) {
     if (!istOffen || schliessen) return;
-    std::string bytes = rahmen(nachricht);
+    if (!versiegelt()) {
+        vorSiegel.push_back(nachricht);
+        return;
+    }
+    schreibeRoh(aus->versiegle(nachricht.dump()));
+}
+
+void Leitung::schreibeRoh(std::string bytes) {
+    if (!istOffen || schliessen) return;
     if (warteBytes + bytes.size() > warteGrenze) {
         // Closed on the next poll, not inside the caller's round of sending: the owner's
         // answer to a closed connection must not overtake what that round still sends.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/rahmen.h"
+#include "net/siegel.h"
 
 // One TCP connection of a network game, either side: reads frames into checked messages
 // and writes messages in order. Driven by the io_context its owner polls; no threads.
@@ -17,7 +18,28 @@
 // warteGrenze bytes wait is disconnected. Once awake (halteWach), it sends {"art": "puls"}
 // every puls.abstand while nothing else waits to be written, swallows the peer's pulses, and
 // closes when no byte has come for puls.stille: a link that has gone silent counts as gone.
+//
+// Before any message the two sides run the exchange of net/siegel.h; every message after it
+// is sealed, and what is sent before it waits for the keys. A frame that does not open ends
+// the connection (falscherCode when it is the first, siegelBruch after). A peer of the older
+// plain protocol is told so in its own form by the host; the joining side reports it as
+// alteVersion. A host's refusal in clear comes as the message {"art": "abgelehnt", ...}.
 namespace net {
+
+// The password of a host's connection, chosen for its opening: empty to refuse for grund.
+struct Einlass {
+    std::string passwort;
+    std::string grund;
+};
+
+// The joining side's code and seat token (empty: none), or the host's choice of password.
+struct Zugang {
+    std::string code, platz;
+    std::function<Einlass(const siegel::Eroeffnung&)> waehle;
+};
+
+// What the host tells a program of the older plain protocol.
+extern const char* const neuereVersion;
 
 class Leitung : public std::enable_shared_from_this<Leitung> {
 public:
@@ -26,11 +48,11 @@ public:
     using Empfang = std::function<void(Lesestand stand, const nlohmann::json& nachricht)>;
     using Ende = std::function<void()>;
 
-    Leitung(asio::ip::tcp::socket socket, std::size_t grenze,
+    Leitung(asio::ip::tcp::socket socket, Zugang zugang, std::size_t grenze,
             std::size_t warteGrenze = groessteWarteschlange);
     // Starts reading; ende is called once, when the connection is gone or closed.
     void beginne(Empfang empfang, Ende ende);
-    void setzeGrenze(std::size_t grenze) { leser.setzeGrenze(grenze); }
+    void setzeGrenze(std::size_t grenze) { leser.setzeGrenze(grenze + siegel::siegelBytes()); }
     void sende(const nlohmann::json& nachricht);
     // From now on pulses both ways and a watch for silence.
     void halteWach(Puls puls);
@@ -43,16 +65,35 @@ public:
     std::size_t hoechstensGewartet() const { return meisteBytes; }
     // Closed because the peer was silent for too long.
     bool verstummt() const { return stumm; }
+    // The exchange is done: messages travel sealed.
+    bool versiegelt() const { return aus != nullptr; }
+    // The host's connection was opened with a seat token.
+    bool mitPlatz() const { return platzEroeffnung; }
 
 private:
     void lies();
     void schreib();
     void beende();
     void wache();
+    void schreibeRoh(std::string bytes);
+    // The exchange from the bytes so far; false while it waits for more.
+    bool tausche();
+    bool tauscheAlsGast();
+    bool tauscheAlsGastgeber();
+    void versiegle(const siegel::Schluessel& schluessel);
+    // One sealed frame's message, or the state that ends the reading.
+    Lesestand oeffne(const std::string& koerper, nlohmann::json& nachricht);
 
     asio::ip::tcp::socket socket;
     asio::ip::address gegenueber;
+    Zugang zugang;
     Leser leser;
+    std::string roh;  // the bytes of the exchange
+    std::unique_ptr<siegel::Beitritt> beitritt;
+    std::unique_ptr<siegel::Siegel> aus;   // after the exchange
+    std::deque<nlohmann::json> vorSiegel;  // messages sent before it
+    bool ersterRahmen = true;
+    bool platzEroeffnung = false;
     std::array<char, 4096> puffer{};
     std::deque<std::string> warteschlange;
     std::size_t warteBytes = 0;

@@ -16,6 +16,14 @@ void Leser::fuettere(const char* daten, std::size_t anzahl) {
 }
 
 Lesestand Leser::naechste(nlohmann::json& nachricht) {
+    std::string text;
+    const Lesestand stand = naechsterRahmen(text);
+    if (stand != Lesestand::nachricht) return stand;
+    nachricht = nlohmann::json::parse(text, nullptr, false);
+    return nachricht.is_discarded() ? Lesestand::keinJson : Lesestand::nachricht;
+}
+
+Lesestand Leser::naechsterRahmen(std::string& koerper) {
     if (puffer.size() < laengenBytes) return Lesestand::unvollstaendig;
     std::uint32_t laenge = 0;
     for (std::size_t i = 0; i < laengenBytes; ++i)
@@ -23,10 +31,9 @@ Lesestand Leser::naechste(nlohmann::json& nachricht) {
     if (laenge == 0) return Lesestand::leer;
     if (laenge > grenze) return Lesestand::zuGross;
     if (puffer.size() < laengenBytes + laenge) return Lesestand::unvollstaendig;
-    nachricht = nlohmann::json::parse(puffer.begin() + laengenBytes,
-                                      puffer.begin() + laengenBytes + laenge, nullptr, false);
+    koerper = puffer.substr(laengenBytes, laenge);
     puffer.erase(0, laengenBytes + laenge);
-    return nachricht.is_discarded() ? Lesestand::keinJson : Lesestand::nachricht;
+    return Lesestand::nachricht;
 }
 
 }  // namespace net

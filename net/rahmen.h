@@ -7,7 +7,8 @@
 #include <nlohmann/json.hpp>
 
 // The framing of every message between the machines of a network game: a 4-byte length,
-// big-endian, then that many bytes of JSON text. No GL, no sockets here.
+// big-endian, then that many bytes; on the wire these are sealed (net/siegel.h), inside the
+// seal and in the older plain protocol they are the JSON text. No GL, no sockets here.
 namespace net {
 
 // The largest message either side reads; the greeting before the join code is right is
@@ -33,7 +34,10 @@ enum class Lesestand {
     nachricht,       // one message was taken out
     leer,            // a length of 0: no message of ours
     zuGross,         // a length beyond the limit, seen before its bytes are waited for
-    keinJson         // the text does not parse
+    keinJson,        // the text does not parse
+    falscherCode,    // the first sealed frame does not open: the other side has another code
+    siegelBruch,     // a later sealed frame does not open: changed, cut, dropped or repeated
+    alteVersion      // the peer speaks the older plain protocol
 };
 
 // Collects the bytes of one connection and takes the messages out of them one by one. After
@@ -44,6 +48,8 @@ public:
     void setzeGrenze(std::size_t neu) { grenze = neu; }
     void fuettere(const char* daten, std::size_t anzahl);
     Lesestand naechste(nlohmann::json& nachricht);
+    // The next frame's bytes as they are (nachricht: one was taken out).
+    Lesestand naechsterRahmen(std::string& koerper);
     // Bytes waiting that are not yet a whole message.
     std::size_t wartend() const { return puffer.size(); }
 

@@ -6,22 +6,24 @@
 // play keep the drawing cheap. Runs from the build directory, where the program and its
 // pictures are.
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/einstellungen.h"
 #include "app/shell.h"
@@ -179,6 +181,8 @@ const char* const farbNamen[] = {"GRUEN", "BLAU"};
 struct Runde {
     Maschine host{"host"}, gruen{"gruen"}, blau{"blau"};
     std::string offen;  // the host's line
+    // The port the joining machines are given for the host's, when they are to go another way.
+    std::function<std::string(const std::string&)> ueber;
 
     ::testing::AssertionResult eroeffne() {
         host.starte({"--eroeffnen=0"}, true);
@@ -188,7 +192,8 @@ struct Runde {
         const std::size_t p = offen.find("Port "), c = offen.find(", Code ");
         if (offen.rfind("Netzspiel offen: Port ", 0) != 0 || c == std::string::npos)
             return ::testing::AssertionFailure() << offen;
-        const std::string port = offen.substr(p + 5, c - p - 5), code = offen.substr(c + 7);
+        const std::string hostPort = offen.substr(p + 5, c - p - 5), code = offen.substr(c + 7);
+        const std::string port = ueber ? ueber(hostPort) : hostPort;
         Maschine* gaeste[] = {&gruen, &blau};
         for (int f = 0; f < 2; ++f) {
             gaeste[f]->starte({"--beitreten=127.0.0.1:" + port, "--code=" + code}, false);
@@ -387,6 +392,139 @@ TEST(NetzProgramme, ABusyPortLeavesTheWindowOnTheLidWhoseFreePortOpensTheGameAnd
     }, 3s)) << bericht(host);
     host.taste("Escape");
     EXPECT_TRUE(warteBis([&] { return !host.laeuft(); }, 30s)) << bericht(host);
+}
+
+// A relay on the loopback address between the joining programs and the host that keeps
+// every byte it passes on, either way. Its own thread, since the test waits in its own.
+class Relais {
+public:
+    explicit Relais(unsigned short ziel) : zielPort(ziel) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t laenge = sizeof a;
+        if (bind(annahme, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            listen(annahme, 8) != 0 ||
+            getsockname(annahme, reinterpret_cast<sockaddr*>(&a), &laenge) != 0)
+            return;
+        eigenerPort = ntohs(a.sin_port);
+        faden = std::thread([this] { laufe(); });
+    }
+    ~Relais() {
+        halt = true;
+        if (faden.joinable()) faden.join();
+        for (int fd : offen) close(fd);
+        close(annahme);
+    }
+    unsigned short port() const { return eigenerPort; }
+    std::string mitschnitt() const {
+        std::lock_guard<std::mutex> sperre(zugriff);
+        return bytes;
+    }
+
+private:
+    // Pairs of sockets, the joining side first; a closed side closes its pair.
+    void laufe() {
+        while (!halt) {
+            std::vector<pollfd> warten = {{annahme, POLLIN, 0}};
+            for (int fd : offen) warten.push_back({fd, POLLIN, 0});
+            if (poll(warten.data(), warten.size(), 50) <= 0) continue;
+            if (warten[0].revents & POLLIN) nimmAn();
+            for (std::size_t i = 1; i < warten.size(); ++i) {
+                if (warten[i].revents == 0) continue;
+                if (!reiche(warten[i].fd)) {
+                    schliessePaar(warten[i].fd);
+                    break;  // the list has changed
+                }
+            }
+        }
+    }
+    void nimmAn() {
+        const int gast = accept(annahme, nullptr, nullptr);
+        if (gast < 0) return;
+        const int host = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(zielPort);
+        if (connect(host, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            close(gast);
+            close(host);
+            return;
+        }
+        offen.push_back(gast);
+        offen.push_back(host);
+    }
+    // What has come on fd, to its partner; false when fd has closed.
+    bool reiche(int fd) {
+        char puffer[65536];
+        const ssize_t n = read(fd, puffer, sizeof puffer);
+        if (n <= 0) return false;
+        std::size_t i = 0;
+        while (offen[i] != fd) ++i;
+        const int partner = offen[i ^ 1];
+        for (ssize_t geschrieben = 0; geschrieben < n;) {
+            const ssize_t w = write(partner, puffer + geschrieben, n - geschrieben);
+            if (w <= 0) return false;
+            geschrieben += w;
+        }
+        std::lock_guard<std::mutex> sperre(zugriff);
+        bytes.append(puffer, n);
+        return true;
+    }
+    // Closes fd's pair; the others go on.
+    void schliessePaar(int fd) {
+        std::size_t i = 0;
+        while (offen[i] != fd) ++i;
+        i &= ~std::size_t{1};
+        close(offen[i]);
+        close(offen[i + 1]);
+        offen.erase(offen.begin() + static_cast<std::ptrdiff_t>(i),
+                    offen.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    }
+
+    int annahme = socket(AF_INET, SOCK_STREAM, 0);
+    unsigned short zielPort;
+    unsigned short eigenerPort = 0;
+    std::vector<int> offen;
+    std::atomic<bool> halt{false};
+    std::thread faden;
+    mutable std::mutex zugriff;
+    std::string bytes;
+};
+
+TEST(NetzProgramme, TheBytesBetweenRealProgramsHoldNeitherTheCodeNorATokenNorAnyJson) {
+    if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
+    std::unique_ptr<Relais> relais;
+    Runde r;
+    r.ueber = [&](const std::string& port) {
+        relais = std::make_unique<Relais>(static_cast<unsigned short>(std::stoi(port)));
+        return std::to_string(relais->port());
+    };
+    ASSERT_TRUE(r.eroeffne());
+    ASSERT_NE(relais->port(), 0);
+    ASSERT_TRUE(gehtWeiter(r, 0));
+    // Green comes back through the relay with its seat token.
+    r.gruen.toete();
+    const std::size_t gruenVorher = r.gruen.lies().size();
+    r.gruen.starte(r.gruen.aufruf, false);
+    ASSERT_TRUE(
+        warteBis([&] { return r.gruen.lies().size() > gruenVorher && r.gruen.begonnen(); }, 60s))
+        << bericht(r.gruen);
+    ASSERT_TRUE(gehtWeiter(r, r.host.lies().size()));
+
+    const auto hostSave = saveVon(r.host);
+    ASSERT_TRUE(hostSave.has_value() && hostSave->netz.has_value());
+    const std::string mitschnitt = relais->mitschnitt();
+    EXPECT_GT(mitschnitt.size(), 4000u);  // the greetings, states and moves so far went this way
+    std::vector<std::string> geheim = {hostSave->netz->code,
+                                       r.offen.substr(r.offen.find(", Code ") + 7), "{\"art\""};
+    ASSERT_EQ(hostSave->netz->plaetze.size(), 2u);
+    for (const std::string& platz : hostSave->netz->plaetze) geheim.push_back(platz);
+    for (const std::string& g : geheim) {
+        ASSERT_GE(g.size(), 6u);
+        EXPECT_EQ(mitschnitt.find(g), std::string::npos) << g;
+    }
 }
 
 }  // namespace

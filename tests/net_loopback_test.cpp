@@ -1,3 +1,4 @@
+#include <asio.hpp>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -5,11 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include <asio.hpp>
-
 #include "gtest/gtest.h"
 #include "net/gast.h"
 #include "net/rahmen.h"
+#include "net/siegel.h"
 #include "tests/support/netz_runde.h"
 
 using nlohmann::json;
@@ -18,8 +18,9 @@ using testsupport::NetzRunde;
 
 namespace {
 
-// A client of our own making that sends whatever it is told: bytes, not requests. Without
-// a port, it is a host of our own making once nimmAn has taken a connection.
+// A client of our own making that sends whatever it is told: bytes, not requests, sealed
+// as the game seals them or not at all. Without a port, it is a host of our own making once
+// nimmAn has taken a connection, answering openings by code or by the seat tokens in plaetze.
 class RoherGast {
 public:
     RoherGast() : socket(io) {}
@@ -32,6 +33,11 @@ public:
         annahme.accept(socket, f);
         if (!f) socket.non_blocking(true);
         return !f;
+    }
+    // The exchange with code (or the seat token); what is sent before its answer waits.
+    void eroeffne(const std::string& code, const std::string& platz = "") {
+        beitritt = std::make_unique<net::siegel::Beitritt>(code, platz);
+        schreibe(beitritt->eroeffnung());
     }
     void schreibe(const std::string& bytes) {
         asio::error_code f;
@@ -52,7 +58,16 @@ public:
         }
         return geschrieben == bytes.size();
     }
-    void sende(const json& n) { schreibe(net::rahmen(n)); }
+    // One sealed frame, for rows that change it on the way; after the exchange only.
+    std::string versiegle(const std::string& text) { return aus->versiegle(text); }
+    void sendeText(const std::string& text) {
+        if (aus) {
+            schreibe(aus->versiegle(text));
+        } else {
+            warten.push_back(text);
+        }
+    }
+    void sende(const json& n) { sendeText(n.dump()); }
     // Takes what has arrived, without waiting.
     void lies() {
         std::array<char, 4096> puffer{};
@@ -64,9 +79,18 @@ public:
                 geschlossen = true;
                 return;
             }
-            leser.fuettere(puffer.data(), n);
-            json m;
-            while (leser.naechste(m) == net::Lesestand::nachricht) empfangen.push_back(m);
+            if (aus) {
+                leser.fuettere(puffer.data(), n);
+            } else {
+                roh.append(puffer.data(), n);
+                tausche();
+            }
+            std::string koerper, klar;
+            while (aus && !siegelBruch &&
+                   leser.naechsterRahmen(koerper) == net::Lesestand::nachricht) {
+                siegelBruch = !aus->oeffne(koerper, klar);
+                if (!siegelBruch) empfangen.push_back(json::parse(klar, nullptr, false));
+            }
         }
     }
     bool hat(const std::string& art) const {
@@ -85,13 +109,59 @@ public:
         return "";
     }
 
+    void schliesse() { socket.close(); }
+    // What came before any exchange: an older program's plain frames.
+    const std::string& ungesiegelt() const { return roh; }
+
     bool geschlossen = false;
-    std::vector<json> empfangen;
+    bool siegelBruch = false;  // a frame of the other side did not open
+    bool alt = false;          // of the older protocol: no exchange at all
+    char art = 0;              // as a host: the opening's, 'C' by code or 'P' by seat token
+    std::string code;          // as a host: the code and the seat tokens it knows
+    std::vector<std::string> plaetze;
+    std::vector<json> empfangen;  // a host's refusal in clear among them
 
 private:
+    void tausche() {
+        if (alt) return;
+        namespace siegel = net::siegel;
+        siegel::Schluessel schluessel;
+        if (beitritt) {
+            if (roh.size() >= 6 && roh[4] == 'A' &&
+                roh.size() >= 6u + static_cast<unsigned char>(roh[5])) {
+                empfangen.push_back({{"art", "abgelehnt"}, {"grund", roh.substr(6, roh[5])}});
+            } else if (roh.size() >= 5 + siegel::punktBytes && roh[4] == 'Y' &&
+                       beitritt->schliesse(roh.substr(5, siegel::punktBytes), schluessel)) {
+                versiegle(schluessel, 5 + siegel::punktBytes);
+            }
+            return;
+        }
+        siegel::Eroeffnung e;
+        if (roh.size() < siegel::eroeffnungBytes || !e.aus(roh.substr(0, siegel::eroeffnungBytes)))
+            return;
+        art = e.art;
+        std::string passwort = siegel::codePasswort(code);
+        for (const std::string& p : plaetze)
+            if (siegel::nennt(e, p)) passwort = p;
+        std::string antwort;
+        if (!siegel::antworte(e, passwort, antwort, schluessel)) return;
+        schreibe(antwort);
+        versiegle(schluessel, siegel::eroeffnungBytes);
+    }
+    void versiegle(const net::siegel::Schluessel& schluessel, std::size_t verbraucht) {
+        aus = std::make_unique<net::siegel::Siegel>(schluessel);
+        leser.fuettere(roh.data() + verbraucht, roh.size() - verbraucht);
+        for (const std::string& text : warten) schreibe(aus->versiegle(text));
+        warten.clear();
+    }
+
     asio::io_context io;
     asio::ip::tcp::socket socket;
-    net::Leser leser{net::groessteNachricht};
+    net::Leser leser{net::groessteNachricht + 64};
+    std::string roh;
+    std::unique_ptr<net::siegel::Beitritt> beitritt;
+    std::unique_ptr<net::siegel::Siegel> aus;  // after the exchange
+    std::vector<std::string> warten;
 };
 
 json gruss(const std::string& code) {
@@ -108,6 +178,7 @@ struct Tafel {
 
     Tafel() {
         roh = std::make_unique<RoherGast>(runde.port());
+        roh->eroeffne(runde.code());
         roh->sende(gruss(runde.code()));
         runde.bis([&] {
             roh->lies();
@@ -154,14 +225,30 @@ struct Feindlich {
     const char* grund;  // the refusal that must arrive, or null
 };
 
-const std::string gruss1 = net::rahmen(json{{"art", "hallo"}, {"code", "00000-00000"}});
+// A raw client that has run the exchange with the right code (rows before the greeting).
+RoherGast* mitCode(Tafel& t, RoherGast* r) {
+    r->eroeffne(t.runde.code());
+    return r;
+}
+
+// Two requests sealed in order, for the rows that change them on the way; the request
+// that opens changes nothing but the answer.
+std::vector<std::string> zweiRahmen(RoherGast* r) {
+    return {r->versiegle(R"({"art":"standBitte"})"), r->versiegle(R"({"art":"standBitte"})")};
+}
 
 const Feindlich feindliche[] = {
     {"ohne Gruss", Wer::neu, [](Tafel&, RoherGast*, Mitspieler*&) {}, true, nullptr},
     {"falscher Code", Wer::neu,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende(gruss("ABCDE-FGHJK")); }, true,
-     "Falscher Code"},
-    {"langsamer Gruss", Wer::neu, [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(gruss1.substr(0, 7)); },
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         r->eroeffne("ABCDE-FGHJK");
+         r->sende(gruss("ABCDE-FGHJK"));
+     },
+     true, nullptr},
+    {"langsame Eroeffnung", Wer::neu,
+     [](Tafel& t, RoherGast* r, Mitspieler*&) {
+         r->schreibe(net::siegel::Beitritt(t.runde.code(), "").eroeffnung().substr(0, 7));
+     },
      true, nullptr},
     {"Laenge 0 vor dem Gruss", Wer::neu,
      [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(std::string(4, '\0')); }, true, nullptr},
@@ -170,32 +257,44 @@ const Feindlich feindliche[] = {
      nullptr},
     {"Gruss ueber 1 KiB", Wer::neu,
      [](Tafel& t, RoherGast* r, Mitspieler*&) {
-         r->sende({{"art", "hallo"}, {"code", t.runde.code()}, {"platz", std::string(2000, 'x')}});
+         mitCode(t, r)->sende(
+             {{"art", "hallo"}, {"code", t.runde.code()}, {"platz", std::string(2000, 'x')}});
      },
      true, nullptr},
     {"kein JSON als Gruss", Wer::neu,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(std::string("\0\0\0\x06{nicht", 10)); },
-     true, "Keine JSON-Nachricht"},
+     [](Tafel& t, RoherGast* r, Mitspieler*&) { mitCode(t, r)->sendeText("{nicht"); }, true,
+     "Keine JSON-Nachricht"},
     {"Anfrage vor dem Gruss", Wer::neu,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", 0}}); }, true,
-     "Kein Gruss"},
-    {"kein JSON", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(std::string("\0\0\0\x0b{nicht json", 15)); },
+     [](Tafel& t, RoherGast* r, Mitspieler*&) {
+         mitCode(t, r)->sende({{"art", "wuerfeln"}, {"farbe", 0}});
+     },
+     true, "Kein Gruss"},
+    {"kein JSON", Wer::roh, [](Tafel&, RoherGast* r, Mitspieler*&) { r->sendeText("{nicht json"); },
      false, "Keine JSON-Nachricht"},
     {"JSON falscher Gestalt", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", "GRUEN"}}); },
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         r->sende({{"art", "wuerfeln"}, {"farbe", "GRUEN"}});
+     },
      false, "Keine Farbe in der Anfrage"},
     {"unbekannte Anfrage", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "lade"}, {"datei", "/etc/passwd"}}); },
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         r->sende({{"art", "lade"}, {"datei", "/etc/passwd"}});
+     },
      false, "Unbekannte Anfrage"},
     {"fremde Farbe", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "wuerfeln"}, {"farbe", logic::GRUEN}}); },
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         r->sende({{"art", "wuerfeln"}, {"farbe", logic::GRUEN}});
+     },
      false, "Diese Farbe spielt eine andere Maschine"},
     {"nur der Gastgeber startet", Wer::roh,
-     [](Tafel&, RoherGast* r, Mitspieler*&) { r->sende({{"art", "start"}}); }, false,
-     "Das darf nur der Gastgeber"},
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         r->sende({{"art", "start"}});
+     },
+     false, "Das darf nur der Gastgeber"},
     {"ausser der Reihe", Wer::blau,
-     [](Tafel&, RoherGast*, Mitspieler*& m) { m->gast->sende({{"art", "wuerfeln"}, {"farbe", logic::BLAU}}); },
+     [](Tafel&, RoherGast*, Mitspieler*& m) {
+         m->gast->sende({{"art", "wuerfeln"}, {"farbe", logic::BLAU}});
+     },
      false, "Diese Farbe ist nicht am Zug"},
     {"erzwungene Zahl", Wer::gruen,
      [](Tafel&, RoherGast*, Mitspieler*& m) {
@@ -222,6 +321,36 @@ const Feindlich feindliche[] = {
          for (int i = 0; i < net::fehlerGrenze; ++i) r->sende(json::array({i}));
      },
      true, "Eine Anfrage ist ein JSON-Objekt"},
+    // Sealed frames changed on the way: each ends the connection without a word.
+    {"ein Byte gekippt", Wer::roh,
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         std::string rahmen = zweiRahmen(r)[0];
+         rahmen[6] = static_cast<char>(rahmen[6] ^ 0x20);
+         r->schreibe(rahmen);
+     },
+     true, nullptr},
+    {"wiederholt", Wer::roh,
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         const auto rahmen = zweiRahmen(r);
+         r->schreibe(rahmen[0] + rahmen[1] + rahmen[1]);
+     },
+     true, nullptr},
+    {"ausgelassen", Wer::roh,
+     [](Tafel&, RoherGast* r, Mitspieler*&) { r->schreibe(zweiRahmen(r)[1]); }, true, nullptr},
+    {"vertauscht", Wer::roh,
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         const auto rahmen = zweiRahmen(r);
+         r->schreibe(rahmen[1] + rahmen[0]);
+     },
+     true, nullptr},
+    {"gekuerzt", Wer::roh,
+     [](Tafel&, RoherGast* r, Mitspieler*&) {
+         std::string rahmen = zweiRahmen(r)[0];
+         rahmen.pop_back();
+         rahmen[3] = static_cast<char>(rahmen[3] - 1);  // the length that fits what is left
+         r->schreibe(rahmen);
+     },
+     true, nullptr},
 };
 
 TEST(NetzLoopback, HostileClientsAreRefusedAndTheGameStaysPlayable) {
@@ -281,18 +410,32 @@ TEST(NetzLoopback, FiftyConnectionsAtOnceNeverHoldMoreThanFourGreetingsFromOneAd
     for (int schritt = 0; schritt < 6; ++schritt) ASSERT_TRUE(t.runde.naechsterSchritt());
 }
 
+// The line of a joining machine that is not let in.
+std::string grundDesGasts(NetzRunde& runde, const std::string& code) {
+    net::Gast gast("127.0.0.1", runde.port(), code);
+    runde.bis([&] {
+        gast.takt();
+        return gast.zustand() == net::GastZustand::aufgegeben;
+    });
+    return gast.grund();
+}
+
 TEST(NetzLoopback, ThreeWrongCodesShutTheAddressOutEvenWithTheRightOne) {
     NetzRunde runde(3);
-    for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(grundDesGasts(runde, "ABCDE-FGHJK"), "Netzspiel abgelehnt: Falscher Code");
+    for (int i = 1; i < 3; ++i) {
         RoherGast r(runde.port());
+        r.eroeffne("ABCDE-FGHJK");
         r.sende(gruss("ABCDE-FGHJK"));
         runde.bis([&] {
             r.lies();
             return r.geschlossen;
         });
-        EXPECT_EQ(r.grund(), "Falscher Code");
+        EXPECT_TRUE(r.siegelBruch);  // the host's first sealed frame: another code
+        EXPECT_EQ(r.grund(), "");
     }
     RoherGast richtig(runde.port());
+    richtig.eroeffne(runde.code());
     richtig.sende(gruss(runde.code()));
     runde.bis([&] {
         richtig.lies();
@@ -301,6 +444,8 @@ TEST(NetzLoopback, ThreeWrongCodesShutTheAddressOutEvenWithTheRightOne) {
     EXPECT_TRUE(richtig.geschlossen);
     EXPECT_FALSE(richtig.hat("willkommen"));
     EXPECT_EQ(richtig.grund(), "Zu viele falsche Codes, spaeter wieder");
+    EXPECT_EQ(grundDesGasts(runde, runde.code()),
+              "Netzspiel abgelehnt: Zu viele falsche Codes, spaeter wieder");
 }
 
 TEST(NetzLoopback, HostAndTwoMachinesPlayASeededGameToTheRanking) {
@@ -363,15 +508,17 @@ TEST(NetzLoopback, StrangersAtTheSameAddressNeverKeepASeatTokenOut) {
         runde.bis([] { return false; }, 20);
         for (int i = 0; i < f.falscheCodes; ++i) {
             RoherGast r(runde.port());
+            r.eroeffne("ABCDE-FGHJK");
             r.sende(gruss("ABCDE-FGHJK"));
             runde.bis([&] {
                 r.lies();
                 return r.geschlossen;
             });
-            EXPECT_EQ(r.grund(), "Falscher Code");
+            EXPECT_TRUE(r.siegelBruch);
         }
         if (f.falscheCodes > 0) {  // a greeting by code from there is still shut out
             RoherGast r(runde.port());
+            r.eroeffne(runde.code());
             r.sende(gruss(runde.code()));
             runde.bis([&] {
                 r.lies();
@@ -393,6 +540,7 @@ TEST(NetzLoopback, StrangersAtTheSameAddressNeverKeepASeatTokenOut) {
 TEST(NetzLoopback, AMachineThatAsksWithoutReadingIsDroppedWithinTheQueueCapAndMayComeBack) {
     NetzRunde runde(22);
     RoherGast roh(runde.port());
+    roh.eroeffne(runde.code());
     roh.sende(gruss(runde.code()));
     ASSERT_TRUE(runde.bis([&] {
         roh.lies();
@@ -400,11 +548,14 @@ TEST(NetzLoopback, AMachineThatAsksWithoutReadingIsDroppedWithinTheQueueCapAndMa
     }));
     const std::string platz = roh.erste("willkommen")->value("platz", "");
     // Each request changes the lid and asks for the state after it; nothing is read back.
-    std::string stapel;
-    for (int i = 0; i < 100; ++i)
-        stapel += net::rahmen(nimm(logic::GRUEN)) + net::rahmen({{"art", "standBitte"}});
     const std::size_t grenze = net::Grenzen().warteschlange;
     for (int i = 0; i < 20000 && runde.host().verbindungen() > 0; ++i) {
+        std::string stapel;
+        for (int k = 0; k < 100; ++k) {
+            stapel +=
+                roh.versiegle(nimm(logic::GRUEN).dump());  // in order: the frames are numbered
+            stapel += roh.versiegle(R"({"art":"standBitte"})");
+        }
         const auto warte = [&] { runde.runde(); };
         if (!roh.schreibeGanz(stapel, warte)) break;
         warte();
@@ -417,6 +568,7 @@ TEST(NetzLoopback, AMachineThatAsksWithoutReadingIsDroppedWithinTheQueueCapAndMa
     EXPECT_EQ(runde.hostPartie().sitze().maschine[logic::GRUEN], net::keineMaschine);
 
     RoherGast wieder(runde.port());
+    wieder.eroeffne(runde.code(), platz);
     wieder.sende({{"art", "hallo"}, {"code", runde.code()}, {"platz", platz}});
     ASSERT_TRUE(runde.bis([&] {
         wieder.lies();
@@ -448,10 +600,14 @@ TEST(NetzLoopback, AGreetedMachineThatFallsSilentIsDroppedAndItsColourWaits) {
         grenzen.puls = kurzerPuls();
         NetzRunde runde(23, grenzen);
         RoherGast roh(runde.port());
+        roh.eroeffne(runde.code());
         roh.sende(gruss(runde.code()));
         roh.sende(nimm(logic::GRUEN));
         const auto& sitze = runde.hostPartie().sitze();
-        ASSERT_TRUE(runde.bis([&] { return sitze.maschine[logic::GRUEN] == 1; }));
+        ASSERT_TRUE(runde.bis([&] {
+            roh.lies();
+            return sitze.maschine[logic::GRUEN] == 1;
+        }));
         ASSERT_TRUE(runde.fordere(0, nimm(logic::BLAU)));
         ASSERT_TRUE(runde.fordere(0, {{"art", "start"}}));
         ASSERT_TRUE(sitze.verbunden[logic::GRUEN]);
@@ -502,6 +658,7 @@ TEST(NetzLoopback, AJoiningMachineWhoseHostFallsSilentTriesAgainWithItsToken) {
             return false;
         };
         RoherGast host;
+        host.code = "K7QM2-XHR9P";
         ASSERT_TRUE(bis([&] { return host.nimmAn(annahme); }));
         ASSERT_TRUE(bis([&] {
             host.lies();
@@ -527,12 +684,66 @@ TEST(NetzLoopback, AJoiningMachineWhoseHostFallsSilentTriesAgainWithItsToken) {
         if (!s.getrennt) continue;
         EXPECT_GE(net::Uhr::now() - anfang, kurzerPuls().stille);
         RoherGast wieder;
+        wieder.plaetze = {"PLATZ-1"};
         ASSERT_TRUE(bis([&] { return wieder.nimmAn(annahme); }));
         ASSERT_TRUE(bis([&] {
             wieder.lies();
             return wieder.hat("hallo");
         }));
+        EXPECT_EQ(wieder.art, 'P');  // the exchange under the seat token
         EXPECT_EQ(wieder.erste("hallo")->value("platz", ""), "PLATZ-1");
+    }
+}
+
+// Programs of the older plain protocol: its greeting is a length and JSON, and so is its
+// refusal; it closes at a length beyond its cap. Each side says in one line what it met.
+struct AlterHost {
+    const char* name;
+    bool antwortet;  // with a plain refusal, else it closes at once
+};
+
+TEST(NetzLoopback, AnOlderProgramMeetingANewerOneIsToldSoOnEitherSide) {
+    NetzRunde runde(31);
+    RoherGast alt(runde.port());
+    alt.alt = true;
+    alt.schreibe(net::rahmen(gruss(runde.code())));
+    ASSERT_TRUE(runde.bis([&] {
+        alt.lies();
+        return alt.geschlossen;
+    }));
+    net::Leser leser(net::groessteNachricht);
+    leser.fuettere(alt.ungesiegelt().data(), alt.ungesiegelt().size());
+    json antwort;
+    ASSERT_EQ(leser.naechste(antwort), net::Lesestand::nachricht);
+    EXPECT_EQ(antwort, json({{"art", "abgelehnt"},
+                             {"grund", "Der Gastgeber hat eine neuere Version von brettspiel"}}));
+    EXPECT_EQ(runde.host().verbindungen(), 0);
+
+    for (const AlterHost a : {AlterHost{"schliesst", false}, AlterHost{"lehnt ab", true}}) {
+        SCOPED_TRACE(a.name);
+        asio::io_context io;
+        asio::ip::tcp::acceptor annahme(io, {asio::ip::make_address("127.0.0.1"), 0});
+        annahme.non_blocking(true);
+        net::Gast gast("127.0.0.1", annahme.local_endpoint().port(), runde.code());
+        RoherGast host;
+        host.alt = true;
+        for (int i = 0; i < 3000 && !host.nimmAn(annahme); ++i) gast.takt();
+        for (int i = 0; i < 3000 && host.ungesiegelt().size() < 4; ++i) {
+            gast.takt();
+            host.lies();
+        }
+        // The opening reads as a length beyond the older program's cap of 64 KiB.
+        ASSERT_GE(host.ungesiegelt().size(), 4u);
+        EXPECT_GT(static_cast<unsigned char>(host.ungesiegelt()[0]), 0u);
+        if (a.antwortet)
+            host.schreibe(net::rahmen({{"art", "abgelehnt"}, {"grund", "Kein Gruss"}}));
+        host.schliesse();
+        for (int i = 0; i < 3000 && gast.zustand() != net::GastZustand::aufgegeben; ++i) {
+            gast.takt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(gast.zustand(), net::GastZustand::aufgegeben);
+        EXPECT_EQ(gast.grund(), "Der Gastgeber hat eine aeltere Version von brettspiel");
     }
 }
 
