@@ -10,6 +10,7 @@
 #include "net/code.h"
 #include "net/gast.h"
 #include "net/gastgeber.h"
+#include "router/router.h"
 #include "sprache/sprache.h"
 
 namespace netzdeckel {
@@ -58,6 +59,9 @@ constexpr int meldungAuswahlOben = 124;
 constexpr int meldungEingabeOben = 208;
 constexpr int meldungAuswahlZeilen = 3;
 constexpr int meldungEingabeZeilen = 2;
+// The router's answer below "Netzspiel beenden".
+constexpr int routerOben = 226;
+constexpr int routerZeilen = 3;
 constexpr Rechteck escAuswahl = {links, 180, rechts, 180 + zeilenHoehe};
 constexpr Rechteck escUnterFreiemPort = {links, 212, rechts, 212 + zeilenHoehe};
 constexpr Rechteck escEingabe = {0, 183, rechts, 183 + zeilenHoehe};
@@ -303,6 +307,7 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
             offenZeilen(e);
             sitzZeilen(e);
             e.push_back(knopf(verlassenFlaeche, N_("Netzspiel beenden")));
+            meldungsZeilen(e, router::zeile(), routerOben, routerZeilen);
             break;
         case Ansicht::verbunden:
             verbundenZeilen(e);

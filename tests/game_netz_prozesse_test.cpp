@@ -107,8 +107,9 @@ struct Maschine {
         if (gesaet) setenv("BRETTSPIEL_SAAT", hostSaat, 1);
         std::freopen(log().c_str(), "a", stdout);
         std::freopen(log().c_str(), "a", stderr);
-        std::vector<std::string> argumente = {name, "--ohne-ton", "-geometry",
-                                              std::to_string(seite) + "x" + std::to_string(seite) + "+0+0"};
+        std::vector<std::string> argumente = {
+            name, "--ohne-ton", "--ohne-router", "-geometry",
+            std::to_string(seite) + "x" + std::to_string(seite) + "+0+0"};
         argumente.insert(argumente.end(), optionen.begin(), optionen.end());
         std::vector<char*> argv;
         for (std::string& a : argumente) argv.push_back(a.data());
