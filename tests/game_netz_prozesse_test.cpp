@@ -16,12 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/einstellungen.h"
 #include "app/shell.h"
@@ -394,6 +394,7 @@ TEST(NetzProgramme, ABusyPortLeavesTheWindowOnTheLidWhoseFreePortOpensTheGame) {
 // and a machine outside. The outside network's addresses look public to miniupnpd; they
 // exist only inside these namespaces, so nothing leaves the machine.
 constexpr const char* routerAussen = "11.22.33.1";
+constexpr const char* hostIpv6 = "2001:db8:77::2";
 
 bool gelingt(const std::string& befehl) {
     return std::system((befehl + " >/dev/null 2>&1").c_str()) == 0;
@@ -418,10 +419,11 @@ struct Heimnetz {
     pid_t miniupnpd = -1;
     std::string fehler;  // why the network could not be made
 
-    // A router that answers NAT-PMP, UPnP IGD, both or neither (then it runs no miniupnpd).
-    Heimnetz(bool natpmp, bool upnp) {
+    // A router that answers NAT-PMP, UPnP IGD, both or neither (then it runs no miniupnpd); the
+    // host with a global IPv6 address (hostIpv6) or without one.
+    Heimnetz(bool natpmp, bool upnp, bool ipv6) {
         const std::string in = "ip netns exec " + router + " ";
-        const std::vector<std::string> befehle = {
+        std::vector<std::string> befehle = {
             "ip netns add " + heim,
             "ip netns add " + router,
             "ip netns add " + aussen,
@@ -453,6 +455,8 @@ struct Heimnetz {
   chain postrouting_miniupnpd { }
 }
 )";
+        // Without duplicate address detection, the address is usable at once.
+        if (ipv6) befehle.push_back("ip -n " + heim + " addr add " + hostIpv6 + "/64 dev hv nodad");
         for (const std::string& b : befehle) {
             if (gelingt(b)) continue;
             fehler = b + ": " + ausgabeVon(b);
@@ -528,22 +532,26 @@ TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsTh
     if (geteuid() != 0) GTEST_SKIP() << "makes network namespaces: needs root";
     if (!routerBereit())
         GTEST_SKIP() << "needs xdotool, ip, nft, miniupnpd and the program in the working folder";
-    const std::string erreichbar = std::string("Im Internet erreichbar: ") + routerAussen + ":";
     const struct {
         const char* router;
         bool natpmp, upnp;
-        const char* zeile;  // the start of the host's second line
+        bool ipv6;          // the host has a global IPv6 address
+        const char* zeile;  // the host's second line, its port as PORT
         bool freundSpielt;  // the friend outside joins and plays a move
         bool mitEsc;        // the host ends with Esc, else with "Netzspiel beenden"
     } faelle[] = {
-        {"NAT-PMP and UPnP", true, true, erreichbar.c_str(), true, true},
-        {"UPnP only", false, true, erreichbar.c_str(), false, false},
-        {"neither", false, false, "Der Router oeffnet keinen Port: nur im eigenen Netz erreichbar",
+        {"NAT-PMP and UPnP", true, true, false, "Im Internet erreichbar: 11.22.33.1:PORT", true,
+         true},
+        {"UPnP only", false, true, true,
+         "Im Internet erreichbar: 11.22.33.1:PORT, [2001:db8:77::2]:PORT", false, false},
+        {"neither", false, false, false,
+         "Der Router oeffnet keinen Port: nur im eigenen Netz erreichbar", false, true},
+        {"neither, IPv6", false, false, true, "Im Internet erreichbar: [2001:db8:77::2]:PORT",
          false, true},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.router);
-        Heimnetz netz(fall.natpmp, fall.upnp);
+        Heimnetz netz(fall.natpmp, fall.upnp, fall.ipv6);
         if (!netz.fehler.empty() && netz.fehler.rfind("ip netns add", 0) == 0)
             GTEST_SKIP() << "no network namespaces here: " << netz.fehler;
         ASSERT_EQ(netz.fehler, "");
@@ -555,13 +563,14 @@ TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsTh
         const std::size_t p = offen.find("Port ") + 5, c = offen.find(", Code ");
         ASSERT_NE(c, std::string::npos) << offen;
         const std::string port = offen.substr(p, c - p), code = offen.substr(c + 7);
-        const std::string zeile = zweiteZeile(host);
-        EXPECT_EQ(zeile.rfind(fall.zeile, 0), 0u) << zeile;
-        const bool weiter = fall.natpmp || fall.upnp;
-        if (weiter) {
-            EXPECT_EQ(zeile, erreichbar + port);
+        EXPECT_EQ(zweiteZeile(host), std::regex_replace(fall.zeile, std::regex("PORT"), port));
+        EXPECT_EQ(netz.leitetWeiter(port), fall.natpmp || fall.upnp) << liesText(netz.log());
+        // The IPv6 address named reaches the game.
+        if (fall.ipv6) {
+            EXPECT_TRUE(gelingt("ip netns exec " + netz.heim +
+                                " timeout 5 bash -c 'exec 3<>/dev/tcp/" + hostIpv6 + "/" + port +
+                                "'"));
         }
-        EXPECT_EQ(netz.leitetWeiter(port), weiter) << liesText(netz.log());
 
         if (fall.freundSpielt) {
             Maschine freund{"gruen"};
