@@ -61,7 +61,7 @@ constexpr int meldungAuswahlZeilen = 3;
 constexpr int meldungEingabeZeilen = 2;
 // The router's answer below "Netzspiel beenden".
 constexpr int routerOben = 226;
-constexpr int routerZeilen = 3;
+constexpr int routerHoechstens = 3;
 constexpr Rechteck escAuswahl = {links, 180, rechts, 180 + zeilenHoehe};
 constexpr Rechteck escUnterFreiemPort = {links, 212, rechts, 212 + zeilenHoehe};
 constexpr Rechteck escEingabe = {0, 183, rechts, 183 + zeilenHoehe};
@@ -162,6 +162,10 @@ void offenZeilen(std::vector<Eintrag>& e) {
     const std::size_t komma = t.find(", ");
     e.push_back(text(zeile(86, 18), t.substr(0, komma == std::string::npos ? t.size() : komma + 1)));
     if (komma != std::string::npos) e.push_back(text(zeile(104, 18), t.substr(komma + 2)));
+}
+
+void routerZeilen(std::vector<Eintrag>& e) {
+    meldungsZeilen(e, router::zeile(), routerOben, routerHoechstens);
 }
 
 void verbundenZeilen(std::vector<Eintrag>& e) {
@@ -307,7 +311,7 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
             offenZeilen(e);
             sitzZeilen(e);
             e.push_back(knopf(verlassenFlaeche, N_("Netzspiel beenden")));
-            meldungsZeilen(e, router::zeile(), routerOben, routerZeilen);
+            routerZeilen(e);
             break;
         case Ansicht::verbunden:
             verbundenZeilen(e);
@@ -318,6 +322,14 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
             break;
     }
     return e;
+}
+
+std::vector<std::array<int, 4>> freiZuHalten() {
+    std::vector<Eintrag> e;
+    if (deckelInRuhe() && ansicht() == Ansicht::offen) routerZeilen(e);
+    std::vector<std::array<int, 4>> flaechen;
+    for (const Eintrag& z : e) flaechen.push_back(z.flaeche);
+    return flaechen;
 }
 
 bool istFeld(int feld) {
