@@ -45,8 +45,10 @@ struct Zuordnung {
 };
 
 // NAT-PMP: one request and its answer, waiting at most until bis.
+// An error (a router that refuses, or a port nothing listens on) ends the wait at once.
 bool natpmpAntwort(natpmp_t& n, natpmpresp_t& antwort, Uhr::time_point bis) {
-    for (int r = NATPMP_TRYAGAIN; r == NATPMP_TRYAGAIN;) {
+    int r = NATPMP_TRYAGAIN;
+    while (r == NATPMP_TRYAGAIN) {
         const auto rest = std::chrono::duration_cast<std::chrono::microseconds>(bis - Uhr::now());
         if (rest <= 0us) return false;
         timeval warte{};
@@ -61,7 +63,7 @@ bool natpmpAntwort(natpmp_t& n, natpmpresp_t& antwort, Uhr::time_point bis) {
         select(n.s + 1, &lesbar, nullptr, nullptr, &warte);
         r = readnatpmpresponseorretry(&n, &antwort);
     }
-    return true;
+    return r == 0;
 }
 
 // Maps the port for the lease (0: removes it); the router's address and the port it gave.

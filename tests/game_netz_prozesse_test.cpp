@@ -413,7 +413,7 @@ std::string ausgabeVon(const std::string& befehl) {
 
 struct Heimnetz {
     inline static int laeufe = 0;
-    const std::string name = "bs" + std::to_string(getpid()) + "n" + std::to_string(++laeufe);
+    const std::string name = "bsrouter" + std::to_string(getpid()) + "n" + std::to_string(++laeufe);
     const std::string heim = name + "h", router = name + "r", aussen = name + "a";
     testsupport::TempFolder ordner{"brettspiel-router"};
     pid_t miniupnpd = -1;
