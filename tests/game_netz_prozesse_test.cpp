@@ -539,15 +539,17 @@ TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsTh
         const char* zeile;  // the host's second line, its port as PORT
         bool freundSpielt;  // the friend outside joins and plays a move
         bool mitEsc;        // the host ends with Esc, else with "Netzspiel beenden"
+        const char* lease;  // what miniupnpd logs of the request: for an hour
     } faelle[] = {
         {"NAT-PMP and UPnP", true, true, false, "Im Internet erreichbar: 11.22.33.1:PORT", true,
-         true},
+         true, "PORT->192.168.77.2:PORT tcp lifetime=3600s"},
         {"UPnP only", false, true, true,
-         "Im Internet erreichbar: 11.22.33.1:PORT, [2001:db8:77::2]:PORT", false, false},
+         "Im Internet erreichbar: 11.22.33.1:PORT, [2001:db8:77::2]:PORT", false, false,
+         "ext port PORT to 192.168.77.2:PORT protocol TCP for: brettspiel leaseduration=3600"},
         {"neither", false, false, false,
-         "Der Router oeffnet keinen Port: nur im eigenen Netz erreichbar", false, true},
+         "Der Router oeffnet keinen Port: nur im eigenen Netz erreichbar", false, true, ""},
         {"neither, IPv6", false, false, true, "Im Internet erreichbar: [2001:db8:77::2]:PORT",
-         false, true},
+         false, true, ""},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.router);
@@ -565,6 +567,10 @@ TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsTh
         const std::string port = offen.substr(p, c - p), code = offen.substr(c + 7);
         EXPECT_EQ(zweiteZeile(host), std::regex_replace(fall.zeile, std::regex("PORT"), port));
         EXPECT_EQ(netz.leitetWeiter(port), fall.natpmp || fall.upnp) << liesText(netz.log());
+        if (*fall.lease != '\0') {
+            const std::string lease = std::regex_replace(fall.lease, std::regex("PORT"), port);
+            EXPECT_NE(liesText(netz.log()).find(lease), std::string::npos) << lease;
+        }
         // The IPv6 address named reaches the game.
         if (fall.ipv6) {
             EXPECT_TRUE(gelingt("ip netns exec " + netz.heim +
