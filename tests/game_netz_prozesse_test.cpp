@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -422,6 +424,7 @@ struct Heimnetz {
     // A router that answers NAT-PMP, UPnP IGD, both or neither (then it runs no miniupnpd); the
     // host with a global IPv6 address (hostIpv6) or without one.
     Heimnetz(bool natpmp, bool upnp, bool ipv6) {
+        raeumeVerwaisteAuf();
         const std::string in = "ip netns exec " + router + " ";
         std::vector<std::string> befehle = {
             "ip netns add " + heim,
@@ -475,6 +478,19 @@ struct Heimnetz {
     Heimnetz& operator=(const Heimnetz&) = delete;
 
     fs::path log() const { return ordner.path() / "miniupnpd.log"; }
+
+    // The namespaces of an earlier run that was killed before it could remove them.
+    static void raeumeVerwaisteAuf() {
+        std::istringstream liste(ausgabeVon("ip netns list"));
+        const std::regex verwaist("^bsrouter([0-9]+)n[0-9]+[hra]\\b.*");
+        std::smatch m;
+        for (std::string zeile; std::getline(liste, zeile);) {
+            if (!std::regex_match(zeile, m, verwaist)) continue;
+            const pid_t lauf = static_cast<pid_t>(std::stol(m[1]));
+            if (lauf != getpid() && kill(lauf, 0) != 0 && errno == ESRCH)
+                gelingt("ip netns del " + zeile.substr(0, zeile.find(' ')));
+        }
+    }
 
     void starteMiniupnpd(bool natpmp, bool upnp) {
         const fs::path konfiguration = ordner.path() / "miniupnpd.conf";
