@@ -41,6 +41,7 @@ const EigeneOption eigeneOptionen[] = {
     {Option::eroeffnen, "--eroeffnen", "--host", Wert::kann},
     {Option::beitreten, "--beitreten", "--join", Wert::muss},
     {Option::code, "--code", "--code", Wert::muss},
+    {Option::ohneRouter, "--ohne-router", "--no-router", Wert::keiner},
 };
 const int eigeneOptionenAnzahl = sizeof eigeneOptionen / sizeof eigeneOptionen[0];
 
@@ -49,7 +50,7 @@ std::string hilfeText() {
     std::string text =
         std::string(uebersetzt("Aufruf: brettspiel [--help | -h] [--version] [--ohne-ton] "
                                "[--sprache=de|en] [GLUT-Optionen]\n"
-                               "       brettspiel --eroeffnen[=PORT] | "
+                               "       brettspiel --eroeffnen[=PORT] [--ohne-router] | "
                                "--beitreten=RECHNER:PORT --code=CODE\n")) +
         "\n" +
         uebersetzt(
@@ -85,6 +86,7 @@ std::string hilfeText() {
                    "                             es schreibt: %s\n"
                    "                             (ein belegter Port: der Deckel bietet einen "
                    "freien an)\n"
+                   "  --ohne-router, --no-router den Router nicht bitten, den Port zu oeffnen\n"
                    "  --beitreten=RECHNER:PORT --code=CODE, --join=RECHNER:PORT --code=CODE\n"
                    "                             einem Netzspiel beitreten\n"
                    "  -geometry BxH+X+Y          Groesse und Lage des Fensters (es bleibt "
@@ -197,6 +199,9 @@ std::string nimm(const Getippt& g, const char* argument, Gewaehlt& gewaehlt) {
             break;
         case Option::code:
             netz.code = g.wert;
+            break;
+        case Option::ohneRouter:
+            netz.ohneRouter = true;
             break;
     }
     return "";

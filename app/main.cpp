@@ -10,6 +10,7 @@
 #include "app/netzspiel.h"
 #include "app/shell.h"
 #include "logic/exceptions.h"
+#include "router/router.h"
 #include "sound/ton.h"
 #include "sprache/sprache.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
         spiel = new logic::Spiel();
         spielstand::uebernimm();
         gespeicherterStand = spielstand::lade();
+        router::erlaube(!netz.ohneRouter);
         netzspiel::starte(netz, gespeicherterStand ? &*gespeicherterStand : nullptr);
         netzdeckel::uebernimmAufruf(netz);  // a port that does not open is shown on the lid
         uebernimmEinstellungen();

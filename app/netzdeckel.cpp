@@ -10,6 +10,7 @@
 #include "net/code.h"
 #include "net/gast.h"
 #include "net/gastgeber.h"
+#include "router/router.h"
 #include "sprache/sprache.h"
 
 namespace netzdeckel {
@@ -58,6 +59,9 @@ constexpr int meldungAuswahlOben = 124;
 constexpr int meldungEingabeOben = 208;
 constexpr int meldungAuswahlZeilen = 3;
 constexpr int meldungEingabeZeilen = 2;
+// The router's answer below "Netzspiel beenden".
+constexpr int routerOben = 226;
+constexpr int routerHoechstens = 3;
 constexpr Rechteck escAuswahl = {links, 180, rechts, 180 + zeilenHoehe};
 constexpr Rechteck escUnterFreiemPort = {links, 212, rechts, 212 + zeilenHoehe};
 constexpr Rechteck escEingabe = {0, 183, rechts, 183 + zeilenHoehe};
@@ -158,6 +162,10 @@ void offenZeilen(std::vector<Eintrag>& e) {
     const std::size_t komma = t.find(", ");
     e.push_back(text(zeile(86, 18), t.substr(0, komma == std::string::npos ? t.size() : komma + 1)));
     if (komma != std::string::npos) e.push_back(text(zeile(104, 18), t.substr(komma + 2)));
+}
+
+void routerZeilen(std::vector<Eintrag>& e) {
+    meldungsZeilen(e, router::zeile(), routerOben, routerHoechstens);
 }
 
 void verbundenZeilen(std::vector<Eintrag>& e) {
@@ -303,6 +311,7 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
             offenZeilen(e);
             sitzZeilen(e);
             e.push_back(knopf(verlassenFlaeche, N_("Netzspiel beenden")));
+            routerZeilen(e);
             break;
         case Ansicht::verbunden:
             verbundenZeilen(e);
@@ -313,6 +322,14 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
             break;
     }
     return e;
+}
+
+std::vector<std::array<int, 4>> freiZuHalten() {
+    std::vector<Eintrag> e;
+    if (deckelInRuhe() && ansicht() == Ansicht::offen) routerZeilen(e);
+    std::vector<std::array<int, 4>> flaechen;
+    for (const Eintrag& z : e) flaechen.push_back(z.flaeche);
+    return flaechen;
 }
 
 bool istFeld(int feld) {

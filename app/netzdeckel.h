@@ -47,6 +47,9 @@ struct Eintrag {
 Ansicht ansicht();
 // What the lid at rest shows of the network game, given the field in the keyboard's frame.
 std::vector<Eintrag> eintraege(int fokusFeld);
+// The panel's lines that the corner keeps off: the router's answer, low on the panel where
+// the corner would lie.
+std::vector<std::array<int, 4>> freiZuHalten();
 
 // One of the fields of the network game, and whether the lid offers it now.
 bool istFeld(int feld);

@@ -14,6 +14,7 @@
 #include "net/gast.h"
 #include "net/gastgeber.h"
 #include "net/spiegel.h"
+#include "router/router.h"
 #include "sprache/sprache.h"
 
 namespace netzspiel {
@@ -45,6 +46,8 @@ int begonnen = 0;  // network games begun here
 // The joining machines the host had at the last poll, so that the corner can say who came
 // and who went.
 std::vector<int> anwesend;
+// The router's answer, once printed on standard output.
+std::string routerGemeldet;
 
 // The game the scene must come to: the host's own, or the copy of it.
 const net::Partie* referenz() {
@@ -268,7 +271,12 @@ bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, st
             const spielstand::Stand* fortsetzung = nullptr,
             const net::Grenzen& grenzen = net::Grenzen()) {
     beende();
-    host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse, grenzen);
+    // Every address is IPv6's and IPv4's together where the system has IPv6, so that a global
+    // IPv6 address reaches the game without the router.
+    const bool beide = adresse == "0.0.0.0";
+    if (beide) host = net::Gastgeber::oeffne(port, code, saat, zeile, "::", grenzen);
+    if (!host) host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse, grenzen);
+    const bool ipv6 = beide && host && host->ipv6();
     if (host && fortsetzung &&
         !host->fahreFort(fortsetzung->spiel, sitzeAus(*fortsetzung), fortsetzung->netz->plaetze)) {
         beende();
@@ -277,6 +285,7 @@ bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, st
     if (host) {
         zeile = host->offenText();
         ++begonnen;
+        router::frage(host->port(), ipv6);
     }
     (host ? std::cout : std::cerr) << zeile << std::endl;
     return host != nullptr;
@@ -348,6 +357,8 @@ int partieNummer() {
 }
 
 void beende() {
+    if (host) router::gibFrei();
+    routerGemeldet.clear();
     host.reset();
     gast.reset();
     spiegel.reset();
@@ -413,7 +424,19 @@ void uebergibGetrennte() {
                     : sprache::fuelle(uebersetzt("Der Computer spielt %s"), {aufgezaehlt(uebergeben)}));
 }
 
+namespace {
+
+// The router's answer goes to standard output once, after the line that opened the game.
+void meldeRouter() {
+    if (!host || !routerGemeldet.empty()) return;
+    routerGemeldet = router::zeile();
+    if (!routerGemeldet.empty()) std::cout << routerGemeldet << std::endl;
+}
+
+}  // namespace
+
 void takt() {
+    meldeRouter();
     if (zumDeckel && szeneRuht()) {
         zumDeckel = false;
         uebernimmPartie(net::Partie());  // a game not begun: the lid

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/shell.h"
 #include "sprache/sprache.h"
@@ -237,6 +238,8 @@ std::vector<Rechteck> klickbareRechtecke() {
 
 std::vector<Rechteck> freizuhaltendeFlaechen() {
     std::vector<Rechteck> frei = klickbareRechtecke();
+    for (const auto& zeile : netzdeckel::freiZuHalten())
+        frei.push_back(menuRechteck(zeile.data(), static_cast<float>(zeichenflaeche().seite)));
     if (regelblattInRuhe()) {
         const std::vector<Rechteck> blatt = regelblattStreifen(static_cast<float>(zeichenflaeche().seite));
         frei.insert(frei.end(), blatt.begin(), blatt.end());

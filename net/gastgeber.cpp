@@ -258,6 +258,11 @@ unsigned short Gastgeber::port() const {
     return innen->annahme.local_endpoint(f).port();
 }
 
+bool Gastgeber::ipv6() const {
+    asio::error_code f;
+    return innen->annahme.local_endpoint(f).address().is_v6();
+}
+
 const Tisch& Gastgeber::tisch() const {
     return innen->tisch;
 }

@@ -57,6 +57,8 @@ public:
     ~Gastgeber();
 
     unsigned short port() const;
+    // The port is open on IPv6 (and, on every address, IPv4's with it).
+    bool ipv6() const;
     const Tisch& tisch() const;
     // The line that names port and code, on standard output and on the lid.
     std::string offenText() const;

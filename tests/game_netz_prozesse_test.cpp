@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +79,9 @@ struct Maschine {
     std::string anzeige = testsupport::startSeparateDisplay("240x240x24");
     pid_t pid = -1;
     std::vector<std::string> aufruf;  // the options of the last start
+    // The network namespace the program runs in; none: this machine's own network, where it
+    // asks no router.
+    std::string namensraum;
     std::vector<json> zeilen;  // the protocol so far
     std::size_t gelesen = 0;   // its bytes read
     Uhr::time_point letzteTaste{};
@@ -109,13 +115,19 @@ struct Maschine {
         if (gesaet) setenv("BRETTSPIEL_SAAT", hostSaat, 1);
         std::freopen(log().c_str(), "a", stdout);
         std::freopen(log().c_str(), "a", stderr);
-        std::vector<std::string> argumente = {name, "--ohne-ton", "-geometry",
-                                              std::to_string(seite) + "x" + std::to_string(seite) + "+0+0"};
+        std::vector<std::string> argumente = {
+            name, "--ohne-ton", "-geometry",
+            std::to_string(seite) + "x" + std::to_string(seite) + "+0+0"};
+        if (namensraum.empty()) argumente.push_back("--ohne-router");
         argumente.insert(argumente.end(), optionen.begin(), optionen.end());
+        if (!namensraum.empty()) {
+            argumente[0] = programm.string();
+            argumente.insert(argumente.begin(), {"ip", "netns", "exec", namensraum});
+        }
         std::vector<char*> argv;
         for (std::string& a : argumente) argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(programm.c_str(), argv.data());
+        execv(namensraum.empty() ? programm.c_str() : "/bin/ip", argv.data());
         std::_Exit(127);
     }
     void toete() {
@@ -524,6 +536,263 @@ TEST(NetzProgramme, TheBytesBetweenRealProgramsHoldNeitherTheCodeNorATokenNorAny
     for (const std::string& g : geheim) {
         ASSERT_GE(g.size(), 6u);
         EXPECT_EQ(mitschnitt.find(g), std::string::npos) << g;
+    }
+}
+
+// A home network in network namespaces of this test's own, named for this run and removed
+// with it: the host behind a router that masquerades the home network and runs miniupnpd,
+// and a machine outside. The outside network's addresses look public to miniupnpd; they
+// exist only inside these namespaces, so nothing leaves the machine.
+constexpr const char* routerAussen = "11.22.33.1";
+constexpr const char* hostIpv6 = "2001:db8:77::2";
+
+bool gelingt(const std::string& befehl) {
+    return std::system((befehl + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ausgabeVon(const std::string& befehl) {
+    std::string text;
+    if (FILE* f = popen((befehl + " 2>&1").c_str(), "r")) {
+        char puffer[4096];
+        for (std::size_t n; (n = std::fread(puffer, 1, sizeof puffer, f)) > 0;)
+            text.append(puffer, n);
+        pclose(f);
+    }
+    return text;
+}
+
+struct Heimnetz {
+    inline static int laeufe = 0;
+    const std::string name = "bsrouter" + std::to_string(getpid()) + "n" + std::to_string(++laeufe);
+    const std::string heim = name + "h", router = name + "r", aussen = name + "a";
+    testsupport::TempFolder ordner{"brettspiel-router"};
+    pid_t miniupnpd = -1;
+    std::string fehler;  // why the network could not be made
+
+    // A router that answers NAT-PMP, UPnP IGD, both or neither (then it runs no miniupnpd); the
+    // host with a global IPv6 address (hostIpv6) or without one.
+    Heimnetz(bool natpmp, bool upnp, bool ipv6) {
+        raeumeVerwaisteAuf();
+        const std::string in = "ip netns exec " + router + " ";
+        std::vector<std::string> befehle = {
+            "ip netns add " + heim,
+            "ip netns add " + router,
+            "ip netns add " + aussen,
+            "ip -n " + heim + " link set lo up",
+            "ip -n " + router + " link set lo up",
+            "ip -n " + aussen + " link set lo up",
+            "ip link add hv netns " + heim + " type veth peer name rl netns " + router,
+            "ip link add av netns " + aussen + " type veth peer name rw netns " + router,
+            "ip -n " + heim + " addr add 192.168.77.2/24 dev hv",
+            "ip -n " + heim + " link set hv up",
+            "ip -n " + heim + " route add default via 192.168.77.1",
+            "ip -n " + router + " addr add 192.168.77.1/24 dev rl",
+            "ip -n " + router + " link set rl up",
+            "ip -n " + router + " addr add " + routerAussen + "/24 dev rw",
+            "ip -n " + router + " link set rw up",
+            "ip -n " + aussen + " addr add 11.22.33.2/24 dev av",
+            "ip -n " + aussen + " link set av up",
+            in + "sysctl -qw net.ipv4.ip_forward=1",
+            in + "nft -f " + (ordner.path() / "regeln.nft").string(),
+        };
+        // The chains miniupnpd fills, and the masquerade of the home network.
+        std::ofstream(ordner.path() / "regeln.nft") << R"(table inet miniupnpd {
+  chain forward { type filter hook forward priority 0; policy accept; jump forward_miniupnpd; }
+  chain forward_miniupnpd { }
+  chain prerouting { type nat hook prerouting priority -100; policy accept; jump prerouting_miniupnpd; }
+  chain postrouting { type nat hook postrouting priority 100; policy accept; jump postrouting_miniupnpd;
+                      oifname "rw" masquerade; }
+  chain prerouting_miniupnpd { }
+  chain postrouting_miniupnpd { }
+}
+)";
+        // Without duplicate address detection, the address is usable at once.
+        if (ipv6) befehle.push_back("ip -n " + heim + " addr add " + hostIpv6 + "/64 dev hv nodad");
+        for (const std::string& b : befehle) {
+            if (gelingt(b)) continue;
+            fehler = b + ": " + ausgabeVon(b);
+            return;
+        }
+        if (natpmp || upnp) starteMiniupnpd(natpmp, upnp);
+    }
+    ~Heimnetz() {
+        if (miniupnpd > 0) {
+            kill(miniupnpd, SIGTERM);
+            waitpid(miniupnpd, nullptr, 0);
+        }
+        for (const std::string& n : {heim, router, aussen}) gelingt("ip netns del " + n);
+    }
+    Heimnetz(const Heimnetz&) = delete;
+    Heimnetz& operator=(const Heimnetz&) = delete;
+
+    fs::path log() const { return ordner.path() / "miniupnpd.log"; }
+
+    // The namespaces of an earlier run that was killed before it could remove them.
+    static void raeumeVerwaisteAuf() {
+        std::istringstream liste(ausgabeVon("ip netns list"));
+        const std::regex verwaist("^bsrouter([0-9]+)n[0-9]+[hra]\\b.*");
+        std::smatch m;
+        for (std::string zeile; std::getline(liste, zeile);) {
+            if (!std::regex_match(zeile, m, verwaist)) continue;
+            const pid_t lauf = static_cast<pid_t>(std::stol(m[1]));
+            if (lauf != getpid() && kill(lauf, 0) != 0 && errno == ESRCH)
+                gelingt("ip netns del " + zeile.substr(0, zeile.find(' ')));
+        }
+    }
+
+    void starteMiniupnpd(bool natpmp, bool upnp) {
+        const fs::path konfiguration = ordner.path() / "miniupnpd.conf";
+        std::ofstream(konfiguration)
+            << "ext_ifname=rw\n"
+            << "listening_ip=rl\nhttp_port=0\nsecure_mode=yes\nsystem_uptime=yes\n"
+            << "enable_natpmp=" << (natpmp ? "yes" : "no") << "\n"
+            << "enable_upnp=" << (upnp ? "yes" : "no") << "\n"
+            << "uuid=3b5ad1a4-7c1e-4f8e-9d55-0c9b7e0a1f11\n"
+            << "upnp_table_name=miniupnpd\nupnp_nat_table_name=miniupnpd\n"
+            << "upnp_forward_chain=forward_miniupnpd\n"
+            << "upnp_nat_chain=prerouting_miniupnpd\n"
+            << "upnp_nat_postrouting_chain=postrouting_miniupnpd\n"
+            << "allow 1024-65535 192.168.77.0/24 1024-65535\n"
+            << "deny 0-65535 0.0.0.0/0 0-65535\n";
+        const std::string pidDatei = (ordner.path() / "miniupnpd.pid").string();
+        miniupnpd = fork();
+        if (miniupnpd == 0) {
+            std::freopen(log().c_str(), "a", stdout);
+            std::freopen(log().c_str(), "a", stderr);
+            execl("/bin/ip", "ip", "netns", "exec", router.c_str(), "miniupnpd", "-d", "-f",
+                  konfiguration.c_str(), "-P", pidDatei.c_str(), static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        const std::string bereit = natpmp ? "Listening for NAT-PMP" : "HTTP listening";
+        if (!warteBis([&] { return liesText(log()).find(bereit) != std::string::npos; }, 20s))
+            fehler = "miniupnpd did not start:\n" + liesText(log());
+    }
+
+    // The router forwards the TCP port from outside to the host.
+    bool leitetWeiter(const std::string& port) const {
+        const std::string regeln = ausgabeVon(
+            "ip netns exec " + router + " nft list chain inet miniupnpd prerouting_miniupnpd");
+        return regeln.find("dport " + port + " dnat") != std::string::npos;
+    }
+};
+
+bool routerBereit() {
+    return bereit() && gelingt("command -v nft") && gelingt("command -v miniupnpd") &&
+           gelingt("command -v ip");
+}
+
+// The line after "Netzspiel offen", once printed; empty until then.
+std::string zweiteZeile(Maschine& m) {
+    const std::string a = m.ausgabe();
+    const std::size_t erste = a.find('\n'), zweite = a.find('\n', erste + 1);
+    return zweite == std::string::npos ? "" : a.substr(erste + 1, zweite - erste - 1);
+}
+
+// A friend outside joins the host behind its router by the router's outside address and
+// plays a move; when the host ends the game (Esc, or "Netzspiel beenden"), the router
+// forwards the port no more. A router that answers neither way leaves the game in the
+// home network, and says so.
+TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsThroughIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "makes network namespaces: needs root";
+    if (!routerBereit())
+        GTEST_SKIP() << "needs xdotool, ip, nft, miniupnpd and the program in the working folder";
+    const struct {
+        const char* router;
+        bool natpmp, upnp;
+        bool ipv6;          // the host has a global IPv6 address
+        const char* zeile;  // the host's second line, its port as PORT
+        bool freundSpielt;  // the friend outside joins and plays a move
+        bool mitEsc;        // the host ends with Esc, else with "Netzspiel beenden"
+        const char* lease;  // what miniupnpd logs of the request: for an hour
+    } faelle[] = {
+        {"NAT-PMP and UPnP", true, true, false, "Im Internet erreichbar: 11.22.33.1:PORT", true,
+         true, "PORT->192.168.77.2:PORT tcp lifetime=3600s"},
+        {"UPnP only", false, true, true,
+         "Im Internet erreichbar: 11.22.33.1:PORT, [2001:db8:77::2]:PORT", false, false,
+         "ext port PORT to 192.168.77.2:PORT protocol TCP for: brettspiel leaseduration=3600"},
+        {"neither", false, false, false,
+         "Der Router oeffnet keinen Port: nur im eigenen Netz erreichbar", false, true, ""},
+        {"neither, IPv6", false, false, true, "Im Internet erreichbar: [2001:db8:77::2]:PORT",
+         false, true, ""},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.router);
+        Heimnetz netz(fall.natpmp, fall.upnp, fall.ipv6);
+        if (!netz.fehler.empty() && netz.fehler.rfind("ip netns add", 0) == 0)
+            GTEST_SKIP() << "no network namespaces here: " << netz.fehler;
+        ASSERT_EQ(netz.fehler, "");
+        Maschine host{"host"};
+        host.namensraum = netz.heim;
+        host.starte({"--eroeffnen=0"}, true);
+        ASSERT_TRUE(warteBis([&] { return !zweiteZeile(host).empty(); }, 60s)) << bericht(host);
+        const std::string offen = host.ausgabe().substr(0, host.ausgabe().find('\n'));
+        const std::size_t p = offen.find("Port ") + 5, c = offen.find(", Code ");
+        ASSERT_NE(c, std::string::npos) << offen;
+        const std::string port = offen.substr(p, c - p), code = offen.substr(c + 7);
+        EXPECT_EQ(zweiteZeile(host), std::regex_replace(fall.zeile, std::regex("PORT"), port));
+        EXPECT_EQ(netz.leitetWeiter(port), fall.natpmp || fall.upnp) << liesText(netz.log());
+        if (*fall.lease != '\0') {
+            const std::string lease = std::regex_replace(fall.lease, std::regex("PORT"), port);
+            EXPECT_NE(liesText(netz.log()).find(lease), std::string::npos) << lease;
+        }
+        // The IPv6 address named reaches the game.
+        if (fall.ipv6) {
+            EXPECT_TRUE(gelingt("ip netns exec " + netz.heim +
+                                " timeout 5 bash -c 'exec 3<>/dev/tcp/" + hostIpv6 + "/" + port +
+                                "'"));
+        }
+
+        if (fall.freundSpielt) {
+            Maschine freund{"gruen"};
+            freund.namensraum = netz.aussen;
+            freund.starte(
+                {"--beitreten=" + std::string(routerAussen) + ":" + port, "--code=" + code}, false);
+            const auto gruenSitzt = [&] {
+                const json& z = host.letzte();
+                return z.contains("maschine") && z["maschine"][0] == 1;
+            };
+            ASSERT_TRUE(freund.amDeckel(0, gruenSitzt)) << bericht(freund) << "\n" << bericht(host);
+            const auto blauSitzt = [&] {
+                const json z = host.letzte();
+                return z.contains("maschine") && z["maschine"][1] == 0;
+            };
+            ASSERT_TRUE(host.amDeckel(1, blauSitzt)) << bericht(host);
+            ASSERT_TRUE(host.amDeckel(4, [&] { return host.begonnen(); })) << bericht(host);
+            // Green's turn at the friend's space bar, blue's at the host's, until green's
+            // action has changed the game and the friend shows the host's state.
+            const auto gruenGezogen = [&] {
+                const auto& z = host.lies();
+                for (std::size_t i = 1; i < z.size(); ++i)
+                    if (z[i - 1].contains("spiel") && z[i - 1]["spiel"]["amZug"] == "GRUEN" &&
+                        z[i].contains("spiel") && z[i]["spiel"] != z[i - 1]["spiel"])
+                        return freund.letzte() == host.letzte();
+                return false;
+            };
+            const bool gezogen = warteBis(
+                [&] {
+                    if (gruenGezogen()) return true;
+                    const json h = host.letzte();
+                    if (h.contains("spiel") && freund.letzte()["nummer"] == h["nummer"])
+                        (h["spiel"]["amZug"] == "GRUEN" ? freund : host).drueckeBald("space");
+                    return false;
+                },
+                120s);
+            ASSERT_TRUE(gezogen) << bericht(host) << "\n" << bericht(freund);
+            host.taste("Escape");
+        } else if (fall.mitEsc) {
+            ASSERT_TRUE(
+                warteBis([&] { return host.xdotool("search --classname '^brettspiel$'"); }, 30s));
+            host.taste("Escape");
+        } else {
+            ASSERT_TRUE(host.amDeckel(verlassenFlaeche, [&] { return !netz.leitetWeiter(port); }))
+                << bericht(host);
+        }
+        if (fall.mitEsc) {
+            EXPECT_TRUE(warteBis([&] { return !host.laeuft(); }, 30s)) << bericht(host);
+            host.pid = -1;
+        }
+        EXPECT_TRUE(warteBis([&] { return !netz.leitetWeiter(port); }, 10s))
+            << liesText(netz.log());
     }
 }
 

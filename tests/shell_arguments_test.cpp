@@ -134,6 +134,7 @@ TEST(Arguments, TheGermanAndTheEnglishNameOfAnOptionDoTheSame) {
         {{"--beitreten=192.168.1.5:5000", "--code=K7QM2-XHR9P"},
          {"--join=192.168.1.5:5000", "--code=K7QM2-XHR9P"}},
         {{"--code=x", "--beitreten=[::1]:47800"}, {"--code=x", "--join=[::1]:47800"}},
+        {{"--eroeffnen", "--ohne-router"}, {"--host", "--no-router"}},
     };
     for (const auto& p : paare) {
         const Lesart d = lies(p.deutsch), e = lies(p.englisch);
@@ -141,13 +142,16 @@ TEST(Arguments, TheGermanAndTheEnglishNameOfAnOptionDoTheSame) {
         EXPECT_EQ(e.aufruf, Aufruf::spielen) << zeile;
         EXPECT_EQ(d.aufruf, e.aufruf) << zeile;
         EXPECT_EQ(d.ohneTon, e.ohneTon) << zeile;
-        EXPECT_EQ(std::tie(d.netz.eroeffnen, d.netz.beitreten, d.netz.port, d.netz.host, d.netz.code),
-                  std::tie(e.netz.eroeffnen, e.netz.beitreten, e.netz.port, e.netz.host, e.netz.code))
+        EXPECT_EQ(std::tie(d.netz.eroeffnen, d.netz.beitreten, d.netz.port, d.netz.host,
+                           d.netz.code, d.netz.ohneRouter),
+                  std::tie(e.netz.eroeffnen, e.netz.beitreten, e.netz.port, e.netz.host,
+                           e.netz.code, e.netz.ohneRouter))
             << zeile;
         EXPECT_EQ(d.sprache, e.sprache) << zeile;
     }
     // The German names' network games are in the table above; these two are not.
     EXPECT_TRUE(lies({"--no-sound"}).ohneTon);
+    EXPECT_TRUE(lies({"--no-router"}).netz.ohneRouter);
     EXPECT_EQ(lies({"--language=en"}).sprache, sprache::Sprache::englisch);
 }
 
@@ -213,8 +217,9 @@ TEST(Arguments, TheProgramShowsItsHelpRefusesUnknownArgumentsAndHandsGlutItsOpti
 TEST(Arguments, OpeningANetworkGamePrintsItsPortAndCode) {
     const testsupport::TempFolder ordner("brettspiel-eroeffnen");
     const std::string aus = (ordner.path() / "aus").string();
-    std::system(("XDG_STATE_HOME='" + ordner.path().string() + "' timeout 5 ./brettspiel --ohne-ton " +
-                 "--eroeffnen=0 >'" + aus + "' 2>/dev/null")
+    std::system(("XDG_STATE_HOME='" + ordner.path().string() +
+                 "' timeout 5 ./brettspiel --ohne-ton --ohne-router " + "--eroeffnen=0 >'" + aus +
+                 "' 2>/dev/null")
                     .c_str());
     const std::string zeile = inhalt(aus);
     const std::string anfang = "Netzspiel offen: Port ";
