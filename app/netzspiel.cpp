@@ -32,9 +32,6 @@ std::deque<json> zuSpielen;
 bool angefragt = false;
 std::string aufgegeben;  // why the join ended, for the corner
 int uebernommen = 0;
-// A joining machine gave up while it showed the game: the scene goes back to the lid, where
-// the save offers the game again, once it is at rest.
-bool zumDeckel = false;
 // Where a joining machine joined, for its save; the seat token is the welcome's.
 spielstand::Netz beigetreten;
 // The running number of the host's last event the scene has played, and of the last one the
@@ -113,11 +110,14 @@ void holeGast() {
     const bool weg = gast->zustand() == net::GastZustand::getrennt ||
                      gast->zustand() == net::GastZustand::aufgegeben;
     if (weg && spielVorbei() && zuSpielen.empty()) return beende();
+    // A machine that gives up goes back to the lid at once, as m would: nothing it shows may
+    // go on here alone (a choice made, a roll resolved), and so nothing rewrites its save,
+    // which the lid offers again with the seat token for another try.
     if (gast->zustand() == net::GastZustand::aufgegeben) {
         aufgegeben = gast->grund();
         std::cerr << aufgegeben << std::endl;
         beende();
-        zumDeckel = spiel != nullptr && spiel->istGestartet();
+        if (spiel != nullptr && spiel->istGestartet()) uebernimmPartie(net::Partie());
         return;
     }
     // A request on a lost connection gets no answer; the host's whole state follows the return.
@@ -298,16 +298,15 @@ bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
 }
 
 bool trittBei(const std::string& name, unsigned short port, const std::string& code,
-              const std::string& platz) {
+              const std::string& platz, const net::Wiederholung& wiederholung) {
     beende();
     aufgegeben.clear();
-    zumDeckel = false;
     beigetreten = spielstand::Netz();
     beigetreten.gastgeber = false;
     beigetreten.host = name;
     beigetreten.port = port;
     beigetreten.code = net::normiereCode(code);
-    gast = std::make_unique<net::Gast>(name, port, code, platz);
+    gast = std::make_unique<net::Gast>(name, port, code, platz, wiederholung);
     spiegel = std::make_unique<net::Spiegel>();
     ++begonnen;
     return true;
@@ -414,10 +413,6 @@ void uebergibGetrennte() {
 }
 
 void takt() {
-    if (zumDeckel && szeneRuht()) {
-        zumDeckel = false;
-        uebernimmPartie(net::Partie());  // a game not begun: the lid
-    }
     if (host) holeHost();
     if (gast) holeGast();
     while (spieleNaechstes()) {
