@@ -248,6 +248,30 @@ void starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert) {
 
 namespace {
 
+// The host's save follows its Tisch, not its scene, which may be some events behind: written
+// before the connections send an event, so that a host killed at any instant comes back
+// with everything a machine may have seen, the roll that waits for its choice among it.
+void sichereTisch(const net::Tisch& tisch) {
+    const net::Partie& p = tisch.partie();
+    // A host closing its connections (host already let go) changes nothing in its game.
+    if (!host || !p.gestartet()) return;
+    if (p.fertig()) {
+        spielstand::entferne();
+        gespeicherterStand.reset();
+        return;
+    }
+    spielstand::Stand stand;
+    stand.spiel = p.spiel().getSpielStand();
+    for (const logic::SpielerStand& s : stand.spiel.spieler) {
+        stand.computerFarben[s.farbe] = p.sitze().computer[s.farbe];
+        stand.computerStufen[s.farbe] = p.sitze().stufe[s.farbe];
+    }
+    stand.netz = spielstandNetz();
+    stand.netz->augen = p.offeneAugen();
+    spielstand::speichere(stand);
+    gespeicherterStand = stand;  // offered after m even where the disk refuses it
+}
+
 // The seats of a host's save: every joining machine gone until it greets again.
 net::Sitze sitzeAus(const spielstand::Stand& stand) {
     net::Sitze s;
@@ -269,8 +293,10 @@ bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, st
             const net::Grenzen& grenzen = net::Grenzen()) {
     beende();
     host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse, grenzen);
+    if (host) host->sichereVorDemSenden(sichereTisch);
     if (host && fortsetzung &&
-        !host->fahreFort(fortsetzung->spiel, sitzeAus(*fortsetzung), fortsetzung->netz->plaetze)) {
+        !host->fahreFort(fortsetzung->spiel, sitzeAus(*fortsetzung), fortsetzung->netz->plaetze,
+                         fortsetzung->netz->augen)) {
         beende();
         zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
     }

@@ -316,14 +316,17 @@ TEST(NetzProgramme, KilledProgramsComeBackThroughWeiterspielenOrTheirOwnCommandL
         << bericht(r.blau);
     ASSERT_TRUE(gehtWeiter(r, r.host.lies().size()));
 
-    // The host is killed while the machines ask for a choice its save cannot know; started
-    // again, "Weiterspielen" opens the same port with the same code, and both joining
-    // programs, trying all the while, come back and take its game.
+    // The host is killed while the machines ask for the choice of a roll it sent out; started
+    // again, "Weiterspielen" opens the same port with the same code and shows the same roll
+    // waiting for its choice, with no key pressed since, and both joining programs, trying
+    // all the while, come back and take its game.
     ASSERT_TRUE(r.spieleBis([&] { return r.host.letzte().value("augen", 0) > 0 && r.alleBeimEreignis(); }, 120s))
         << bericht(r.host);
+    const json offen = r.host.letzte();
     const auto hostSave = saveVon(r.host);
     ASSERT_TRUE(hostSave.has_value() && hostSave->netz.has_value());
     EXPECT_TRUE(hostSave->netz->gastgeber);
+    EXPECT_EQ(hostSave->netz->augen, offen["augen"]);
     r.host.toete();
     const std::size_t hostVorher = r.host.lies().size();
     r.host.starte({}, true);
@@ -335,6 +338,11 @@ TEST(NetzProgramme, KilledProgramsComeBackThroughWeiterspielenOrTheirOwnCommandL
     ASSERT_TRUE(r.host.amDeckel(weiterspielenFlaeche, zweiteZeile)) << bericht(r.host);
     const std::string ausgabe = r.host.ausgabe();
     EXPECT_EQ(ausgabe.substr(0, 2 * (r.offen.size() + 1)), r.offen + "\n" + r.offen + "\n");
+    ASSERT_TRUE(warteBis([&] { return r.host.lies().size() > hostVorher && r.host.letzte().value("augen", 0) > 0; },
+                         60s))
+        << bericht(r.host);
+    EXPECT_EQ(r.host.letzte()["augen"], offen["augen"]);
+    EXPECT_EQ(r.host.letzte()["spiel"], offen["spiel"]);
     ASSERT_TRUE(gehtWeiter(r, hostVorher));
     for (Maschine* m : {&r.host, &r.gruen, &r.blau})
         EXPECT_EQ(m->ausgabe().find("Spielstand"), std::string::npos) << bericht(*m);
