@@ -1,6 +1,7 @@
 #include "app/netzspiel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -29,6 +30,7 @@ std::unique_ptr<net::Spiegel> spiegel;  // the joining machine's copy of the hos
 // Events the copy (or the host's Tisch) has played and the scene has not yet shown; a whole
 // state comes with the game it held then, in "partie".
 std::deque<json> zuSpielen;
+std::uint64_t angekommen = 0;  // what has been put into zuSpielen since the start
 bool angefragt = false;
 std::string aufgegeben;  // why the join ended, for the corner
 int uebernommen = 0;
@@ -82,6 +84,22 @@ void meldeMaschinen() {
     anwesend = jetzt;
 }
 
+// For the benchmark of the network's latency, and for nothing else: with
+// BRETTSPIEL_NETZZEITEN naming a file, each machine adds one line of JSON to it for every
+// event of the host as it comes here (on the host: as its Tisch decides it), {"maschine": m,
+// "nummer": n, "art": ..., "ns": the monotonic clock, which all programs of one computer
+// share, "ruht": the scene was at rest}.
+void merkeAnkunft(const json& n) {
+    ++angekommen;
+    static const char* const datei = std::getenv("BRETTSPIEL_NETZZEITEN");
+    if (datei == nullptr || !n.contains("nummer")) return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    const json zeile = {{"maschine", maschine()}, {"nummer", n["nummer"]}, {"art", art(n)},
+                        {"ns", ns.count()}, {"ruht", szeneRuht()}};
+    std::ofstream(datei, std::ios::app) << zeile.dump() << std::endl;
+}
+
 void holeHost() {
     host->takt();
     meldeMaschinen();
@@ -92,6 +110,7 @@ void holeHost() {
         if (art(n) == "abgelehnt") {
             beantworte(n);
         } else if (art(n) != "stand") {
+            merkeAnkunft(n);
             zuSpielen.push_back(std::move(n));
         }
     }
@@ -128,6 +147,7 @@ void holeGast() {
         ankunft.pop_front();
         switch (spiegel->nimm(n)) {
             case net::Spiegelung::gespielt:
+                merkeAnkunft(n);
                 zuSpielen.push_back(std::move(n));
                 break;
             case net::Spiegelung::uebernommen:
@@ -135,6 +155,7 @@ void holeGast() {
                 zuSpielen.push_back({{"art", "stand"},
                                      {"nummer", spiegel->nummer()},
                                      {"partie", spiegel->partie().alsJson()}});
+                merkeAnkunft(zuSpielen.back());
                 break;
             case net::Spiegelung::brauchtStand:
                 gast->sende({{"art", "standBitte"}});
@@ -445,6 +466,14 @@ void takt() {
     }
     vergleiche();
     protokolliere();
+}
+
+bool horche() {
+    const std::uint64_t vorher = angekommen;
+    const bool warAktiv = aktiv();
+    if (host) holeHost();
+    if (gast) holeGast();
+    return angekommen != vorher || aktiv() != warAktiv;
 }
 
 std::string offenText() {

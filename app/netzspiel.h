@@ -70,6 +70,9 @@ void uebergibGetrennte();
 
 // One frame: what the network has brought, then the next event if the scene is ready.
 void takt();
+// Between frames: the network alone, what it has brought taken in and, on the host, the
+// events it decided sent on. True when something has come for the scene to play.
+bool horche();
 
 // Whole states the scene has taken since the start: a scene that follows every event takes
 // only the one of its welcome.
