@@ -40,6 +40,7 @@ spielstand::Netz beigetreten;
 // protocol below has written.
 std::uint64_t gezeigt = 0;
 std::uint64_t protokolliert = 0;
+std::vector<std::string> protokollierteEcke;
 int begonnen = 0;  // network games begun here
 // The joining machines the host had at the last poll, so that the corner can say who came
 // and who went.
@@ -183,15 +184,19 @@ bool uebernimm(const net::Partie& p) {
 // For tests that watch several programs play one game, and for nothing else: with
 // BRETTSPIEL_NETZPROTOKOLL naming a file, each machine adds one line of JSON to it for every
 // event its scene has played, once the scene shows its outcome (at rest, or asking for the
-// choice): {"nummer": the host's running number, "maschine": the seats by colour,
-// "augen": the roll that waits for a choice, "spiel": the game as a save holds it, once begun}.
+// choice), and whenever the corner's network lines change: {"nummer": the host's running
+// number, "maschine": the seats by colour, "augen": the roll that waits for a choice,
+// "ecke": the corner's network lines, "spiel": the game as a save holds it, once begun}.
 void protokolliere() {
     static const char* const datei = std::getenv("BRETTSPIEL_NETZPROTOKOLL");
-    if (datei == nullptr || gezeigt == protokolliert || spiel == nullptr || sitze() == nullptr ||
-        (!szeneRuht() && !wahlBereit()))
+    if (datei == nullptr || spiel == nullptr || sitze() == nullptr || (!szeneRuht() && !wahlBereit()))
         return;
+    const std::vector<std::string> ecke = eckZeilen();
+    if (gezeigt == protokolliert && ecke == protokollierteEcke) return;
     protokolliert = gezeigt;
-    json zeile = {{"nummer", gezeigt}, {"maschine", sitze()->maschine}, {"augen", offeneAugen()}};
+    protokollierteEcke = ecke;
+    json zeile = {{"nummer", gezeigt}, {"maschine", sitze()->maschine}, {"augen", offeneAugen()},
+                  {"ecke", ecke}};
     if (spiel->istGestartet()) {
         spielstand::Stand s;
         s.spiel = spiel->getSpielStand();
@@ -400,6 +405,7 @@ void beende() {
     zuSpielen.clear();
     angefragt = false;
     gezeigt = protokolliert = 0;
+    protokollierteEcke.clear();
     anwesend.clear();
 }
 
