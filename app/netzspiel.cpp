@@ -96,8 +96,11 @@ void merkeAnkunft(const json& n) {
     if (datei == nullptr || !n.contains("nummer")) return;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
-    const json zeile = {{"maschine", maschine()}, {"nummer", n["nummer"]}, {"art", art(n)},
-                        {"ns", ns.count()}, {"ruht", szeneRuht()}};
+    const json zeile = {{"maschine", maschine()},
+                        {"nummer", n["nummer"]},
+                        {"art", art(n)},
+                        {"ns", ns.count()},
+                        {"ruht", szeneRuht()}};
     std::ofstream(datei, std::ios::app) << zeile.dump() << std::endl;
 }
 
@@ -189,13 +192,16 @@ bool uebernimm(const net::Partie& p) {
 // "ecke": the corner's network lines, "spiel": the game as a save holds it, once begun}.
 void protokolliere() {
     static const char* const datei = std::getenv("BRETTSPIEL_NETZPROTOKOLL");
-    if (datei == nullptr || spiel == nullptr || sitze() == nullptr || (!szeneRuht() && !wahlBereit()))
+    if (datei == nullptr || spiel == nullptr || sitze() == nullptr ||
+        (!szeneRuht() && !wahlBereit()))
         return;
     const std::vector<std::string> ecke = eckZeilen();
     if (gezeigt == protokolliert && ecke == protokollierteEcke) return;
     protokolliert = gezeigt;
     protokollierteEcke = ecke;
-    json zeile = {{"nummer", gezeigt}, {"maschine", sitze()->maschine}, {"augen", offeneAugen()},
+    json zeile = {{"nummer", gezeigt},
+                  {"maschine", sitze()->maschine},
+                  {"augen", offeneAugen()},
                   {"ecke", ecke}};
     if (spiel->istGestartet()) {
         spielstand::Stand s;

@@ -123,8 +123,9 @@ struct Programm {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         std::freopen(log().c_str(), "a", stdout);
         std::freopen(log().c_str(), "a", stderr);
-        optionen.insert(optionen.begin(), {name, "--ohne-ton", "-geometry",
-                                           std::to_string(seite) + "x" + std::to_string(seite) + "+0+0"});
+        optionen.insert(optionen.begin(),
+                        {name, "--ohne-ton", "-geometry",
+                         std::to_string(seite) + "x" + std::to_string(seite) + "+0+0"});
         std::vector<char*> argv;
         for (std::string& a : optionen) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -138,8 +139,10 @@ struct Programm {
     // A lid field, clicked with the button (1 left, 3 right), in the 600-pixel layout.
     void klicke(int feld, int knopf) const {
         const int* f = klickbareFlaechen[feld];
-        const int x = seite / 2 + (f[0] + f[2]) * seite / 1200, y = seite / 2 + (f[1] + f[3]) * seite / 1200;
-        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(knopf));
+        const int x = seite / 2 + (f[0] + f[2]) * seite / 1200,
+                  y = seite / 2 + (f[1] + f[3]) * seite / 1200;
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
+                std::to_string(knopf));
     }
     std::string text(const std::filesystem::path& datei) const {
         std::ifstream in(datei);
@@ -166,20 +169,25 @@ bool warte(const std::function<bool()>& erfuellt, std::chrono::seconds frist) {
 }
 
 void BM_NetzProgrammeInRuheUndBewegung(benchmark::State& state) {
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0 || !std::filesystem::exists("brettspiel"))
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0 ||
+        !std::filesystem::exists("brettspiel"))
         return state.SkipWithError("needs xdotool and the program in the working folder");
     for (auto _ : state) {
         Programm host("host"), a("gast1"), b("gast2");
         host.starte({"--eroeffnen=0"});
-        if (!warte([&] { return host.text(host.log()).find('\n') != std::string::npos; }, std::chrono::seconds(60)))
+        if (!warte([&] { return host.text(host.log()).find('\n') != std::string::npos; },
+                   std::chrono::seconds(60)))
             return state.SkipWithError("the host did not open");
         const std::string offen = host.text(host.log());
         const std::size_t p = offen.find("Port "), c = offen.find(", Code ");
-        const std::string port = offen.substr(p + 5, c - p - 5), code = offen.substr(c + 7, offen.find('\n') - c - 7);
+        const std::string port = offen.substr(p + 5, c - p - 5),
+                          code = offen.substr(c + 7, offen.find('\n') - c - 7);
         a.starte({"--beitreten=127.0.0.1:" + port, "--code=" + code});
         b.starte({"--beitreten=127.0.0.1:" + port, "--code=" + code});
         // The host's computer takes green and blue and starts, once the lid is there.
-        const auto begonnen = [&] { return host.text(host.zeiten()).find("\"start\"") != std::string::npos; };
+        const auto begonnen = [&] {
+            return host.text(host.zeiten()).find("\"start\"") != std::string::npos;
+        };
         for (int versuch = 0; versuch < 20 && !begonnen(); ++versuch) {
             host.xdotool("search --classname '^brettspiel$' key --window %1 m");
             std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -196,7 +204,8 @@ void BM_NetzProgrammeInRuheUndBewegung(benchmark::State& state) {
         for (const auto& [nummer, h] : beimHost) {
             const auto ia = beiA.find(nummer), ib = beiB.find(nummer);
             if (ia == beiA.end() || ib == beiB.end()) continue;
-            const nlohmann::json& letzter = ia->second["ns"] > ib->second["ns"] ? ia->second : ib->second;
+            const nlohmann::json& letzter =
+                ia->second["ns"] > ib->second["ns"] ? ia->second : ib->second;
             const double ms = (letzter["ns"].get<double>() - h["ns"].get<double>()) / 1e6;
             (letzter["ruht"].get<bool>() ? ruhe : bewegung).push_back(ms);
         }

@@ -39,7 +39,7 @@ struct Gastgeber::Innen {
     std::map<std::string, std::deque<Uhr::time_point>> falscheCodes;  // by address
     std::deque<json> eigene;
     std::function<void(const Tisch&)> sichere;
-    std::uint64_t gesichert = 0;  // the Tisch's running number at the last save
+    std::uint64_t gesichert = 0;     // the Tisch's running number at the last save
     std::size_t meisteWartende = 0;  // of the connections gone
 
     Innen(const std::string& code, std::uint32_t saat, Grenzen g)
@@ -270,7 +270,7 @@ void Gastgeber::takt() {
 }
 
 bool Gastgeber::fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
-                         const std::vector<std::string>& plaetze, int augen) {
+                          const std::vector<std::string>& plaetze, int augen) {
     return innen->tisch.fahreFort(stand, sitze, plaetze, augen);
 }
 

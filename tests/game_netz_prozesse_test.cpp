@@ -75,7 +75,7 @@ struct Maschine {
     std::string anzeige = testsupport::startSeparateDisplay("240x240x24");
     pid_t pid = -1;
     std::vector<std::string> aufruf;  // the options of the last start
-    std::string namensraum;  // a network namespace to run in; empty: this process's
+    std::string namensraum;           // a network namespace to run in; empty: this process's
     std::vector<json> zeilen;  // the protocol so far
     std::size_t gelesen = 0;   // its bytes read
     Uhr::time_point letzteTaste{};
@@ -346,8 +346,9 @@ TEST(NetzProgramme, KilledProgramsComeBackThroughWeiterspielenOrTheirOwnCommandL
     ASSERT_TRUE(r.host.amDeckel(weiterspielenFlaeche, zweiteZeile)) << bericht(r.host);
     const std::string ausgabe = r.host.ausgabe();
     EXPECT_EQ(ausgabe.substr(0, 2 * (r.offen.size() + 1)), r.offen + "\n" + r.offen + "\n");
-    ASSERT_TRUE(warteBis([&] { return r.host.lies().size() > hostVorher && r.host.letzte().value("augen", 0) > 0; },
-                         60s))
+    ASSERT_TRUE(warteBis(
+        [&] { return r.host.lies().size() > hostVorher && r.host.letzte().value("augen", 0) > 0; },
+        60s))
         << bericht(r.host);
     EXPECT_EQ(r.host.letzte()["augen"], offen["augen"]);
     EXPECT_EQ(r.host.letzte()["spiel"], offen["spiel"]);
@@ -403,14 +404,20 @@ struct Namensraeume {
     std::string host = "bsh" + std::to_string(getpid()), gast = "bsg" + std::to_string(getpid());
     bool gemacht = false;
 
-    static bool befehl(const std::string& b) { return std::system((b + " >/dev/null 2>&1").c_str()) == 0; }
+    static bool befehl(const std::string& b) {
+        return std::system((b + " >/dev/null 2>&1").c_str()) == 0;
+    }
     Namensraeume() {
-        gemacht = geteuid() == 0 && befehl("ip netns add " + host) && befehl("ip netns add " + gast) &&
+        gemacht = geteuid() == 0 && befehl("ip netns add " + host) &&
+                  befehl("ip netns add " + gast) &&
                   befehl("ip link add " + host + " type veth peer name " + gast) &&
-                  befehl("ip link set " + host + " netns " + host) && befehl("ip link set " + gast + " netns " + gast);
-        for (const auto& [ns, adresse] : {std::pair{host, "10.201.0.1/30"}, std::pair{gast, "10.201.0.2/30"}})
+                  befehl("ip link set " + host + " netns " + host) &&
+                  befehl("ip link set " + gast + " netns " + gast);
+        for (const auto& [ns, adresse] :
+             {std::pair{host, "10.201.0.1/30"}, std::pair{gast, "10.201.0.2/30"}})
             gemacht = gemacht && befehl("ip -n " + ns + " addr add " + adresse + " dev " + ns) &&
-                      befehl("ip -n " + ns + " link set " + ns + " up") && befehl("ip -n " + ns + " link set lo up");
+                      befehl("ip -n " + ns + " link set " + ns + " up") &&
+                      befehl("ip -n " + ns + " link set lo up");
     }
     ~Namensraeume() {
         befehl("ip netns del " + host);
@@ -418,11 +425,15 @@ struct Namensraeume {
     }
     bool schneide() const {
         for (const std::string& ns : {host, gast}) {
-            const std::string regeln = "add table inet schnitt; "
-                                       "add chain inet schnitt ein { type filter hook input priority 0; }; "
-                                       "add rule inet schnitt ein iifname " + ns + " drop; "
-                                       "add chain inet schnitt aus { type filter hook output priority 0; }; "
-                                       "add rule inet schnitt aus oifname " + ns + " drop";
+            const std::string regeln =
+                "add table inet schnitt; "
+                "add chain inet schnitt ein { type filter hook input priority 0; }; "
+                "add rule inet schnitt ein iifname " +
+                ns +
+                " drop; "
+                "add chain inet schnitt aus { type filter hook output priority 0; }; "
+                "add rule inet schnitt aus oifname " +
+                ns + " drop";
             if (!befehl("ip netns exec " + ns + " nft '" + regeln + "'")) return false;
         }
         return true;
@@ -447,18 +458,23 @@ bool zeigtInEcke(Maschine& m, const std::string& text) {
 // comes back to green by itself and the game goes on.
 TEST(NetzProgramme, AfterAPartitionBothSidesSaySoAndTheGameGoesOnOnceTheLinkIsBack) {
     if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to make network namespaces (ip netns) and nftables rules";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make network namespaces (ip netns) and nftables rules";
     const Namensraeume netz;
-    if (!netz.gemacht) GTEST_SKIP() << "network namespaces with a veth pair could not be made (ip netns, ip link)";
+    if (!netz.gemacht)
+        GTEST_SKIP() << "network namespaces with a veth pair could not be made (ip netns, ip link)";
     Maschine host{"host"}, gruen{"gruen"};
     host.namensraum = netz.host;
     gruen.namensraum = netz.gast;
     host.starte({"--eroeffnen=0"}, true);
-    ASSERT_TRUE(warteBis([&] { return host.ausgabe().find('\n') != std::string::npos; }, 60s)) << bericht(host);
+    ASSERT_TRUE(warteBis([&] { return host.ausgabe().find('\n') != std::string::npos; }, 60s))
+        << bericht(host);
     const std::string offen = host.ausgabe().substr(0, host.ausgabe().find('\n'));
     const std::size_t p = offen.find("Port "), c = offen.find(", Code ");
     ASSERT_NE(c, std::string::npos) << offen;
-    gruen.starte({"--beitreten=10.201.0.1:" + offen.substr(p + 5, c - p - 5), "--code=" + offen.substr(c + 7)}, false);
+    gruen.starte({"--beitreten=10.201.0.1:" + offen.substr(p + 5, c - p - 5),
+                  "--code=" + offen.substr(c + 7)},
+                 false);
     const auto sitzt = [&](int farbe, int maschine) {
         return [&, farbe, maschine] {
             const json& z = host.letzte();
@@ -485,7 +501,8 @@ TEST(NetzProgramme, AfterAPartitionBothSidesSaySoAndTheGameGoesOnOnceTheLinkIsBa
             std::set<std::string> farben;
             const auto& z = host.lies();
             for (std::size_t i = std::max<std::size_t>(ab, 1); i < z.size(); ++i)
-                if (z[i].contains("spiel") && z[i - 1].contains("spiel") && z[i]["spiel"] != z[i - 1]["spiel"])
+                if (z[i].contains("spiel") && z[i - 1].contains("spiel") &&
+                    z[i]["spiel"] != z[i - 1]["spiel"])
                     farben.insert(z[i - 1]["spiel"]["amZug"].get<std::string>());
             return farben.size() == 2;
         };
@@ -510,7 +527,8 @@ TEST(NetzProgramme, AfterAPartitionBothSidesSaySoAndTheGameGoesOnOnceTheLinkIsBa
     ASSERT_TRUE(spieleBis(gezogen(host.lies().size()))) << bericht(host) << "\n" << bericht(gruen);
     // Both show the same game once the joining program has caught up with the last event.
     EXPECT_TRUE(warteBis([&] { return gruen.letzte()["spiel"] == host.letzte()["spiel"]; }, 30s))
-        << bericht(host) << "\n" << bericht(gruen);
+        << bericht(host) << "\n"
+        << bericht(gruen);
 }
 
 }  // namespace

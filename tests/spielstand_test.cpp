@@ -314,15 +314,19 @@ std::vector<Kaputt> kaputteTexte() {
         {"seventeen joining machines",
          imNetz(true, [](json& n) { n["plaetze"] = std::vector<std::string>(17, "A"); }),
          unmoeglichesNetz},
-        {"a colour without its machine", imNetz(true, [](json& n) { n["maschinen"].erase("GRUEN"); }),
-         unmoeglichesNetz},
+        {"a colour without its machine",
+         imNetz(true, [](json& n) { n["maschinen"].erase("GRUEN"); }), unmoeglichesNetz},
         {"a machine for a colour not in the game",
          imNetz(true, [](json& n) { n["maschinen"]["BLAU"] = 1; }), unmoeglichesNetz},
         {"a machine without a token", imNetz(true, [](json& n) { n["maschinen"]["GRUEN"] = 3; }),
          unmoeglichesNetz},
         {"a machine below the host", imNetz(true, [](json& n) { n["maschinen"]["GRUEN"] = -1; }),
          unmoeglichesNetz},
-        {"machines as a list", imNetz(true, [](json& n) { n["maschinen"] = {0, 2}; }),
+        {"machines as a list",
+         imNetz(true,
+                [](json& n) {
+                    n["maschinen"] = {0, 2};
+                }),
          fehlendesFeld},
     };
 }
