@@ -260,7 +260,7 @@ namespace {
 // frame clock: an event reaches the scene (and, on the host, every other machine) within
 // milliseconds, and a frame is drawn for it at once when the scene rests, which it would
 // otherwise wait out for up to a whole frame. A poll that brings nothing draws nothing.
-constexpr unsigned int netzAbstand = 2;  // ms
+constexpr unsigned int netzAbstand = 4;  // ms
 bool netzUhrLaeuft = false;
 
 void netzUhr(int /*extra*/) {
