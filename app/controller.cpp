@@ -182,8 +182,10 @@ bool computerAmZug() {
 // the turn passing. The engine makes a move at once when the piece is chosen, so the save
 // holds the state after the last completed move even while its animation is still shown.
 // A game whose ranking is complete leaves no save behind. Every machine of a network game
-// keeps one, with what it needs to take the game up with the others again.
+// keeps one, with what it needs to take the game up with the others again; the host's
+// follows its game's events instead (netzspiel), before any machine has one.
 void sichereSpiel() {
+    if (netzspiel::gastgeber()) return;
     if (spiel->getSiegerCount() >= spiel->getPlayerCount()) {
         spielstand::entferne();
         gespeicherterStand.reset();

@@ -1,6 +1,7 @@
 #include "app/netzspiel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -30,18 +31,17 @@ std::unique_ptr<net::Spiegel> spiegel;  // the joining machine's copy of the hos
 // Events the copy (or the host's Tisch) has played and the scene has not yet shown; a whole
 // state comes with the game it held then, in "partie".
 std::deque<json> zuSpielen;
+std::uint64_t angekommen = 0;  // what has been put into zuSpielen since the start
 bool angefragt = false;
 std::string aufgegeben;  // why the join ended, for the corner
 int uebernommen = 0;
-// A joining machine gave up while it showed the game: the scene goes back to the lid, where
-// the save offers the game again, once it is at rest.
-bool zumDeckel = false;
 // Where a joining machine joined, for its save; the seat token is the welcome's.
 spielstand::Netz beigetreten;
 // The running number of the host's last event the scene has played, and of the last one the
 // protocol below has written.
 std::uint64_t gezeigt = 0;
 std::uint64_t protokolliert = 0;
+std::vector<std::string> protokollierteEcke;
 int begonnen = 0;  // network games begun here
 // The joining machines the host had at the last poll, so that the corner can say who came
 // and who went.
@@ -88,6 +88,25 @@ void meldeMaschinen() {
     anwesend = jetzt;
 }
 
+// For the benchmark of the network's latency, and for nothing else: with
+// BRETTSPIEL_NETZZEITEN naming a file, each machine adds one line of JSON to it for every
+// event of the host as it comes here (on the host: as its Tisch decides it), {"maschine": m,
+// "nummer": n, "art": ..., "ns": the monotonic clock, which all programs of one computer
+// share, "ruht": the scene was at rest}.
+void merkeAnkunft(const json& n) {
+    ++angekommen;
+    static const char* const datei = std::getenv("BRETTSPIEL_NETZZEITEN");
+    if (datei == nullptr || !n.contains("nummer")) return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    const json zeile = {{"maschine", maschine()},
+                        {"nummer", n["nummer"]},
+                        {"art", art(n)},
+                        {"ns", ns.count()},
+                        {"ruht", szeneRuht()}};
+    std::ofstream(datei, std::ios::app) << zeile.dump() << std::endl;
+}
+
 void holeHost() {
     host->takt();
     meldeMaschinen();
@@ -98,6 +117,7 @@ void holeHost() {
         if (art(n) == "abgelehnt") {
             beantworte(n);
         } else if (art(n) != "stand") {
+            merkeAnkunft(n);
             zuSpielen.push_back(std::move(n));
         }
     }
@@ -116,11 +136,14 @@ void holeGast() {
     const bool weg = gast->zustand() == net::GastZustand::getrennt ||
                      gast->zustand() == net::GastZustand::aufgegeben;
     if (weg && spielVorbei() && zuSpielen.empty()) return beende();
+    // A machine that gives up goes back to the lid at once, as m would: nothing it shows may
+    // go on here alone (a choice made, a roll resolved), and so nothing rewrites its save,
+    // which the lid offers again with the seat token for another try.
     if (gast->zustand() == net::GastZustand::aufgegeben) {
         aufgegeben = gast->grund();
         std::cerr << aufgegeben << std::endl;
         beende();
-        zumDeckel = spiel != nullptr && spiel->istGestartet();
+        if (spiel != nullptr && spiel->istGestartet()) uebernimmPartie(net::Partie());
         return;
     }
     // A request on a lost connection gets no answer; the host's whole state follows the return.
@@ -131,6 +154,7 @@ void holeGast() {
         ankunft.pop_front();
         switch (spiegel->nimm(n)) {
             case net::Spiegelung::gespielt:
+                merkeAnkunft(n);
                 zuSpielen.push_back(std::move(n));
                 break;
             case net::Spiegelung::uebernommen:
@@ -138,6 +162,7 @@ void holeGast() {
                 zuSpielen.push_back({{"art", "stand"},
                                      {"nummer", spiegel->nummer()},
                                      {"partie", spiegel->partie().alsJson()}});
+                merkeAnkunft(zuSpielen.back());
                 break;
             case net::Spiegelung::brauchtStand:
                 gast->sende({{"art", "standBitte"}});
@@ -165,15 +190,22 @@ bool uebernimm(const net::Partie& p) {
 // For tests that watch several programs play one game, and for nothing else: with
 // BRETTSPIEL_NETZPROTOKOLL naming a file, each machine adds one line of JSON to it for every
 // event its scene has played, once the scene shows its outcome (at rest, or asking for the
-// choice): {"nummer": the host's running number, "maschine": the seats by colour,
-// "augen": the roll that waits for a choice, "spiel": the game as a save holds it, once begun}.
+// choice), and whenever the corner's network lines change: {"nummer": the host's running
+// number, "maschine": the seats by colour, "augen": the roll that waits for a choice,
+// "ecke": the corner's network lines, "spiel": the game as a save holds it, once begun}.
 void protokolliere() {
     static const char* const datei = std::getenv("BRETTSPIEL_NETZPROTOKOLL");
-    if (datei == nullptr || gezeigt == protokolliert || spiel == nullptr || sitze() == nullptr ||
+    if (datei == nullptr || spiel == nullptr || sitze() == nullptr ||
         (!szeneRuht() && !wahlBereit()))
         return;
+    const std::vector<std::string> ecke = eckZeilen();
+    if (gezeigt == protokolliert && ecke == protokollierteEcke) return;
     protokolliert = gezeigt;
-    json zeile = {{"nummer", gezeigt}, {"maschine", sitze()->maschine}, {"augen", offeneAugen()}};
+    protokollierteEcke = ecke;
+    json zeile = {{"nummer", gezeigt},
+                  {"maschine", sitze()->maschine},
+                  {"augen", offeneAugen()},
+                  {"ecke", ecke}};
     if (spiel->istGestartet()) {
         spielstand::Stand s;
         s.spiel = spiel->getSpielStand();
@@ -251,6 +283,30 @@ void starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert) {
 
 namespace {
 
+// The host's save follows its Tisch, not its scene, which may be some events behind: written
+// before the connections send an event, so that a host killed at any instant comes back
+// with everything a machine may have seen, the roll that waits for its choice among it.
+void sichereTisch(const net::Tisch& tisch) {
+    const net::Partie& p = tisch.partie();
+    // A host closing its connections (host already let go) changes nothing in its game.
+    if (!host || !p.gestartet()) return;
+    if (p.fertig()) {
+        spielstand::entferne();
+        gespeicherterStand.reset();
+        return;
+    }
+    spielstand::Stand stand;
+    stand.spiel = p.spiel().getSpielStand();
+    for (const logic::SpielerStand& s : stand.spiel.spieler) {
+        stand.computerFarben[s.farbe] = p.sitze().computer[s.farbe];
+        stand.computerStufen[s.farbe] = p.sitze().stufe[s.farbe];
+    }
+    stand.netz = spielstandNetz();
+    stand.netz->augen = p.offeneAugen();
+    spielstand::speichere(stand);
+    gespeicherterStand = stand;  // offered after m even where the disk refuses it
+}
+
 // The seats of a host's save: every joining machine gone until it greets again.
 net::Sitze sitzeAus(const spielstand::Stand& stand) {
     net::Sitze s;
@@ -277,8 +333,10 @@ bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, st
     if (beide) host = net::Gastgeber::oeffne(port, code, saat, zeile, "::", grenzen);
     if (!host) host = net::Gastgeber::oeffne(port, code, saat, zeile, adresse, grenzen);
     const bool ipv6 = beide && host && host->ipv6();
+    if (host) host->sichereVorDemSenden(sichereTisch);
     if (host && fortsetzung &&
-        !host->fahreFort(fortsetzung->spiel, sitzeAus(*fortsetzung), fortsetzung->netz->plaetze)) {
+        !host->fahreFort(fortsetzung->spiel, sitzeAus(*fortsetzung), fortsetzung->netz->plaetze,
+                         fortsetzung->netz->augen)) {
         beende();
         zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
     }
@@ -307,16 +365,15 @@ bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
 }
 
 bool trittBei(const std::string& name, unsigned short port, const std::string& code,
-              const std::string& platz) {
+              const std::string& platz, const net::Wiederholung& wiederholung) {
     beende();
     aufgegeben.clear();
-    zumDeckel = false;
     beigetreten = spielstand::Netz();
     beigetreten.gastgeber = false;
     beigetreten.host = name;
     beigetreten.port = port;
     beigetreten.code = net::normiereCode(code);
-    gast = std::make_unique<net::Gast>(name, port, code, platz);
+    gast = std::make_unique<net::Gast>(name, port, code, platz, wiederholung);
     spiegel = std::make_unique<net::Spiegel>();
     ++begonnen;
     return true;
@@ -365,6 +422,7 @@ void beende() {
     zuSpielen.clear();
     angefragt = false;
     gezeigt = protokolliert = 0;
+    protokollierteEcke.clear();
     anwesend.clear();
 }
 
@@ -437,16 +495,20 @@ void meldeRouter() {
 
 void takt() {
     meldeRouter();
-    if (zumDeckel && szeneRuht()) {
-        zumDeckel = false;
-        uebernimmPartie(net::Partie());  // a game not begun: the lid
-    }
     if (host) holeHost();
     if (gast) holeGast();
     while (spieleNaechstes()) {
     }
     vergleiche();
     protokolliere();
+}
+
+bool horche() {
+    const std::uint64_t vorher = angekommen;
+    const bool warAktiv = aktiv();
+    if (host) holeHost();
+    if (gast) holeGast();
+    return angekommen != vorher || aktiv() != warAktiv;
 }
 
 std::string offenText() {

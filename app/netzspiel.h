@@ -9,6 +9,7 @@
 #include "app/aufruf.h"
 #include "app/spielstand.h"
 #include "logic/logic.h"
+#include "net/gast.h"
 #include "net/gastgeber.h"
 #include "net/partie.h"
 
@@ -26,9 +27,11 @@ namespace netzspiel {
 // shorten the limits.
 bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
               const std::string& adresse = "0.0.0.0", const net::Grenzen& grenzen = net::Grenzen());
-// A seat token, when given, is this machine's from an earlier run of the same game.
+// A seat token, when given, is this machine's from an earlier run of the same game. Tests
+// shorten the tries after a lost connection.
 bool trittBei(const std::string& host, unsigned short port, const std::string& code,
-              const std::string& platz = "");
+              const std::string& platz = "",
+              const net::Wiederholung& wiederholung = net::Wiederholung());
 // The start of a run: BRETTSPIEL_SAAT, when set, seeds the die (of the host: the game's), so
 // that a test plays the same game every time; the join the command line asks for begins. A
 // join to the game of this machine's save (gespeichert, when given: the same host, port and
@@ -67,6 +70,9 @@ void uebergibGetrennte();
 
 // One frame: what the network has brought, then the next event if the scene is ready.
 void takt();
+// Between frames: the network alone, what it has brought taken in and, on the host, the
+// events it decided sent on. True when something has come for the scene to play.
+bool horche();
 
 // Whole states the scene has taken since the start: a scene that follows every event takes
 // only the one of its welcome.

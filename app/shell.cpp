@@ -254,9 +254,34 @@ void reshape(int w, int h) {
     verwirfBild(2);
 }
 
+namespace {
+
+// While a network game is on, the network has a short clock of its own beside the 40 ms
+// frame clock: an event reaches the scene (and, on the host, every other machine) within
+// milliseconds, and a frame is drawn for it at once when the scene rests, which it would
+// otherwise wait out for up to a whole frame. A poll that brings nothing draws nothing.
+constexpr unsigned int netzAbstand = 4;  // ms
+bool netzUhrLaeuft = false;
+
+void netzUhr(int /*extra*/) {
+    if (!netzspiel::aktiv()) {
+        netzUhrLaeuft = false;
+        return;
+    }
+    glutTimerFunc(netzAbstand, netzUhr, 0);
+    const bool ruhte = szeneRuht();
+    if (netzspiel::horche() && ruhte && fensterSichtbar) display();
+}
+
+}  // namespace
+
 void Timer(int /*extra*/) {
     glutTimerFunc(40, Timer, 0);
     takt();
+    if (netzspiel::aktiv() && !netzUhrLaeuft) {
+        netzUhrLaeuft = true;
+        glutTimerFunc(netzAbstand, netzUhr, 0);
+    }
 }
 
 // A hidden window draws no frames, but a network game keeps its connections.

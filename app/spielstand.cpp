@@ -55,10 +55,12 @@ namespace {
 //
 //     "netz": {"rolle": "gastgeber", "port": 47800, "code": "K7QM2-XHR9P",
 //              "plaetze": ["3KQ9XHR2M7PZ4TWA", "Q8..."],
-//              "maschinen": {"GRUEN": 0, "ORANGE": 1}}
+//              "maschinen": {"GRUEN": 0, "ORANGE": 1}, "augen": 5}
 //
 // "plaetze" holds the seat token of each joining machine, machine 1 first; "maschinen"
-// names for every colour in the game the machine that holds it, 0 the host. A joining
+// names for every colour in the game the machine that holds it, 0 the host; "augen", where
+// there is one, the roll of the colour on turn that the host has sent out and that waits for
+// its choice (1 to 6; without it none waits, as in the saves of earlier programs). A joining
 // machine's:
 //
 //     "netz": {"rolle": "gast", "host": "192.168.1.5", "port": 47800,
@@ -199,6 +201,11 @@ Netz netzAus(const json& n, const Stand& stand) {
     if (plaetze.size() > groessteMaschinen) throw gameException(unmoeglichesNetz);
     for (const json& p : plaetze) netz.plaetze.push_back(platzZeichen(p));
     netz.maschine = maschinen(feld(n, "maschinen"), stand, netz.plaetze.size());
+    const auto augen = n.find("augen");
+    if (augen != n.end()) {
+        netz.augen = ganzzahl(*augen);
+        if (netz.augen < 1 || netz.augen > 6) throw gameException(unmoeglichesNetz);
+    }
     return netz;
 }
 
@@ -217,6 +224,7 @@ nlohmann::ordered_json netzText(const Netz& netz) {
     for (int f = 0; f < 4; ++f)
         if (netz.maschine[f] >= 0) maschinen[farbNamen[f]] = netz.maschine[f];
     n["maschinen"] = maschinen;
+    if (netz.augen != 0) n["augen"] = netz.augen;
     return n;
 }
 
@@ -341,7 +349,7 @@ std::string legeBeiseite(const std::string& dir, const std::string& datei) {
 bool operator==(const Netz& a, const Netz& b) {
     return a.gastgeber == b.gastgeber && a.port == b.port && a.code == b.code &&
            a.plaetze == b.plaetze && a.maschine == b.maschine && a.host == b.host &&
-           a.platz == b.platz;
+           a.platz == b.platz && a.augen == b.augen;
 }
 
 bool operator==(const Stand& a, const Stand& b) {

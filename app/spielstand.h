@@ -24,6 +24,9 @@ struct Netz {
     // by logic::Farbe, -1 for a colour not in the game.
     std::vector<std::string> plaetze;
     std::array<int, 4> maschine = {-1, -1, -1, -1};
+    // The host's: a roll it has sent out that waits for its choice, 1 to 6; 0 for none. Kept
+    // so that a host that comes back shows the same roll.
+    int augen = 0;
     // A joining machine's: where the host is, and its own seat token.
     std::string host;
     std::string platz;

@@ -38,6 +38,8 @@ struct Gastgeber::Innen {
     std::vector<std::shared_ptr<Anschluss>> anschluesse;
     std::map<std::string, std::deque<Uhr::time_point>> falscheCodes;  // by address
     std::deque<json> eigene;
+    std::function<void(const Tisch&)> sichere;
+    std::uint64_t gesichert = 0;     // the Tisch's running number at the last save
     std::size_t meisteWartende = 0;  // of the connections gone
 
     Innen(const std::string& code, std::uint32_t saat, Grenzen g)
@@ -219,6 +221,8 @@ void Gastgeber::Innen::getrennt(Anschluss& a) {
 }
 
 void Gastgeber::Innen::verteile() {
+    if (sichere && tisch.ereignisNummer() != gesichert) sichere(tisch);
+    gesichert = tisch.ereignisNummer();
     for (Ausgang& aus : tisch.nimmAusgaenge()) {
         if (aus.an == alleMaschinen || aus.an == gastgeberMaschine) eigene.push_back(aus.nachricht);
         if (aus.an == gastgeberMaschine) continue;
@@ -296,8 +300,12 @@ void Gastgeber::takt() {
 }
 
 bool Gastgeber::fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
-                         const std::vector<std::string>& plaetze) {
-    return innen->tisch.fahreFort(stand, sitze, plaetze);
+                          const std::vector<std::string>& plaetze, int augen) {
+    return innen->tisch.fahreFort(stand, sitze, plaetze, augen);
+}
+
+void Gastgeber::sichereVorDemSenden(std::function<void(const Tisch&)> sichere) {
+    innen->sichere = std::move(sichere);
 }
 
 void Gastgeber::anfrage(const json& a) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +71,10 @@ public:
 
     // The game of the host's save, before the first poll: see Tisch::fahreFort.
     bool fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
-                   const std::vector<std::string>& plaetze);
+                   const std::vector<std::string>& plaetze, int augen = 0);
+    // Called with the Tisch whenever it has new events, before any of them goes out: the
+    // host's save then holds every event a machine may have seen, an open roll among them.
+    void sichereVorDemSenden(std::function<void(const Tisch&)> sichere);
 
     // Runs what the network has brought, then sends what the Tisch has left.
     void takt();

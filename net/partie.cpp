@@ -327,7 +327,7 @@ bool Partie::ausJson(const json& stand) {
     return setze(std::move(neu), sitze, static_cast<int>(offen));
 }
 
-bool Partie::fahreFort(const logic::SpielStand& stand, const Sitze& sitze) {
+bool Partie::fahreFort(const logic::SpielStand& stand, const Sitze& sitze, int offen) {
     std::unique_ptr<logic::Spiel> neu;
     try {
         logic::Spiel::pruefe(stand);
@@ -335,7 +335,8 @@ bool Partie::fahreFort(const logic::SpielStand& stand, const Sitze& sitze) {
     } catch (const gameException&) {
         return false;
     }
-    return setze(std::move(neu), sitze, 0);
+    if (offen < 0 || offen > sechs) return false;
+    return setze(std::move(neu), sitze, offen);
 }
 
 bool Partie::setze(std::unique_ptr<logic::Spiel> neu, const Sitze& sitze, int offen) {

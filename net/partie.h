@@ -77,9 +77,10 @@ public:
     // checks it as a save is checked. False, and nothing changed, for a bad one.
     nlohmann::json alsJson() const;
     bool ausJson(const nlohmann::json& stand);
-    // A running game taken up again from a save, no roll open; false, and nothing changed,
-    // for a game the rules cannot reach or seats that do not name its colours.
-    bool fahreFort(const logic::SpielStand& stand, const Sitze& sitze);
+    // A running game taken up again from a save, with the roll that waited for its choice
+    // (0: none); false, and nothing changed, for a game the rules cannot reach, seats that
+    // do not name its colours or a roll that asks nothing there.
+    bool fahreFort(const logic::SpielStand& stand, const Sitze& sitze, int offen = 0);
 
 private:
     bool setze(std::unique_ptr<logic::Spiel> neu, const Sitze& sitze, int offen);

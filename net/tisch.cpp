@@ -61,14 +61,14 @@ Tisch::Tisch(std::string code, std::uint32_t saat)
 }
 
 bool Tisch::fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
-                      const std::vector<std::string>& plaetze) {
+                      const std::vector<std::string>& plaetze, int augen) {
     if (maschinen.size() != 1 || laufendeNummer != 0) return false;
     Sitze fort = sitze;
     for (int f = 0; f < 4; ++f) {
         if (fort.maschine[f] > static_cast<int>(plaetze.size())) return false;
         fort.verbunden[f] = fort.maschine[f] == gastgeberMaschine;
     }
-    if (!spiel.fahreFort(stand, fort)) return false;
+    if (!spiel.fahreFort(stand, fort, augen)) return false;
     for (const std::string& p : plaetze) {
         maschinen.emplace_back();
         maschinen.back().platz = p;

@@ -69,9 +69,10 @@ public:
 
     // A game taken up again from the host's save: its seats and the seat token of each
     // joining machine, machine 1 first, all of them gone until they greet again. Before the
-    // first greeting only; false, and nothing changed, for seats the game does not allow.
+    // first greeting only; false, and nothing changed, for seats the game does not allow. A
+    // roll that waited for its choice (augen, 0 for none) waits for it again.
     bool fahreFort(const logic::SpielStand& stand, const Sitze& sitze,
-                   const std::vector<std::string>& plaetze);
+                   const std::vector<std::string>& plaetze, int augen = 0);
     // The seat tokens of the joining machines, machine 1 first, for the host's save.
     std::vector<std::string> plaetze() const;
     // The greeting brings the right code and the seat token of a machine of this game.

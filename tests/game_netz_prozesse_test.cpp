@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -79,9 +80,9 @@ struct Maschine {
     std::string anzeige = testsupport::startSeparateDisplay("240x240x24");
     pid_t pid = -1;
     std::vector<std::string> aufruf;  // the options of the last start
-    // The network namespace the program runs in; none: this machine's own network, where it
-    // asks no router.
+    // The network namespace the program runs in; none: this machine's own network.
     std::string namensraum;
+    bool fragtRouter = false;  // only the router test's host asks its (namespace's) router
     std::vector<json> zeilen;  // the protocol so far
     std::size_t gelesen = 0;   // its bytes read
     Uhr::time_point letzteTaste{};
@@ -118,7 +119,7 @@ struct Maschine {
         std::vector<std::string> argumente = {
             name, "--ohne-ton", "-geometry",
             std::to_string(seite) + "x" + std::to_string(seite) + "+0+0"};
-        if (namensraum.empty()) argumente.push_back("--ohne-router");
+        if (!fragtRouter) argumente.push_back("--ohne-router");
         argumente.insert(argumente.end(), optionen.begin(), optionen.end());
         if (!namensraum.empty()) {
             argumente[0] = programm.string();
@@ -333,14 +334,17 @@ TEST(NetzProgramme, KilledProgramsComeBackThroughWeiterspielenOrTheirOwnCommandL
         << bericht(r.blau);
     ASSERT_TRUE(gehtWeiter(r, r.host.lies().size()));
 
-    // The host is killed while the machines ask for a choice its save cannot know; started
-    // again, "Weiterspielen" opens the same port with the same code, and both joining
-    // programs, trying all the while, come back and take its game.
+    // The host is killed while the machines ask for the choice of a roll it sent out; started
+    // again, "Weiterspielen" opens the same port with the same code and shows the same roll
+    // waiting for its choice, with no key pressed since, and both joining programs, trying
+    // all the while, come back and take its game.
     ASSERT_TRUE(r.spieleBis([&] { return r.host.letzte().value("augen", 0) > 0 && r.alleBeimEreignis(); }, 120s))
         << bericht(r.host);
+    const json offen = r.host.letzte();
     const auto hostSave = saveVon(r.host);
     ASSERT_TRUE(hostSave.has_value() && hostSave->netz.has_value());
     EXPECT_TRUE(hostSave->netz->gastgeber);
+    EXPECT_EQ(hostSave->netz->augen, offen["augen"]);
     r.host.toete();
     const std::size_t hostVorher = r.host.lies().size();
     r.host.starte({}, true);
@@ -352,6 +356,12 @@ TEST(NetzProgramme, KilledProgramsComeBackThroughWeiterspielenOrTheirOwnCommandL
     ASSERT_TRUE(r.host.amDeckel(weiterspielenFlaeche, zweiteZeile)) << bericht(r.host);
     const std::string ausgabe = r.host.ausgabe();
     EXPECT_EQ(ausgabe.substr(0, 2 * (r.offen.size() + 1)), r.offen + "\n" + r.offen + "\n");
+    ASSERT_TRUE(warteBis(
+        [&] { return r.host.lies().size() > hostVorher && r.host.letzte().value("augen", 0) > 0; },
+        60s))
+        << bericht(r.host);
+    EXPECT_EQ(r.host.letzte()["augen"], offen["augen"]);
+    EXPECT_EQ(r.host.letzte()["spiel"], offen["spiel"]);
     ASSERT_TRUE(gehtWeiter(r, hostVorher));
     for (Maschine* m : {&r.host, &r.gruen, &r.blau})
         EXPECT_EQ(m->ausgabe().find("Spielstand"), std::string::npos) << bericht(*m);
@@ -723,6 +733,7 @@ TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsTh
         ASSERT_EQ(netz.fehler, "");
         Maschine host{"host"};
         host.namensraum = netz.heim;
+        host.fragtRouter = true;
         host.starte({"--eroeffnen=0"}, true);
         ASSERT_TRUE(warteBis([&] { return !zweiteZeile(host).empty(); }, 60s)) << bericht(host);
         const std::string offen = host.ausgabe().substr(0, host.ausgabe().find('\n'));
@@ -794,6 +805,140 @@ TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsTh
         EXPECT_TRUE(warteBis([&] { return !netz.leitetWeiter(port); }, 10s))
             << liesText(netz.log());
     }
+}
+
+// Two network namespaces of the test's own, joined by a veth pair: the host's at 10.201.0.1,
+// the joining machine's at 10.201.0.2. Both go, with the pair, when the test ends. schneide
+// drops everything on the pair both ways (nftables in each namespace), verbinde mends it.
+struct Namensraeume {
+    std::string host = "bsh" + std::to_string(getpid()), gast = "bsg" + std::to_string(getpid());
+    bool gemacht = false;
+
+    static bool befehl(const std::string& b) {
+        return std::system((b + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    Namensraeume() {
+        gemacht = geteuid() == 0 && befehl("ip netns add " + host) &&
+                  befehl("ip netns add " + gast) &&
+                  befehl("ip link add " + host + " type veth peer name " + gast) &&
+                  befehl("ip link set " + host + " netns " + host) &&
+                  befehl("ip link set " + gast + " netns " + gast);
+        for (const auto& [ns, adresse] :
+             {std::pair{host, "10.201.0.1/30"}, std::pair{gast, "10.201.0.2/30"}})
+            gemacht = gemacht && befehl("ip -n " + ns + " addr add " + adresse + " dev " + ns) &&
+                      befehl("ip -n " + ns + " link set " + ns + " up") &&
+                      befehl("ip -n " + ns + " link set lo up");
+    }
+    ~Namensraeume() {
+        befehl("ip netns del " + host);
+        befehl("ip netns del " + gast);
+    }
+    bool schneide() const {
+        for (const std::string& ns : {host, gast}) {
+            const std::string regeln =
+                "add table inet schnitt; "
+                "add chain inet schnitt ein { type filter hook input priority 0; }; "
+                "add rule inet schnitt ein iifname " +
+                ns +
+                " drop; "
+                "add chain inet schnitt aus { type filter hook output priority 0; }; "
+                "add rule inet schnitt aus oifname " +
+                ns + " drop";
+            if (!befehl("ip netns exec " + ns + " nft '" + regeln + "'")) return false;
+        }
+        return true;
+    }
+    bool verbinde() const {
+        return befehl("ip netns exec " + host + " nft delete table inet schnitt") &&
+               befehl("ip netns exec " + gast + " nft delete table inet schnitt");
+    }
+};
+
+bool zeigtInEcke(Maschine& m, const std::string& text) {
+    const json z = m.letzte();
+    if (!z.contains("ecke")) return false;
+    for (const json& zeile : z["ecke"])
+        if (zeile == text) return true;
+    return false;
+}
+
+// The host in one namespace holds blue, the joining program in the other green. The link
+// between them falls silent (dropped both ways) in the middle of the game: after the
+// heartbeat's silence both screens say so, and once the link is back the joining program
+// comes back to green by itself and the game goes on.
+TEST(NetzProgramme, AfterAPartitionBothSidesSaySoAndTheGameGoesOnOnceTheLinkIsBack) {
+    if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make network namespaces (ip netns) and nftables rules";
+    const Namensraeume netz;
+    if (!netz.gemacht)
+        GTEST_SKIP() << "network namespaces with a veth pair could not be made (ip netns, ip link)";
+    Maschine host{"host"}, gruen{"gruen"};
+    host.namensraum = netz.host;
+    gruen.namensraum = netz.gast;
+    host.starte({"--eroeffnen=0"}, true);
+    ASSERT_TRUE(warteBis([&] { return host.ausgabe().find('\n') != std::string::npos; }, 60s))
+        << bericht(host);
+    const std::string offen = host.ausgabe().substr(0, host.ausgabe().find('\n'));
+    const std::size_t p = offen.find("Port "), c = offen.find(", Code ");
+    ASSERT_NE(c, std::string::npos) << offen;
+    gruen.starte({"--beitreten=10.201.0.1:" + offen.substr(p + 5, c - p - 5),
+                  "--code=" + offen.substr(c + 7)},
+                 false);
+    const auto sitzt = [&](int farbe, int maschine) {
+        return [&, farbe, maschine] {
+            const json& z = host.letzte();
+            return z.contains("maschine") && z["maschine"][farbe] == maschine;
+        };
+    };
+    ASSERT_TRUE(gruen.amDeckel(logic::GRUEN, sitzt(logic::GRUEN, 1))) << bericht(gruen);
+    ASSERT_TRUE(host.amDeckel(logic::BLAU, sitzt(logic::BLAU, 0))) << bericht(host);
+    ASSERT_TRUE(host.amDeckel(4, [&] { return host.begonnen(); })) << bericht(host);
+    // The colour on turn rolls at its machine once both show the host's latest event.
+    const auto spieleBis = [&](const std::function<bool()>& genug) {
+        for (const auto bis = Uhr::now() + 120s; Uhr::now() < bis;) {
+            if (genug()) return true;
+            const json h = host.letzte();
+            if (h.contains("spiel") && gruen.letzte()["nummer"] == h["nummer"])
+                (h["spiel"]["amZug"] == "GRUEN" ? gruen : host).drueckeBald("space");
+            std::this_thread::sleep_for(40ms);
+        }
+        return genug();
+    };
+    // Each colour has moved since the host's line index.
+    const auto gezogen = [&](std::size_t ab) {
+        return [&, ab] {
+            std::set<std::string> farben;
+            const auto& z = host.lies();
+            for (std::size_t i = std::max<std::size_t>(ab, 1); i < z.size(); ++i)
+                if (z[i].contains("spiel") && z[i - 1].contains("spiel") &&
+                    z[i]["spiel"] != z[i - 1]["spiel"])
+                    farben.insert(z[i - 1]["spiel"]["amZug"].get<std::string>());
+            return farben.size() == 2;
+        };
+    };
+    ASSERT_TRUE(spieleBis(gezogen(0))) << bericht(host) << "\n" << bericht(gruen);
+
+    ASSERT_TRUE(netz.schneide());
+    const auto beideSagenEs = [&] {
+        return zeigtInEcke(host, "Gruen ist nicht verbunden (u: Computer)") &&
+               zeigtInEcke(gruen, "Der Gastgeber ist nicht verbunden");
+    };
+    ASSERT_TRUE(warteBis(beideSagenEs, 30s)) << bericht(host) << "\n" << bericht(gruen);
+    std::this_thread::sleep_for(3s);  // silent for a while longer: the tries go on meanwhile
+    EXPECT_TRUE(beideSagenEs());
+    ASSERT_TRUE(netz.verbinde());
+    const auto wiederDa = [&] {
+        return !zeigtInEcke(host, "Gruen ist nicht verbunden (u: Computer)") &&
+               !zeigtInEcke(gruen, "Der Gastgeber ist nicht verbunden");
+    };
+    ASSERT_TRUE(warteBis(wiederDa, 90s)) << bericht(host) << "\n" << bericht(gruen);
+    EXPECT_EQ(gruen.ausgabe().find("abgelehnt"), std::string::npos) << bericht(gruen);
+    ASSERT_TRUE(spieleBis(gezogen(host.lies().size()))) << bericht(host) << "\n" << bericht(gruen);
+    // Both show the same game once the joining program has caught up with the last event.
+    EXPECT_TRUE(warteBis([&] { return gruen.letzte()["spiel"] == host.letzte()["spiel"]; }, 30s))
+        << bericht(host) << "\n"
+        << bericht(gruen);
 }
 
 }  // namespace

@@ -31,9 +31,10 @@ void taktOhneEigene(net::Gastgeber& host) {
 }
 
 // This shell joins the host's game on loopback and takes blue; the host takes green and starts.
-bool spieleBlauGegenGruen(net::Gastgeber& host, const std::string& code) {
+bool spieleBlauGegenGruen(net::Gastgeber& host, const std::string& code,
+                          const net::Wiederholung& wiederholung = net::Wiederholung()) {
     const int willkommen = netzspiel::uebernahmen();
-    if (!netzspiel::trittBei("127.0.0.1", host.port(), code)) return false;
+    if (!netzspiel::trittBei("127.0.0.1", host.port(), code, "", wiederholung)) return false;
     if (!framesUntil([&] {
             taktOhneEigene(host);
             return netzspiel::sitze() != nullptr && netzspiel::uebernahmen() > willkommen;
@@ -430,14 +431,19 @@ TEST_F(Netz, UOnTheHostSaysWhichColoursTheComputerNowPlays) {
 }
 
 // The host goes while this machine chooses, with its choice on the way: the choice stays
-// open, and the next one says why it goes nowhere.
-TEST_F(Netz, AJoiningShellInAChoiceSaysSoWhenItsHostIsAway) {
+// open, and the next one says why it goes nowhere. Once the tries (shortened here) give up,
+// the scene leaves the choice for the lid, which offers the game again from the untouched
+// save, with the host and the seat token.
+TEST_F(Netz, AJoiningShellInAChoiceSaysSoWhenItsHostIsAwayAndGivesUpToTheLid) {
     ohneSpielstand();
     kleinesFenster();  // states, never pixels
     std::string fehler;
     auto host = net::Gastgeber::oeffne(0, "K7QM2-XHR9P", 17, fehler, "127.0.0.1");
     ASSERT_TRUE(host);
-    ASSERT_TRUE(spieleBlauGegenGruen(*host, "K7QM2-XHR9P"));
+    net::Wiederholung kurz;
+    kurz.abstand = std::chrono::milliseconds(100);
+    kurz.aufgebenNach = std::chrono::milliseconds(3000);
+    ASSERT_TRUE(spieleBlauGegenGruen(*host, "K7QM2-XHR9P", kurz));
     const auto takt = [&] { taktOhneEigene(*host); };
     // Green is the host's; blue rolls here until it has a choice.
     ASSERT_TRUE(framesUntil([&] {
@@ -456,10 +462,20 @@ TEST_F(Netz, AJoiningShellInAChoiceSaysSoWhenItsHostIsAway) {
     ASSERT_TRUE(framesUntil([] { return zeigt("Der Gastgeber ist nicht verbunden"); }, 200));
     const logic::SpielStand stand = spiel->getSpielStand();
     ASSERT_TRUE(wahlBereit() && Board::make == NONE);
+    const auto gespeichert = spielstand::lade();
+    ASSERT_TRUE(gespeichert && gespeichert->netz && !gespeichert->netz->platz.empty());
     press('\r');
     EXPECT_TRUE(zeigt("Nicht gesendet: Gastgeber nicht verbunden"));
     EXPECT_TRUE(wahlBereit());
     EXPECT_TRUE(spiel->getSpielStand() == stand);
+
+    ASSERT_TRUE(bisZurueck([] { return !netzspiel::aktiv(); }));
+    EXPECT_TRUE(zeigt("Die Verbindung zum Gastgeber ist verloren"));
+    EXPECT_FALSE(wahlBereit());
+    press('\r');  // in the way to the lid: no choice left to make
+    ASSERT_TRUE(framesUntil([] { return inMenu() && szeneRuht(); }, 2000));
+    EXPECT_TRUE(weiterspielenAngeboten());
+    EXPECT_TRUE(spielstand::lade() == gespeichert);
 }
 
 TEST_F(Netz, AJoinWithAWrongCodeSaysSoAndTheLidStaysUsable) {

@@ -133,10 +133,12 @@ spielstand::Netz gastNetz() {
     return n;
 }
 
-// Both sides of a network game come back with what they need to find each other again;
-// a game at one desk has no network part.
+// Both sides of a network game come back with what they need to find each other again, the
+// host with the roll it had sent out; a game at one desk has no network part.
 TEST_F(SpielstandDatei, ANetworkGameComesBackWithItsPortCodeAndSeats) {
-    for (const spielstand::Netz& netz : {hostNetz(), gastNetz()}) {
+    spielstand::Netz mitWurf = hostNetz();
+    mitWurf.augen = 5;
+    for (const spielstand::Netz& netz : {hostNetz(), mitWurf, gastNetz()}) {
         SCOPED_TRACE(netz.gastgeber ? "host" : "joining machine");
         spielstand::Stand stand = beispiel();
         stand.netz = netz;
@@ -158,6 +160,7 @@ TEST_F(SpielstandDatei, ANetworkGameComesBackWithItsPortCodeAndSeats) {
     EXPECT_EQ(host["maschinen"], json({{"GRUEN", 0}, {"ORANGE", 2}}));
     EXPECT_EQ(host["plaetze"][1], "Q8ZZ0M1N2P3R4S5T");
     EXPECT_FALSE(host.contains("host"));
+    EXPECT_FALSE(host.contains("augen"));  // none open: the field is left out
     ASSERT_TRUE(spielstand::speichere(beispiel()));
     EXPECT_FALSE(spielstand::lade()->netz.has_value());
     EXPECT_FALSE(json::parse(liesText(datei())).contains("netz"));
@@ -165,6 +168,9 @@ TEST_F(SpielstandDatei, ANetworkGameComesBackWithItsPortCodeAndSeats) {
     anders.netz = hostNetz();
     spielstand::Stand zweiter = anders;
     zweiter.netz->plaetze[0] = "ANDERESZEICHEN00";
+    EXPECT_FALSE(anders == zweiter);
+    zweiter = anders;
+    zweiter.netz->augen = 3;
     EXPECT_FALSE(anders == zweiter);
     EXPECT_FALSE(anders == beispiel());
 }
@@ -298,6 +304,9 @@ std::vector<Kaputt> kaputteTexte() {
         {"an empty seat token", imNetz(false, [](json& n) { n["platz"] = ""; }), unmoeglichesNetz},
         {"a joining machine without its token", imNetz(false, [](json& n) { n.erase("platz"); }),
          fehlendesFeld},
+        {"an open roll of 0", imNetz(true, [](json& n) { n["augen"] = 0; }), unmoeglichesNetz},
+        {"an open roll of 7", imNetz(true, [](json& n) { n["augen"] = 7; }), unmoeglichesNetz},
+        {"an open roll as text", imNetz(true, [](json& n) { n["augen"] = "5"; }), fehlendesFeld},
         {"a code with a path in it", imNetz(true, [](json& n) { n["code"] = "../../etc/passwd"; }),
          unmoeglichesNetz},
         {"a host name with a command in it",
@@ -305,15 +314,19 @@ std::vector<Kaputt> kaputteTexte() {
         {"seventeen joining machines",
          imNetz(true, [](json& n) { n["plaetze"] = std::vector<std::string>(17, "A"); }),
          unmoeglichesNetz},
-        {"a colour without its machine", imNetz(true, [](json& n) { n["maschinen"].erase("GRUEN"); }),
-         unmoeglichesNetz},
+        {"a colour without its machine",
+         imNetz(true, [](json& n) { n["maschinen"].erase("GRUEN"); }), unmoeglichesNetz},
         {"a machine for a colour not in the game",
          imNetz(true, [](json& n) { n["maschinen"]["BLAU"] = 1; }), unmoeglichesNetz},
         {"a machine without a token", imNetz(true, [](json& n) { n["maschinen"]["GRUEN"] = 3; }),
          unmoeglichesNetz},
         {"a machine below the host", imNetz(true, [](json& n) { n["maschinen"]["GRUEN"] = -1; }),
          unmoeglichesNetz},
-        {"machines as a list", imNetz(true, [](json& n) { n["maschinen"] = {0, 2}; }),
+        {"machines as a list",
+         imNetz(true,
+                [](json& n) {
+                    n["maschinen"] = {0, 2};
+                }),
          fehlendesFeld},
     };
 }
