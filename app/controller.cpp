@@ -15,6 +15,7 @@
 #include "app/netzspiel.h"
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "app/tipp.h"
 #include "computer/computer.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
@@ -37,6 +38,9 @@ const Bedienung bedienungen[] = {
     {"", N_("Tippen"), "typing",
      N_("Netzspiel, Beitreten: Adresse (Rechner:Port) und Code ins Feld im Rahmen; Eingabe: "
         "weiter zum Code, dann beitreten")},
+    {"?", "?", "?",
+     N_("Wahl: die Figur, die der Computer (stark) ziehen wuerde, in einem eigenen Ring, und "
+        "warum; die Rangliste vermerkt \"mit Tipps\" (nicht im Netzspiel)")},
     {"\b\x7f", "Backspace", "Backspace",
      N_("Netzspiel, Beitreten: das zuletzt getippte Zeichen loeschen")},
     {"hH", "h", "h", N_("Spielregeln ansehen; eine beliebige Taste fuehrt zurueck")},
@@ -59,6 +63,8 @@ const Bedienung bedienungen[] = {
         "Netzspiel-Feld offen: es schliessen")},
 };
 const int bedienungenAnzahl = sizeof bedienungen / sizeof bedienungen[0];
+
+std::array<bool, 4> tippFarben = {false, false, false, false};
 
 const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {-95, -72, -51, -29},      // GRUEN
@@ -122,6 +128,9 @@ constexpr int computerWaehltNach = 24;
 constexpr int computerRanglisteFrames = 150;
 // Frames the computer has waited for its next step.
 int computerWartet = 0;
+
+// The candidate the hint rings in the open choice; null until ? asks for it.
+logic::Figur* tippFigur = nullptr;
 // Tries a player whose pieces are all at home has for a six.
 constexpr int wuerfelVersucheJeZug = 3;
 
@@ -166,6 +175,7 @@ bool nichtsZuWaehlen() {
 void ersetzeErgebnis(logic::ZugErgebnis* neu) {
     delete ergebnis;
     ergebnis = neu;
+    tippFigur = nullptr;
 }
 
 bool rangListeVoll() {
@@ -194,6 +204,7 @@ void sichereSpiel() {
     for (const logic::SpielerStand& s : stand.spiel.spieler) {
         stand.computerFarben[s.farbe] = computerFarben[s.farbe];
         stand.computerStufen[s.farbe] = computerStufen[s.farbe];
+        stand.tippFarben[s.farbe] = tippFarben[s.farbe];
     }
     stand.netz = netzspiel::spielstandNetz();
     spielstand::speichere(stand);
@@ -275,6 +286,7 @@ void neuesSpiel() {
     startZweiterKlick = false;
     computerFarben.fill(false);  // a fresh game has no colours, so none of them is the computer's
     computerStufen.fill(computer::Stufe::stark);
+    tippFarben.fill(false);
     delete spiel;
     spiel = new logic::Spiel();
     b.getNewBoxTexture();  // the lid shows that no colour plays any more
@@ -424,6 +436,7 @@ void spieleWeiter() {
     spiel = fortgesetzt.release();
     computerFarben = gespeicherterStand->computerFarben;
     computerStufen = gespeicherterStand->computerStufen;
+    tippFarben = gespeicherterStand->tippFarben;
     holeBrettHeraus();
 }
 
@@ -614,6 +627,26 @@ bool kehreVomBrettZurueck() {
     return true;
 }
 
+// ? in a person's choice: the strongest level's candidate in a ring of its own, and why in
+// the corner. The player is marked for the ranking, in the save too. In a network game the
+// mark would be this machine's alone, so the hint is off there.
+void zeigeTipp() {
+    using sprache::uebersetzt;
+    if (netzspiel::aktiv()) return meldeInEcke(uebersetzt("Im Netzspiel gibt es keine Tipps"));
+    if (figurImRing() == nullptr)
+        return meldeInEcke(uebersetzt("? gibt einen Tipp, wenn eine Figur zu waehlen ist"));
+    const std::vector<logic::Figur*>& auswahl = *ergebnis->auswahlMoeglichkeiten;
+    tippFigur = tipp::wahl(*spiel, letzteWuerfelAugen, auswahl);
+    const logic::Farbe farbe = spiel->getAktiveFarbe();
+    meldeInEcke(sprache::fuelle(uebersetzt("Tipp: %s"),
+                                {tipp::grund(*spiel, letzteWuerfelAugen, tippFigur, auswahl)}),
+                farbe);
+    if (!tippFarben[farbe]) {
+        tippFarben[farbe] = true;
+        sichereSpiel();  // the choice is still open: the save holds the state before it
+    }
+}
+
 struct Pfeiltaste {
     int taste;
     Richtung richtung;
@@ -661,6 +694,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         return;
     }
     if (!boardOffen()) return;
+    if (key == '?') return zeigeTipp();
     if ((key == '\r' || key == ' ') && ziehtFigurImRing()) return;
     if (key == ' ') {
         glutIgnoreKeyRepeat(1);
@@ -757,6 +791,10 @@ int deckelFokusFeld() {
 
 const logic::Figur* fokusKandidat() {
     return figurImRing();
+}
+
+const logic::Figur* tippKandidat() {
+    return figurImRing() != nullptr ? tippFigur : nullptr;
 }
 
 bool weiterspielenAngeboten() {

@@ -127,6 +127,10 @@ void Figuranimation::zeichneFokus(const logic::Figur* f) const {
     if (GameFigur* g = findeFigur(f)) g->zeichneFokusRing();
 }
 
+void Figuranimation::zeichneTipp(const logic::Figur* f) const {
+    if (GameFigur* g = findeFigur(f)) g->zeichneTippRing();
+}
+
 std::vector<gamefigur::GameFigur::Bild> Figuranimation::bild() const {
     std::vector<gamefigur::GameFigur::Bild> bilder;
     for (const auto& g : vGF) bilder.push_back(g->bild());

@@ -31,6 +31,8 @@ public:
     void advance();
     // The keyboard's focus ring on the visible piece of f; nothing if it has none.
     void zeichneFokus(const logic::Figur* f) const;
+    // The hint's ring on the visible piece of f; nothing if it has none.
+    void zeichneTipp(const logic::Figur* f) const;
     // What draw() draws, piece by piece.
     std::vector<gamefigur::GameFigur::Bild> bild() const;
 

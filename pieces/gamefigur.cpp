@@ -266,22 +266,34 @@ coord GameFigur::angezeigterOrt() {
     return {von.x + (nach.x - von.x) * f, von.y + (nach.y - von.y) * f};
 }
 
-// Around the candidate ring, thicker and in a colour that no piece and no field has, so that
-// the piece Enter moves stands out from the others that blink.
-void GameFigur::zeichneFokusRing() {
+void GameFigur::zeichneRing(const float farbe[3], double dicke, double radius) {
     const coord ort = angezeigterOrt();
     glPushMatrix();
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
-    glColor3f(0.85f, 0.0f, 0.55f);
+    glColor3fv(farbe);
     glTranslatef(ort.x, 0.21f, ort.y);
     glScalef(0.1f, 0.1f, 0.1f);
     glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    glutSolidTorus(0.3, 1.95, 8, 32);
+    glutSolidTorus(dicke, radius, 8, 32);
     glPopAttrib();
     glPopMatrix();
+}
+
+// Around the candidate ring, thicker and in a colour that no piece and no field has, so that
+// the piece Enter moves stands out from the others that blink.
+void GameFigur::zeichneFokusRing() {
+    static const float magenta[3] = {0.85f, 0.0f, 0.55f};
+    zeichneRing(magenta, 0.3, 1.95);
+}
+
+// Outside the focus ring, so that both show on the same piece, in a pale turquoise that is
+// neither the candidates' yellow nor the focus's magenta nor a piece's colour.
+void GameFigur::zeichneTippRing() {
+    static const float tuerkis[3] = {0.45f, 1.0f, 0.9f};
+    zeichneRing(tuerkis, 0.25, 2.6);
 }
 
 void GameFigur::draw(GLenum /*mode*/) {
