@@ -42,7 +42,8 @@ const Bedienung bedienungen[] = {
      N_("Wahl: die Figur, die der Computer (stark) ziehen wuerde, in einem eigenen Ring, und "
         "warum; die Rangliste vermerkt \"mit Tipps\" (nicht im Netzspiel)")},
     {"\b\x7f", "Backspace", "Backspace",
-     N_("Netzspiel, Beitreten: das zuletzt getippte Zeichen loeschen")},
+     N_("Netzspiel, Beitreten: das zuletzt getippte Zeichen loeschen; im Spiel: die letzte Wahl "
+        "zuruecknehmen, bis zum naechsten Wurf (nicht im Netzspiel)")},
     {"hH", "h", "h", N_("Spielregeln ansehen; eine beliebige Taste fuehrt zurueck")},
     {"bB", "b", "b",
      N_("Blick von oben auf das Brett, bis b oder eine andere Taste des Spiels zurueck zum "
@@ -131,6 +132,16 @@ int computerWartet = 0;
 
 // The candidate the hint rings in the open choice; null until ? asks for it.
 logic::Figur* tippFigur = nullptr;
+
+// A person's choice may be taken back until the next roll: the game as the roll's question
+// found it, the roll, and the pieces the chosen move moved (none until it is chosen).
+struct Ruecknahme {
+    logic::SpielStand vorher;
+    int augen = 0;
+    std::vector<logic::Figur*> bewegt;
+};
+std::optional<Ruecknahme> ruecknahme;
+
 // Tries a player whose pieces are all at home has for a six.
 constexpr int wuerfelVersucheJeZug = 3;
 
@@ -275,6 +286,7 @@ void starteWurf(int augen) {
 // its move result, a pending choice, a move being shown and the end countdown.
 void vergissLaufendenZug() {
     ersetzeErgebnis(nullptr);
+    ruecknahme.reset();
     Figuranimation::zeichnet = false;
     spielEnde = false;
     spielEndeDelay = 0;
@@ -519,7 +531,12 @@ int figurIndex(const logic::Figur* figur) {
 }
 
 void zieheFigur(logic::Figur* figur) {
+    const bool gemerkt = ruecknahme.has_value() && ruecknahme->bewegt.empty();
     zieheUndSichere(figur);
+    if (gemerkt) {
+        for (logic::Figur* f : {ergebnis->getFigurMove(), ergebnis->getFigurSchmiss()})
+            if (f != nullptr) ruecknahme->bewegt.push_back(f);
+    }
     fA->animateZugErgebnis(ergebnis);
     b.setGameState(none);
 }
@@ -527,7 +544,7 @@ void zieheFigur(logic::Figur* figur) {
 // The one way a choice is made, by a person's click and by the computer alike; in a network
 // game the choice goes to the host and comes back as its event.
 void waehleFigur(logic::Figur* figur) {
-    if (figur == nullptr || !istKandidat(figur)) return;
+    if (figur == nullptr || !istKandidat(figur) || fA->gehtZurueck()) return;
     if (!netzspiel::aktiv()) return zieheFigur(figur);
     // Another machine's choice is its own: a key here must not send a request the host refuses.
     if (netzspiel::wartet() || (!netzspiel::spieltHier(spiel->getAktiveFarbe()) && !computerAmZug()))
@@ -647,6 +664,31 @@ void zeigeTipp() {
     }
 }
 
+// Backspace: a person's last choice back, until the next roll. The rules engine returns to
+// the state the roll's question found, the pieces walk back, and the same roll asks the same
+// question again. The save follows.
+void nimmZurueck() {
+    using sprache::uebersetzt;
+    if (netzspiel::aktiv())
+        return meldeInEcke(uebersetzt("Im Netzspiel kann kein Zug zurueckgenommen werden"));
+    if (!ruecknahme.has_value() || ruecknahme->bewegt.empty() || rangListeVoll())
+        return meldeInEcke(uebersetzt("Kein eigener Zug zum Zuruecknehmen"));
+    spiel->stelleWiederHer(ruecknahme->vorher);
+    letzteWuerfelAugen = ruecknahme->augen;
+    ersetzeErgebnis(spiel->ziehe(letzteWuerfelAugen, nullptr));
+    const std::vector<logic::Figur*> bewegt = ruecknahme->bewegt;
+    ruecknahme->bewegt.clear();  // chosen anew, it may be taken back again
+    sichereSpiel();
+    fA->nimmZurueck(bewegt, istFrage(ergebnis) && ergebnis->auswahlMoeglichkeiten != nullptr
+                                ? *ergebnis->auswahlMoeglichkeiten
+                                : std::vector<logic::Figur*>{});
+    b.setGameState(figurChoice);
+    kandidatFokus = 0;
+    computerWartet = 0;
+    Board::make = SWITCHPLAYER;  // back to the player whose choice it is again
+    meldeInEcke(uebersetzt("Zug zurueckgenommen"), spiel->getAktiveFarbe());
+}
+
 struct Pfeiltaste {
     int taste;
     Richtung richtung;
@@ -695,6 +737,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
     }
     if (!boardOffen()) return;
     if (key == '?') return zeigeTipp();
+    if (key == '\b' || key == 0x7f) return nimmZurueck();
     if ((key == '\r' || key == ' ') && ziehtFigurImRing()) return;
     if (key == ' ') {
         glutIgnoreKeyRepeat(1);
@@ -953,6 +996,8 @@ void resolveRoll() {
     }
     b.setGameState(figurChoice);
     kandidatFokus = 0;
+    if (!computerAmZug() && !netzspiel::aktiv())
+        ruecknahme = Ruecknahme{spiel->getSpielStand(), letzteWuerfelAugen, {}};
 }
 
 bool wurfBereit() {
@@ -961,6 +1006,7 @@ bool wurfBereit() {
 }
 
 void spieleWurf(int augen) {
+    ruecknahme.reset();  // a roll is never taken back, nor anything before it
     letzteWuerfelAugen = diceObject.randomNumbers(augen);
     wurfOffen = true;
 }

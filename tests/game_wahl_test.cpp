@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 #include "computer/computer.h"
 #include "tests/support/game_driver.h"
 
-// The hint of ? in a person's choice, played through the frame loop as a player plays it.
+// A person's choice taken back with Backspace, and the hint of ?, played through the frame
+// loop as a player plays them.
 namespace {
 
 using logic::GRUEN;
@@ -51,6 +53,21 @@ bool weiterspielenMit(const logic::SpielStand& stand, std::array<bool, 4> comput
                        3000);
 }
 
+bool szeneInRuhe() {
+    return szeneRuht() && Board::make == NONE;
+}
+
+const logic::Figur* gruenAuf(int feld) {
+    return spiel->getFigurByColorAndRelativePosition(GRUEN, feld);
+}
+
+// The field each piece's view stands on, by colour and the field its piece stands on.
+bool alleAufIhrenFeldern() {
+    const std::vector<gamefigur::GameFigur::Bild> bild = fA->bild();
+    return std::all_of(bild.begin(), bild.end(),
+                       [](const gamefigur::GameFigur::Bild& g) { return g.position == g.ziel; });
+}
+
 class Wahl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,6 +77,89 @@ protected:
     }
     void TearDown() override { computerFarben.fill(false); }
 };
+
+// The piece walks back field by field, the thrown one comes back from home, and the same
+// roll asks again with the same candidates; the save holds the state before the choice. The
+// choice made anew is a choice like the first.
+TEST_F(Wahl, BackspaceReturnsTheSameRollWithTheSameCandidatesAndThePiecesToTheirFields) {
+    ASSERT_TRUE(weiterspielenMit(zweiWuerfe(), {false, false, false, false}));
+    ASSERT_TRUE(untilReadyToRoll());
+    ASSERT_TRUE(roll(3));
+    ASSERT_TRUE(untilInsetOpen());
+    const logic::SpielStand vorher = spiel->getSpielStand();
+    const std::vector<logic::Figur*> kandidaten = *ergebnis->auswahlMoeglichkeiten;
+    ASSERT_EQ(kandidaten.size(), 2u);
+    const logic::Figur* geworfen = spiel->getFigurByColorAndRelativePosition(SCHWARZ, schwarzesFeldBei(23));
+    ASSERT_NE(geworfen, nullptr);
+
+    ASSERT_TRUE(choose(gruenAuf(20)));
+    ASSERT_TRUE(framesUntil(szeneInRuhe, 3000));
+    ASSERT_EQ(spiel->getAktiveFarbe(), SCHWARZ);
+    EXPECT_LE(geworfen->getRelativePosition(), logic::letztesHausFeld);
+    EXPECT_FALSE(gespeicherterStand->spiel == vorher);
+
+    press('\b');
+    EXPECT_EQ(spiel->getSpielStand(), vorher);
+    EXPECT_EQ(gespeicherterStand->spiel, vorher);
+    const auto gelesen = spielstand::lade();
+    ASSERT_TRUE(gelesen.has_value());
+    EXPECT_EQ(gelesen->spiel, vorher);
+    EXPECT_EQ(offeneAugen(), 3);
+    EXPECT_EQ(b.getGameState(), figurChoice);
+    EXPECT_EQ(*ergebnis->auswahlMoeglichkeiten, kandidaten);
+
+    std::set<int> gezeigt;  // the fields the mover's view stood on on its way back
+    ASSERT_TRUE(framesUntil([&gezeigt] {
+        for (const gamefigur::GameFigur::Bild& g : fA->bild())
+            if (g.farbe == GRUEN && g.ziel == 20) gezeigt.insert(g.position);
+        return alleAufIhrenFeldern() && !fA->gehtZurueck();
+    }, 3000));
+    EXPECT_EQ(gezeigt, (std::set<int>{20, 21, 22, 23}));
+    ASSERT_TRUE(untilInsetOpen());
+    EXPECT_EQ(spiel->getAktiveFarbe(), GRUEN);
+
+    ASSERT_TRUE(clickPiece(gruenAuf(10)));
+    ASSERT_TRUE(framesUntil(szeneInRuhe, 3000));
+    EXPECT_NE(gruenAuf(13), nullptr);
+    EXPECT_NE(gruenAuf(20), nullptr);
+    EXPECT_EQ(geworfen->getRelativePosition(), schwarzesFeldBei(23));
+}
+
+// Nothing before the last roll and no computer's choice comes back: the key only says so.
+TEST_F(Wahl, BackspaceIsRefusedAfterTheNextRollAndForTheComputersMove) {
+    struct Fall {
+        const char* name;
+        std::array<bool, 4> computer;
+        bool schwarzWuerfelt;  // Schwarz, a person, rolls after Gruen's move
+    };
+    const Fall faelle[] = {
+        {"after the next roll", {false, false, false, false}, true},
+        {"the computer's move", {true, false, false, false}, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(backToMenu());
+        ASSERT_TRUE(weiterspielenMit(zweiWuerfe(), f.computer));
+        computerFarben = f.computer;
+        if (f.computer[GRUEN]) {
+            ASSERT_TRUE(framesUntil([] { return spiel->getAktiveFarbe() == SCHWARZ && readyToRoll(); }, 5000));
+        } else {
+            ASSERT_TRUE(untilReadyToRoll());
+            ASSERT_TRUE(roll(3));
+            ASSERT_TRUE(choose(gruenAuf(20)));
+            ASSERT_TRUE(untilReadyToRoll());
+        }
+        if (f.schwarzWuerfelt) {
+            ASSERT_TRUE(roll(3));
+            ASSERT_TRUE(untilReadyToRoll());
+        }
+        const logic::SpielStand jetzt = spiel->getSpielStand();
+        press('\b');
+        EXPECT_EQ(spiel->getSpielStand(), jetzt);
+        EXPECT_NE(b.getGameState(), figurChoice);
+        EXPECT_EQ(eckMeldung.text, "Kein eigener Zug zum Zuruecknehmen");
+    }
+}
 
 // ? rings the candidate the strongest computer would move, names why, and marks the player
 // for the ranking, in the save too. A roll later the ring is gone until ? is asked again.
