@@ -22,12 +22,12 @@ bool gleich(const std::vector<Hinweis>& a, const std::vector<Hinweis>& b) {
 
 bool Bildzustand::operator==(const Bildzustand& o) const {
     return std::tie(breite, hoehe, kamera, brettX, brettWinkel, spielerFarben, computerFarben,
-                    computerStufen, weiterspielen, netzDeckel, deckelFokus, kandidatFokus, wuerfel,
+                    computerStufen, weiterspielen, netzDeckel, deckelFokus, kandidatFokus, tipp, wuerfel,
                     figuren, insetStufe, hilfe, rangliste, sieger, rangGroesseInset, rangGroesse,
                     schnell) ==
                std::tie(o.breite, o.hoehe, o.kamera, o.brettX, o.brettWinkel, o.spielerFarben,
                         o.computerFarben, o.computerStufen, o.weiterspielen, o.netzDeckel,
-                        o.deckelFokus, o.kandidatFokus, o.wuerfel, o.figuren, o.insetStufe,
+                        o.deckelFokus, o.kandidatFokus, o.tipp, o.wuerfel, o.figuren, o.insetStufe,
                         o.hilfe, o.rangliste, o.sieger, o.rangGroesseInset, o.rangGroesse,
                         o.schnell) &&
            gleich(hinweise, o.hinweise);
@@ -50,6 +50,7 @@ Bildzustand bildzustand(float rangGroesseInset) {
         z.netzDeckel = netzdeckel::eintraege(z.deckelFokus);
         if (const logic::Figur* f = fokusKandidat())
             z.kandidatFokus = {f->getFarbe(), f->getRelativePosition()};
+        if (const logic::Figur* f = tippKandidat()) z.tipp = {f->getFarbe(), f->getRelativePosition()};
     }
     z.computerFarben = computerFarben;
     z.computerStufen = computerStufen;

@@ -22,6 +22,7 @@ struct Bildzustand {
     std::vector<netzdeckel::Eintrag> netzDeckel;  // the network game's field and panel
     int deckelFokus = -1;                  // the keyboard's frame on the lid
     std::array<int, 2> kandidatFokus{-1, -1};  // the ring's piece: its colour and field
+    std::array<int, 2> tipp{-1, -1};           // the hint's ring, alike
     std::array<float, 3> wuerfel{};
     std::vector<gamefigur::GameFigur::Bild> figuren;
     int insetStufe = 0;

@@ -15,6 +15,7 @@
 #include "app/netzspiel.h"
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "app/tipp.h"
 #include "computer/computer.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
@@ -37,8 +38,12 @@ const Bedienung bedienungen[] = {
     {"", N_("Tippen"), "typing",
      N_("Netzspiel, Beitreten: Adresse (Rechner:Port) und Code ins Feld im Rahmen; Eingabe: "
         "weiter zum Code, dann beitreten")},
+    {"?", "?", "?",
+     N_("Wahl: die Figur, die der Computer (stark) ziehen wuerde, in einem eigenen Ring, und "
+        "warum; die Rangliste vermerkt \"mit Tipps\" (nicht im Netzspiel)")},
     {"\b\x7f", "Backspace", "Backspace",
-     N_("Netzspiel, Beitreten: das zuletzt getippte Zeichen loeschen")},
+     N_("Netzspiel, Beitreten: das zuletzt getippte Zeichen loeschen; im Spiel: die letzte Wahl "
+        "zuruecknehmen, bis zum naechsten Wurf (nicht im Netzspiel)")},
     {"hH", "h", "h", N_("Spielregeln ansehen; eine beliebige Taste fuehrt zurueck")},
     {"bB", "b", "b",
      N_("Blick von oben auf das Brett, bis b oder eine andere Taste des Spiels zurueck zum "
@@ -59,6 +64,8 @@ const Bedienung bedienungen[] = {
         "Netzspiel-Feld offen: es schliessen")},
 };
 const int bedienungenAnzahl = sizeof bedienungen / sizeof bedienungen[0];
+
+std::array<bool, 4> tippFarben = {false, false, false, false};
 
 const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {-95, -72, -51, -29},      // GRUEN
@@ -122,6 +129,19 @@ constexpr int computerWaehltNach = 24;
 constexpr int computerRanglisteFrames = 150;
 // Frames the computer has waited for its next step.
 int computerWartet = 0;
+
+// The candidate the hint rings in the open choice; null until ? asks for it.
+logic::Figur* tippFigur = nullptr;
+
+// A person's choice may be taken back until the next roll: the game as the roll's question
+// found it, the roll, and the pieces the chosen move moved (none until it is chosen).
+struct Ruecknahme {
+    logic::SpielStand vorher;
+    int augen = 0;
+    std::vector<logic::Figur*> bewegt;
+};
+std::optional<Ruecknahme> ruecknahme;
+
 // Tries a player whose pieces are all at home has for a six.
 constexpr int wuerfelVersucheJeZug = 3;
 
@@ -166,6 +186,7 @@ bool nichtsZuWaehlen() {
 void ersetzeErgebnis(logic::ZugErgebnis* neu) {
     delete ergebnis;
     ergebnis = neu;
+    tippFigur = nullptr;
 }
 
 bool rangListeVoll() {
@@ -196,6 +217,7 @@ void sichereSpiel() {
     for (const logic::SpielerStand& s : stand.spiel.spieler) {
         stand.computerFarben[s.farbe] = computerFarben[s.farbe];
         stand.computerStufen[s.farbe] = computerStufen[s.farbe];
+        stand.tippFarben[s.farbe] = tippFarben[s.farbe];
     }
     stand.netz = netzspiel::spielstandNetz();
     spielstand::speichere(stand);
@@ -266,6 +288,7 @@ void starteWurf(int augen) {
 // its move result, a pending choice, a move being shown and the end countdown.
 void vergissLaufendenZug() {
     ersetzeErgebnis(nullptr);
+    ruecknahme.reset();
     Figuranimation::zeichnet = false;
     spielEnde = false;
     spielEndeDelay = 0;
@@ -277,6 +300,7 @@ void neuesSpiel() {
     startZweiterKlick = false;
     computerFarben.fill(false);  // a fresh game has no colours, so none of them is the computer's
     computerStufen.fill(computer::Stufe::stark);
+    tippFarben.fill(false);
     delete spiel;
     spiel = new logic::Spiel();
     b.getNewBoxTexture();  // the lid shows that no colour plays any more
@@ -426,6 +450,7 @@ void spieleWeiter() {
     spiel = fortgesetzt.release();
     computerFarben = gespeicherterStand->computerFarben;
     computerStufen = gespeicherterStand->computerStufen;
+    tippFarben = gespeicherterStand->tippFarben;
     holeBrettHeraus();
 }
 
@@ -508,7 +533,12 @@ int figurIndex(const logic::Figur* figur) {
 }
 
 void zieheFigur(logic::Figur* figur) {
+    const bool gemerkt = ruecknahme.has_value() && ruecknahme->bewegt.empty();
     zieheUndSichere(figur);
+    if (gemerkt) {
+        for (logic::Figur* f : {ergebnis->getFigurMove(), ergebnis->getFigurSchmiss()})
+            if (f != nullptr) ruecknahme->bewegt.push_back(f);
+    }
     fA->animateZugErgebnis(ergebnis);
     b.setGameState(none);
 }
@@ -516,7 +546,7 @@ void zieheFigur(logic::Figur* figur) {
 // The one way a choice is made, by a person's click and by the computer alike; in a network
 // game the choice goes to the host and comes back as its event.
 void waehleFigur(logic::Figur* figur) {
-    if (figur == nullptr || !istKandidat(figur)) return;
+    if (figur == nullptr || !istKandidat(figur) || fA->gehtZurueck()) return;
     if (!netzspiel::aktiv()) return zieheFigur(figur);
     // Another machine's choice is its own: a key here must not send a request the host refuses.
     if (netzspiel::wartet() || (!netzspiel::spieltHier(spiel->getAktiveFarbe()) && !computerAmZug()))
@@ -616,6 +646,51 @@ bool kehreVomBrettZurueck() {
     return true;
 }
 
+// ? in a person's choice: the strongest level's candidate in a ring of its own, and why in
+// the corner. The player is marked for the ranking, in the save too. In a network game the
+// mark would be this machine's alone, so the hint is off there.
+void zeigeTipp() {
+    using sprache::uebersetzt;
+    if (netzspiel::aktiv()) return meldeInEcke(uebersetzt("Im Netzspiel gibt es keine Tipps"));
+    if (figurImRing() == nullptr)
+        return meldeInEcke(uebersetzt("? gibt einen Tipp, wenn eine Figur zu waehlen ist"));
+    const std::vector<logic::Figur*>& auswahl = *ergebnis->auswahlMoeglichkeiten;
+    tippFigur = tipp::wahl(*spiel, letzteWuerfelAugen, auswahl);
+    const logic::Farbe farbe = spiel->getAktiveFarbe();
+    meldeInEcke(sprache::fuelle(uebersetzt("Tipp: %s"),
+                                {tipp::grund(*spiel, letzteWuerfelAugen, tippFigur, auswahl)}),
+                farbe);
+    if (!tippFarben[farbe]) {
+        tippFarben[farbe] = true;
+        sichereSpiel();  // the choice is still open: the save holds the state before it
+    }
+}
+
+// Backspace: a person's last choice back, until the next roll. The rules engine returns to
+// the state the roll's question found, the pieces walk back, and the same roll asks the same
+// question again. The save follows.
+void nimmZurueck() {
+    using sprache::uebersetzt;
+    if (netzspiel::aktiv())
+        return meldeInEcke(uebersetzt("Im Netzspiel kann kein Zug zurueckgenommen werden"));
+    if (!ruecknahme.has_value() || ruecknahme->bewegt.empty() || rangListeVoll())
+        return meldeInEcke(uebersetzt("Kein eigener Zug zum Zuruecknehmen"));
+    spiel->stelleWiederHer(ruecknahme->vorher);
+    letzteWuerfelAugen = ruecknahme->augen;
+    ersetzeErgebnis(spiel->ziehe(letzteWuerfelAugen, nullptr));
+    const std::vector<logic::Figur*> bewegt = ruecknahme->bewegt;
+    ruecknahme->bewegt.clear();  // chosen anew, it may be taken back again
+    sichereSpiel();
+    fA->nimmZurueck(bewegt, istFrage(ergebnis) && ergebnis->auswahlMoeglichkeiten != nullptr
+                                ? *ergebnis->auswahlMoeglichkeiten
+                                : std::vector<logic::Figur*>{});
+    b.setGameState(figurChoice);
+    kandidatFokus = 0;
+    computerWartet = 0;
+    Board::make = SWITCHPLAYER;  // back to the player whose choice it is again
+    meldeInEcke(uebersetzt("Zug zurueckgenommen"), spiel->getAktiveFarbe());
+}
+
 struct Pfeiltaste {
     int taste;
     Richtung richtung;
@@ -663,6 +738,8 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         return;
     }
     if (!boardOffen()) return;
+    if (key == '?') return zeigeTipp();
+    if (key == '\b' || key == 0x7f) return nimmZurueck();
     if ((key == '\r' || key == ' ') && ziehtFigurImRing()) return;
     if (key == ' ') {
         glutIgnoreKeyRepeat(1);
@@ -759,6 +836,10 @@ int deckelFokusFeld() {
 
 const logic::Figur* fokusKandidat() {
     return figurImRing();
+}
+
+const logic::Figur* tippKandidat() {
+    return figurImRing() != nullptr ? tippFigur : nullptr;
 }
 
 bool weiterspielenAngeboten() {
@@ -917,6 +998,8 @@ void resolveRoll() {
     }
     b.setGameState(figurChoice);
     kandidatFokus = 0;
+    if (!computerAmZug() && !netzspiel::aktiv())
+        ruecknahme = Ruecknahme{spiel->getSpielStand(), letzteWuerfelAugen, {}};
 }
 
 bool wurfBereit() {
@@ -925,6 +1008,7 @@ bool wurfBereit() {
 }
 
 void spieleWurf(int augen) {
+    ruecknahme.reset();  // a roll is never taken back, nor anything before it
     letzteWuerfelAugen = diceObject.randomNumbers(augen);
     wurfOffen = true;
 }

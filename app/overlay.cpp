@@ -395,8 +395,9 @@ std::vector<RanglistenZeile> ranglistenZeilen(const logic::Spiel& spiel, float g
     zeilen.push_back({std::string(titel.size(), '-'), -header_udl, groesse});
     for (int i = 0; i < sieger_count; ++i) {
         // A translated name may be of any length, so no fixed buffer.
-        const std::string out_string =
-            std::string(rangPrefix(i)) + farbName(spiel.getSiegerByID(i));
+        const logic::Farbe farbe = spiel.getSiegerByID(i);
+        std::string out_string = std::string(rangPrefix(i)) + farbName(farbe);
+        if (tippFarben[farbe]) out_string += sprache::fuelle(" (%s)", {sprache::uebersetzt("mit Tipps")});
         zeilen.push_back({out_string, -player + 0.2f * static_cast<float>(i), groesse});
     }
     // Computers alone go back to the menu by themselves; only a person is asked to.

@@ -368,6 +368,7 @@ void zeichneSzene(int mode, float rangGroesse) {
         glPushMatrix();
         fA->draw(0);
         if (const logic::Figur* f = fokusKandidat()) fA->zeichneFokus(f);
+        if (const logic::Figur* f = tippKandidat()) fA->zeichneTipp(f);
         glPopMatrix();
     }
 

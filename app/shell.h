@@ -108,6 +108,11 @@ bool deckelInRuhe();
 int deckelFokusFeld();
 // The candidate in the keyboard's focus ring while a person chooses a piece, or null.
 const logic::Figur* fokusKandidat();
+// The candidate the hint (?) rings in a person's open choice, or null.
+const logic::Figur* tippKandidat();
+// The colours whose player has asked for a hint in this game, by logic::Farbe; the ranking
+// marks them.
+extern std::array<bool, 4> tippFarben;
 
 // Every key and button a player uses, one row each: the characters keyboard() takes for it
 // (none for F11 and the mouse), its name in German (--help, the German manual page) and in

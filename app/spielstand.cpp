@@ -46,7 +46,8 @@ namespace {
 // indices in the order of the player's home, track and goal lists, which decides the order
 // of the candidates a roll offers. "computer" says whether the computer plays the colour,
 // "stufe" at which level ("leicht", "mittel" or "stark"); only a computer's colour has it.
-// Version 1 had no levels: its computers play "stark".
+// Version 1 had no levels: its computers play "stark". "tipps": true marks a player who has
+// asked for a hint; a save without it (all earlier ones) has none.
 // "amZug" is the colour whose turn it is, "wuerfelVersuch" the extra rolls it has had in
 // this turn, "rangliste" the colours that have finished, first first. The lid shows the
 // colours of the players, so it needs no field of its own. Unknown fields are ignored.
@@ -247,6 +248,11 @@ Stand ausDokument(const json& dok) {
         stand.computerFarben[st.farbe] = computer.get<bool>();
         if (gelesen != ohneStufen && computer.get<bool>())
             stand.computerStufen[st.farbe] = stufe(feld(s, "stufe"));
+        const auto tipps = s.find("tipps");
+        if (tipps != s.end()) {
+            if (!tipps->is_boolean()) throw gameException(fehlendesFeld);
+            stand.tippFarben[st.farbe] = tipps->get<bool>();
+        }
         stand.spiel.spieler.push_back(st);
     }
     const logic::Farbe amZug = farbe(feld(dok, "amZug"));
@@ -353,7 +359,8 @@ bool operator==(const Netz& a, const Netz& b) {
 }
 
 bool operator==(const Stand& a, const Stand& b) {
-    if (!(a.spiel == b.spiel) || a.computerFarben != b.computerFarben || !(a.netz == b.netz))
+    if (!(a.spiel == b.spiel) || a.computerFarben != b.computerFarben || !(a.netz == b.netz) ||
+        a.tippFarben != b.tippFarben)
         return false;
     for (int f = 0; f < 4; ++f)
         if (a.computerFarben[f] && a.computerStufen[f] != b.computerStufen[f]) return false;
@@ -370,6 +377,7 @@ std::string alsJson(const Stand& stand) {
         if (stand.computerFarben[s.farbe])
             eintrag["stufe"] =
                 computer::stufenNamen[static_cast<int>(stand.computerStufen[s.farbe])];
+        if (stand.tippFarben[s.farbe]) eintrag["tipps"] = true;
         eintrag["felder"] = s.positionen;
         eintrag["reihenfolge"] = s.reihenfolge;
         spieler.push_back(eintrag);

@@ -41,6 +41,8 @@ struct Stand {
     std::array<computer::Stufe, 4> computerStufen = {computer::Stufe::stark, computer::Stufe::stark,
                                                      computer::Stufe::stark,
                                                      computer::Stufe::stark};
+    // The colours whose player has asked for a hint, by logic::Farbe: the ranking says so.
+    std::array<bool, 4> tippFarben = {false, false, false, false};
     std::optional<Netz> netz;  // none: a game at one desk
 };
 

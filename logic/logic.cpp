@@ -280,6 +280,30 @@ Spiel::Spiel(const SpielStand& stand) {
     gestartet = true;
 }
 
+void Spiel::stelleWiederHer(const SpielStand& stand) {
+    pruefeStand(stand);
+    if (stand.spieler.size() != spieler.size())
+        throw eInvalidParameter(N_("Der Spielstand hat andere Spieler."));
+    for (std::size_t i = 0; i < spieler.size(); ++i) {
+        if (stand.spieler[i].farbe != spieler[i].farbe)
+            throw eInvalidParameter(N_("Der Spielstand hat andere Spieler."));
+    }
+    for (std::size_t i = 0; i < spieler.size(); ++i) {
+        Spieler& sp = spieler[i];
+        for (auto& pool : sp.figurPool) pool.clear();
+        for (int index : stand.spieler[i].reihenfolge) {
+            Figur* f = sp.figur[index];
+            f->position = stand.spieler[i].positionen[index];
+            sp.figurPool[poolFuerPosition(f->position)].push_back(f);
+        }
+    }
+    sieger = stand.sieger;
+    aktiverSpieler = stand.aktiverSpieler;
+    wuerfelVersuch = stand.wuerfelVersuch;
+    gestartet = true;
+    beendet = false;
+}
+
 SpielStand Spiel::getSpielStand() const {
     SpielStand stand;
     for (const Spieler& s : spieler) {

@@ -141,6 +141,11 @@ public:
     // Resolves a roll (figur null) or makes the chosen move; the caller owns the result.
     ZugErgebnis* ziehe(int wuerfel, Figur* figur);
 
+    // Puts the game back into an earlier state of its own, with the same players in the same
+    // order, keeping its pieces so that their views stay theirs. A state the rules cannot
+    // reach or of other players is refused with a gameException, and nothing changes.
+    void stelleWiederHer(const SpielStand& stand);
+
     // The state a save keeps; a game built from it plays on exactly like this one.
     SpielStand getSpielStand() const;
 

@@ -109,6 +109,8 @@ void Figuranimation::shrinkFiguren() {
 void Figuranimation::entferneFiguren() {
     aktiveFiguren.clear();
     blinkFiguren.clear();
+    zurueckFiguren.clear();
+    blinkenDanach.clear();
     blinkt = false;
     vGF.clear();
     zeichnet = false;
@@ -127,6 +129,43 @@ void Figuranimation::zeichneFokus(const logic::Figur* f) const {
     if (GameFigur* g = findeFigur(f)) g->zeichneFokusRing();
 }
 
+void Figuranimation::zeichneTipp(const logic::Figur* f) const {
+    if (GameFigur* g = findeFigur(f)) g->zeichneTippRing();
+}
+
+void Figuranimation::nimmZurueck(const std::vector<logic::Figur*>& bewegt,
+                                 const std::vector<logic::Figur*>& kandidaten) {
+    aktiveFiguren.clear();
+    blinkFiguren.clear();
+    blinkt = false;
+    zurueckFiguren.clear();
+    for (logic::Figur* f : bewegt) {
+        if (GameFigur* g = findeFigur(f)) zurueckFiguren.push_back(g);
+    }
+    blinkenDanach = kandidaten;
+    zeichnet = true;
+}
+
+// The pieces walk back together, each shedding what a move's effect left on it (lifted,
+// scaled, faded) on the way; then the choice is open again.
+void Figuranimation::geheZurueck() {
+    for (GameFigur* g : zurueckFiguren) {
+        g->animation(false);
+        g->tick();
+    }
+    zurueckFiguren.erase(std::remove_if(zurueckFiguren.begin(), zurueckFiguren.end(),
+                                        [](GameFigur* g) {
+                                            return g->getRelativePosition() ==
+                                                       g->getFigur()->getRelativePosition() &&
+                                                   !g->isAnimated();
+                                        }),
+                         zurueckFiguren.end());
+    if (!zurueckFiguren.empty()) return;
+    for (logic::Figur* f : blinkenDanach) setBlinkFiguren(f);
+    blinkenDanach.clear();
+    blinkt = true;
+}
+
 std::vector<gamefigur::GameFigur::Bild> Figuranimation::bild() const {
     std::vector<gamefigur::GameFigur::Bild> bilder;
     for (const auto& g : vGF) bilder.push_back(g->bild());
@@ -139,6 +178,8 @@ void Figuranimation::advance() {
         growFiguren();
     } else if (shrink) {
         shrinkFiguren();
+    } else if (!zurueckFiguren.empty()) {
+        geheZurueck();
     } else if (!blinkFiguren.empty()) {
         if (blinkt)
             blinkeWeiter();

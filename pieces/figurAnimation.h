@@ -31,6 +31,15 @@ public:
     void advance();
     // The keyboard's focus ring on the visible piece of f; nothing if it has none.
     void zeichneFokus(const logic::Figur* f) const;
+    // Pieces are walking back after a take-back; the choice waits for them.
+    bool gehtZurueck() const { return !zurueckFiguren.empty(); }
+    // The hint's ring on the visible piece of f; nothing if it has none.
+    void zeichneTipp(const logic::Figur* f) const;
+    // A move taken back: the rules engine already holds the state before it. Whatever is
+    // shown stops; the pieces walk back to their fields (a thrown one from home), then the
+    // question of the roll blinks again. zeichnet stays set until the walk is done.
+    void nimmZurueck(const std::vector<logic::Figur*>& bewegt,
+                     const std::vector<logic::Figur*>& kandidaten);
     // What draw() draws, piece by piece.
     std::vector<gamefigur::GameFigur::Bild> bild() const;
 
@@ -42,10 +51,13 @@ private:
     void bewegeFiguren();
     void bewegeGeworfene(gamefigur::GameFigur* mover, gamefigur::GameFigur* geworfen);
     void entferneFiguren();
+    void geheZurueck();
 
     std::vector<std::unique_ptr<gamefigur::GameFigur>> vGF;
     // Both refer to pieces in vGF.
     std::vector<gamefigur::GameFigur*> aktiveFiguren;
     std::vector<gamefigur::GameFigur*> blinkFiguren;
+    std::vector<gamefigur::GameFigur*> zurueckFiguren;  // walking back after a take-back
+    std::vector<logic::Figur*> blinkenDanach;  // the candidates, once they are back
     bool blinkt = false;
 };

@@ -73,9 +73,19 @@ const FarbRegel& regelFuer(logic::Farbe farbe, const char* fehler) {
 // Frames a piece takes for one field, and for its whole flight home.
 constexpr int feldFrames = 16;
 
-// The sound of a motion that starts now: a flight home, the step into the goal, a step.
+// The field a piece shows itself on next on its way to ziel: one field at a time forward
+// and, when a move is taken back, backward; the way home in one flight, and the way back out
+// of home to a field past the start field (a thrown piece returned) in one flight too.
+int naechsteStation(int von, int ziel) {
+    if (ziel > von) return von < hausSlots && ziel > hausSlots ? ziel : von + 1;
+    if (ziel < von) return ziel < hausSlots ? ziel : von - 1;
+    return von;
+}
+
+// The sound of a motion that starts now: a flight, the step into the goal, a step.
 void toeneAufbruch(int von, int ziel) {
-    if (ziel < von) {
+    const int station = naechsteStation(von, ziel);
+    if (station != von + 1 && station != von - 1) {
         ton::spiele(klang::Art::heimflug, feldFrames);
     } else if (von < ersteZielPosition && von + 1 >= ersteZielPosition) {
         ton::spiele(klang::Art::ziel);
@@ -221,9 +231,7 @@ void GameFigur::tick() {
     if (ziel != aktuelleRelativePosition) {
         if (frame == 0) toeneAufbruch(aktuelleRelativePosition, ziel);
         if (++frame >= feldFrames) {
-            // Forward one field at a time; the way home in one flight.
-            aktuelleRelativePosition =
-                ziel > aktuelleRelativePosition ? aktuelleRelativePosition + 1 : ziel;
+            aktuelleRelativePosition = naechsteStation(aktuelleRelativePosition, ziel);
             frame = 0;
         }
     } else {
@@ -259,29 +267,39 @@ void zeichneKandidatenRing() {
 coord GameFigur::angezeigterOrt() {
     const int ziel = logicalFigur->getRelativePosition();
     const coord von = getAbsolutePosition(aktuelleRelativePosition);
-    coord nach = von;
-    if (aktuelleRelativePosition < ziel) nach = getAbsolutePosition(aktuelleRelativePosition + 1);
-    if (aktuelleRelativePosition > ziel) nach = getAbsolutePosition(ziel);
+    const coord nach = getAbsolutePosition(naechsteStation(aktuelleRelativePosition, ziel));
     const float f = frame / 15.0f;
     return {von.x + (nach.x - von.x) * f, von.y + (nach.y - von.y) * f};
 }
 
-// Around the candidate ring, thicker and in a colour that no piece and no field has, so that
-// the piece Enter moves stands out from the others that blink.
-void GameFigur::zeichneFokusRing() {
+void GameFigur::zeichneRing(const float farbe[3], double dicke, double radius) {
     const coord ort = angezeigterOrt();
     glPushMatrix();
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
-    glColor3f(0.85f, 0.0f, 0.55f);
+    glColor3fv(farbe);
     glTranslatef(ort.x, 0.21f, ort.y);
     glScalef(0.1f, 0.1f, 0.1f);
     glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    glutSolidTorus(0.3, 1.95, 8, 32);
+    glutSolidTorus(dicke, radius, 8, 32);
     glPopAttrib();
     glPopMatrix();
+}
+
+// Around the candidate ring, thicker and in a colour that no piece and no field has, so that
+// the piece Enter moves stands out from the others that blink.
+void GameFigur::zeichneFokusRing() {
+    static const float magenta[3] = {0.85f, 0.0f, 0.55f};
+    zeichneRing(magenta, 0.3, 1.95);
+}
+
+// Outside the focus ring, so that both show on the same piece, in a pale turquoise that is
+// neither the candidates' yellow nor the focus's magenta nor a piece's colour.
+void GameFigur::zeichneTippRing() {
+    static const float tuerkis[3] = {0.45f, 1.0f, 0.9f};
+    zeichneRing(tuerkis, 0.25, 2.6);
 }
 
 void GameFigur::draw(GLenum /*mode*/) {

@@ -37,6 +37,8 @@ public:
     void draw(GLenum mode);
     // The keyboard's focus ring on the piece's field, drawn on its own.
     void zeichneFokusRing();
+    // The hint's ring on the piece's field, wider than the focus ring.
+    void zeichneTippRing();
     void tick();
     coord getAbsolutePosition(int position);
 
@@ -74,6 +76,7 @@ public:
 private:
     void ueberspringe();
     coord angezeigterOrt();
+    void zeichneRing(const float farbe[3], double dicke, double radius);
 
     logic::Figur* logicalFigur = nullptr;  // not owned
     int aktuelleRelativePosition = 0;

@@ -137,6 +137,22 @@ TEST(RankingList, LinesLieAtTheirDepthsWithRankAndColourName) {
     }
 }
 
+// A player who asked for a hint is marked in the ranking; the others are not.
+TEST(RankingList, APlayerWhoUsedHintsIsMarked) {
+    auto game = spielMit({GRUEN, BLAU, SCHWARZ});
+    ASSERT_TRUE(testsupport::playOut(*game, 3));
+    vergissSignale();
+    tippFarben[BLAU] = true;
+    const std::vector<RanglistenZeile> zeilen = ranglistenZeilen(*game, 0.0012f);
+    tippFarben.fill(false);
+    const char* namen[4] = {"Gruen", "Blau", "Orange", "Schwarz"};
+    for (int i = 0; i < 3; ++i) {
+        const Farbe f = game->getSiegerByID(i);
+        EXPECT_EQ(zeilen[2 + i].text, std::to_string(i + 1) + ". " + namen[f] +
+                                          (f == BLAU ? " (mit Tipps)" : ""));
+    }
+}
+
 TEST(RankingList, LettersGrowOverThirtyCallsOnlyOnce) {
     testsupport::ensureGlWindow();
     auto game = spielMit({ORANGE, SCHWARZ});

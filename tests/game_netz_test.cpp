@@ -246,6 +246,11 @@ TEST_F(Netz, AJoiningShellTakesAColourRollsByTheHostAndRefusesForcedResults) {
     const logic::SpielStand stand = spiel->getSpielStand();
     press('6');
     EXPECT_TRUE(zeigt("Im Netzspiel gibt es keine festen Wuerfe: Leertaste wuerfelt"));
+    // Neither a move taken back nor a hint: the corner says so, and nothing goes to the host.
+    press('\b');
+    EXPECT_TRUE(zeigt("Im Netzspiel kann kein Zug zurueckgenommen werden"));
+    press('?');
+    EXPECT_TRUE(zeigt("Im Netzspiel gibt es keine Tipps"));
     for (int i = 0; i < 10; ++i) {
         takt();
         frames(1);

@@ -47,6 +47,33 @@ TEST(SpielAusStand, BuildsTheGameItDescribesAndReadsItBack) {
     EXPECT_EQ(spiel.getSpielStand(), stand);
 }
 
+// A game put back into an earlier state of its own keeps its pieces, which the views on the
+// board refer to; a state of other players, or one the rules cannot reach, changes nothing.
+TEST(SpielAusStand, PutBackIntoAnEarlierStateKeepsItsPieces) {
+    SpielStand vorher = anfang();
+    vorher.spieler[0].positionen = {0, 1, 2, 17};
+    Spiel spiel(vorher);
+    Figur* figur = testsupport::figurVon(spiel, GRUEN, 3);
+    delete spiel.ziehe(5, nullptr);
+    delete spiel.ziehe(5, figur);
+    ASSERT_EQ(figur->getRelativePosition(), 22);
+    const SpielStand danach = spiel.getSpielStand();
+
+    spiel.stelleWiederHer(vorher);
+    EXPECT_EQ(spiel.getSpielStand(), vorher);
+    EXPECT_EQ(testsupport::figurVon(spiel, GRUEN, 3), figur);
+    EXPECT_EQ(figur->getRelativePosition(), 17);
+
+    SpielStand fremd = anfang();
+    dreiSpieler(fremd);
+    SpielStand unmoeglich = danach;
+    unmoeglich.spieler[1].positionen = {0, 0, 2, 3};
+    for (const SpielStand& falsch : {fremd, unmoeglich}) {
+        EXPECT_THROW(spiel.stelleWiederHer(falsch), gameException);
+        EXPECT_EQ(spiel.getSpielStand(), vorher);
+    }
+}
+
 // The order of a pool list decides the order of the candidates, so it survives a save.
 TEST(SpielAusStand, KeepsTheOrderOfThePoolLists) {
     SpielStand stand = anfang();

@@ -33,6 +33,7 @@ spielstand::Stand beispiel() {
     stand.spiel.aktiverSpieler = 1;
     stand.computerFarben = {false, false, true, false};
     stand.computerStufen[ORANGE] = computer::Stufe::mittel;
+    stand.tippFarben[GRUEN] = true;
     return stand;
 }
 
@@ -88,6 +89,8 @@ TEST_F(SpielstandDatei, TheFileReadsAsDescribed) {
     EXPECT_EQ(dok["spieler"][1]["computer"], true);
     EXPECT_EQ(dok["spieler"][1]["stufe"], "mittel");
     EXPECT_FALSE(dok["spieler"][0].contains("stufe"));  // a person has no level
+    EXPECT_EQ(dok["spieler"][0]["tipps"], true);
+    EXPECT_FALSE(dok["spieler"][1].contains("tipps"));  // no hint asked for
     EXPECT_EQ(dok["spieler"][0]["felder"], json({0, 2, 17, 45}));
     EXPECT_EQ(dok["spieler"][1]["reihenfolge"], json({1, 2, 3, 0}));
     EXPECT_EQ(dok["rangliste"], json::array());
@@ -191,6 +194,7 @@ TEST_F(SpielstandDatei, AVersion1SaveLoadsWithItsComputersStrong) {
     EXPECT_EQ(gelesen->computerFarben, (std::array<bool, 4>{true, false, true, false}));
     EXPECT_EQ(gelesen->computerStufen[GRUEN], computer::Stufe::stark);
     EXPECT_EQ(gelesen->computerStufen[ORANGE], computer::Stufe::stark);
+    EXPECT_EQ(gelesen->tippFarben, (std::array<bool, 4>{false, false, false, false}));
     EXPECT_EQ(gelesen->spiel.spieler.size(), 3u);
     EXPECT_EQ(gelesen->spiel.spieler[2].positionen, (std::array<int, 4>{0, 1, 30, 46}));
     ASSERT_TRUE(spielstand::speichere(*gelesen));
@@ -270,6 +274,8 @@ std::vector<Kaputt> kaputteTexte() {
         {"a computer without its level", verdorben([](json& d) { d["spieler"][1].erase("stufe"); }),
          fehlendesFeld},
         {"level as a number", verdorben([](json& d) { d["spieler"][1]["stufe"] = 2; }),
+         fehlendesFeld},
+        {"hints as text", verdorben([](json& d) { d["spieler"][0]["tipps"] = "ja"; }),
          fehlendesFeld},
         {"unknown level", verdorben([](json& d) { d["spieler"][1]["stufe"] = "schwer"; }),
          "Der Spielstand nennt eine unbekannte Stufe."},
