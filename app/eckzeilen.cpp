@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -19,13 +20,16 @@ constexpr float grundLuft = 4.0f;
 constexpr float kleinsterFaktor = 0.75f;
 // Each step moves the block past what is in its way; a few suffice on any lid.
 constexpr int ausweichSchritte = 16;
+// The letters' sizes tried in turn where a block finds no room at its own.
+constexpr float schrumpfStufen[] = {1.0f, 0.85f, 0.7f, 0.55f};
 
 struct Masse {
     float groesse, rand, abstand, luft;
 };
 
-Masse masse(int seite) {
-    const float f = std::max(static_cast<float>(seite) / 600.0f, kleinsterFaktor);
+// The letters' size in a square of this side, times schrumpf.
+Masse masse(int seite, float schrumpf = 1.0f) {
+    const float f = std::max(static_cast<float>(seite) / 600.0f, kleinsterFaktor) * schrumpf;
     return {grundGroesse * f, grundRand * f, grundAbstand * f, grundLuft * f};
 }
 
@@ -93,9 +97,20 @@ float textBreite(const std::string& text, float groesse) {
     return zeichenBreite * static_cast<float>(text.size()) * groesse;
 }
 
-Block lege(const std::vector<Hinweis>& hinweise, int seite, Ecke ecke,
-           const std::vector<Rechteck>& freiHalten) {
-    const Masse m = masse(seite);
+namespace {
+
+bool imQuadrat(const Rechteck& r, int seite) {
+    return r.unten >= 0.0f && r.oben <= static_cast<float>(seite) && r.links >= 0.0f;
+}
+
+bool frei(const Rechteck& r, const std::vector<Rechteck>& freiHalten) {
+    return std::none_of(freiHalten.begin(), freiHalten.end(),
+                        [&](const Rechteck& f) { return r.schneidet(f); });
+}
+
+// The block at the letters' size m, keeping clear of freiHalten where the square allows.
+Block legeMit(const std::vector<Hinweis>& hinweise, int seite, Ecke ecke,
+              const std::vector<Rechteck>& freiHalten, const Masse& m) {
     const float volleBreite = static_cast<float>(seite) - 2.0f * m.rand;
     float breite = volleBreite;
     float versatz = 0.0f;
@@ -124,6 +139,23 @@ Block lege(const std::vector<Hinweis>& hinweise, int seite, Ecke ecke,
         block = setze(hinweise, seite, ecke, breite, versatz, m);
     }
     return block;
+}
+
+}  // namespace
+
+Block lege(const std::vector<Hinweis>& hinweise, int seite, Ecke ecke,
+           const std::vector<Rechteck>& freiHalten) {
+    // Where the full-sized block finds no room in the square (many lines beside the open
+    // inset), smaller letters may; a block pushed out of the square would show nothing.
+    for (const float schrumpf : schrumpfStufen) {
+        const Block block = legeMit(hinweise, seite, ecke, freiHalten, masse(seite, schrumpf));
+        if (imQuadrat(block.tafel, seite) && frei(block.tafel, freiHalten)) return block;
+    }
+    // No room anywhere. The fast play mark waits for room; the hints stand in their corner at
+    // the smallest size, over what they should keep clear of, rather than unseen.
+    if (ecke == Ecke::oben) return Block();
+    const Masse m = masse(seite, schrumpfStufen[std::size(schrumpfStufen) - 1]);
+    return setze(hinweise, seite, ecke, static_cast<float>(seite) - 2.0f * m.rand, 0.0f, m);
 }
 
 std::vector<Rechteck> streifen(const std::array<std::array<float, 2>, 4>& ecken, float bandHoehe) {

@@ -15,7 +15,9 @@
 // the room is broken at its spaces; only a word that alone is too wide is drawn smaller.
 // Where the block would cover a rectangle to keep clear, the lower block first grows
 // narrower (more, shorter lines) and, where that does not help, moves up above it and tries
-// its full width again; the upper block moves down below it.
+// its full width again; the upper block moves down below it. Where a block finds no room at
+// its size, smaller letters are tried; with none at all, the fast play mark is left out (it
+// comes back when there is room) and the hints stand in their corner at the smallest size.
 
 // A line of the hint in the corner: its text and colour.
 struct Hinweis {

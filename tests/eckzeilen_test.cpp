@@ -150,6 +150,23 @@ TEST(EckZeilen, TheBlockKeepsClearOfEveryRectangleGiven) {
     }
 }
 
+// Below a wide open inset many lines find no room at full size: smaller letters keep them in
+// the square and off the inset, where moving up would have pushed them out of sight.
+TEST(EckZeilen, ABlockWithNoRoomAtItsSizeStaysInTheSquareWithSmallerLetters) {
+    const std::vector<Hinweis> viele = {{"Im Netzspiel kann kein Zug zurueckgenommen werden"},
+                                        {"Blau ist nicht verbunden (u: Computer)"},
+                                        {"Gruen ist am Zug"},
+                                        {"Figur im Ausschnitt waehlen"},
+                                        {"Tab: Figur wechseln, Eingabe: ziehen"}};
+    const Rechteck inset{10, 120, 560, 590};  // an open inset nearly as wide as the square
+    const Block block = eckzeilen::lege(viele, 600, Ecke::unten, {inset});
+    ASSERT_FALSE(block.zeilen.empty());
+    EXPECT_FALSE(block.tafel.schneidet(inset));
+    EXPECT_GE(block.tafel.unten, 0.0f);
+    EXPECT_LE(block.tafel.oben, 600.0f);
+    EXPECT_LT(block.zeilen.front().groesse, eckzeilen::lege(viele, 600, Ecke::unten, {}).zeilen.front().groesse);
+}
+
 TEST(EckZeilen, BandsCoverATurnedSheetCloserThanItsBox) {
     // A square stood on its corner: at its middle it is widest, at its ends it is a point.
     const std::array<std::array<float, 2>, 4> raute = {{{50, 0}, {100, 50}, {50, 100}, {0, 50}}};

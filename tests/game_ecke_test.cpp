@@ -139,7 +139,13 @@ TEST_F(Ecke, WhileAPieceIsChosenNothingCoversTheInset) {
         EXPECT_GT(inset.rechts, seite / 3.0f);  // the open inset, not a closed one
         const std::vector<eckzeilen::Block> bloecke = eckBloecke();
         ASSERT_EQ(bloecke.size(), 2u);
-        for (const eckzeilen::Block& block : bloecke) EXPECT_FALSE(block.tafel.schneidet(inset));
+        for (const eckzeilen::Block& block : bloecke) {
+            EXPECT_FALSE(block.tafel.schneidet(inset));
+            if (block.zeilen.empty()) continue;  // a mark with no room waits
+            EXPECT_GE(block.tafel.unten, 0.0f);  // seen, not pushed out of the square
+            EXPECT_LE(block.tafel.oben, static_cast<float>(seite));
+        }
+        EXPECT_FALSE(bloecke.front().zeilen.empty());  // the hints always show
     }
 }
 

@@ -698,12 +698,19 @@ std::string zweiteZeile(Maschine& m) {
     return zweite == std::string::npos ? "" : a.substr(erste + 1, zweite - erste - 1);
 }
 
+// ip netns needs the root to be a mount point; in a chroot it is none, and a namespace made
+// there would leave its mount behind.
+bool namensraeumeMoeglich() {
+    return geteuid() == 0 && std::system("mountpoint -q / 2>/dev/null") == 0;
+}
+
 // A friend outside joins the host behind its router by the router's outside address and
 // plays a move; when the host ends the game (Esc, or "Netzspiel beenden"), the router
 // forwards the port no more. A router that answers neither way leaves the game in the
 // home network, and says so.
 TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsThroughIt) {
-    if (geteuid() != 0) GTEST_SKIP() << "makes network namespaces: needs root";
+    if (!namensraeumeMoeglich())
+        GTEST_SKIP() << "makes network namespaces: needs root, outside a chroot";
     if (!routerBereit())
         GTEST_SKIP() << "needs xdotool, ip, nft, miniupnpd and the program in the working folder";
     const struct {
@@ -728,7 +735,9 @@ TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsTh
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.router);
         Heimnetz netz(fall.natpmp, fall.upnp, fall.ipv6);
-        if (!netz.fehler.empty() && netz.fehler.rfind("ip netns add", 0) == 0)
+        // The namespaces' plumbing (ip netns, links, addresses) needs a system that has them;
+        // in a chroot, for one, "ip -n" cannot mount. What fails past it is the test's.
+        if (!netz.fehler.empty() && netz.fehler.rfind("ip ", 0) == 0)
             GTEST_SKIP() << "no network namespaces here: " << netz.fehler;
         ASSERT_EQ(netz.fehler, "");
         Maschine host{"host"};
@@ -868,8 +877,9 @@ bool zeigtInEcke(Maschine& m, const std::string& text) {
 // comes back to green by itself and the game goes on.
 TEST(NetzProgramme, AfterAPartitionBothSidesSaySoAndTheGameGoesOnOnceTheLinkIsBack) {
     if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to make network namespaces (ip netns) and nftables rules";
+    if (!namensraeumeMoeglich())
+        GTEST_SKIP() << "needs root outside a chroot to make network namespaces (ip netns) and "
+                        "nftables rules";
     const Namensraeume netz;
     if (!netz.gemacht)
         GTEST_SKIP() << "network namespaces with a veth pair could not be made (ip netns, ip link)";
