@@ -181,25 +181,42 @@ bool bisSaveRuht(const fs::path& state) {
     return false;
 }
 
-// The corner names whose turn it is, in the colour's green, only while a game runs.
-bool zeigtGruenAmZug(const Programm& p) {
+// The corner names whose turn it is in that colour's ink, only while a game runs: GRUEN's
+// bluish green (green ahead of blue, both far ahead of red) or BLAU's blue.
+bool zeigtAmZug(const Programm& p, logic::Farbe farbe) {
     const std::string rgb = p.bild();
     if (rgb.size() != 600u * 600u * 3u) return false;
-    int gruen = 0;
+    int treffer = 0;
     for (int y = 535; y < 600; ++y) {
         for (int x = 300; x < 600; ++x) {
             const unsigned char* c = reinterpret_cast<const unsigned char*>(rgb.data()) + (y * 600 + x) * 3;
-            // The corner's bluish green: green ahead of blue, both far ahead of red.
-            if (c[1] > c[0] + 50 && c[2] > c[0] + 30 && c[1] > c[2] + 15) ++gruen;
+            const bool gruen = c[1] > c[0] + 50 && c[2] > c[0] + 30 && c[1] > c[2] + 15;
+            const bool blau = c[2] > c[1] + 40 && c[1] > c[0] + 40;
+            if (farbe == logic::GRUEN ? gruen : blau) ++treffer;
         }
     }
-    return gruen > 30;
+    return treffer > 30;
+}
+
+bool zeigtGruenAmZug(const Programm& p) {
+    return zeigtAmZug(p, logic::GRUEN);
 }
 
 bool bis(const std::function<bool()>& bedingung, std::chrono::seconds grenze) {
     for (const auto ende = Uhr::now() + grenze; Uhr::now() < ende;) {
         if (bedingung()) return true;
         std::this_thread::sleep_for(250ms);
+    }
+    return false;
+}
+
+// "Weiterspielen" until the corner names the colour whose turn the save's step holds: a click
+// that comes while the intro still flies is dropped, and on a loaded machine it flies longer.
+bool setzeFort(const Programm& p, int schritt) {
+    const logic::Farbe amZug = (schritt / 3) % 2 == 0 ? logic::GRUEN : logic::BLAU;
+    for (const auto ende = Uhr::now() + 120s; Uhr::now() < ende;) {
+        p.klickeWeiterspielen();
+        if (bis([&] { return zeigtAmZug(p, amZug); }, 5s)) return true;
     }
     return false;
 }
@@ -228,7 +245,7 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     erster.starte(state.pfad, fs::current_path(), state.pfad / "erster.log");
     ASSERT_FALSE(erster.fenster.empty()) << "the first copy shows no window";
     erster.verschiebe(0);
-    erster.klickeWeiterspielen();
+    ASSERT_TRUE(setzeFort(erster, 0)) << erster.ausgabe();
     ASSERT_TRUE(rolleBisAenderung(erster, state.pfad, 0)) << erster.ausgabe();
     ASSERT_TRUE(bisSaveRuht(state.pfad));
 
@@ -265,7 +282,7 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     dritter.starte(state.pfad, fs::current_path(), state.pfad / "dritter.log");
     ASSERT_FALSE(dritter.fenster.empty());
     dritter.verschiebe(0);
-    dritter.klickeWeiterspielen();
+    ASSERT_TRUE(setzeFort(dritter, letzter)) << dritter.ausgabe();
     EXPECT_TRUE(rolleBisAenderung(dritter, state.pfad, letzter))
         << "the first one's game goes on: " << schrittAufPlatte(state.pfad) << " after " << letzter
         << "\n" << dritter.ausgabe();
