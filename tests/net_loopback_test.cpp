@@ -420,19 +420,29 @@ std::string grundDesGasts(NetzRunde& runde, const std::string& code) {
     return gast.grund();
 }
 
+// A raw guest that opens and greets with a wrong code, until the host closes it.
+struct FalscherCode {
+    bool siegelBruch = false;
+    std::string grund;
+};
+FalscherCode versucheFalschenCode(NetzRunde& runde) {
+    RoherGast r(runde.port());
+    r.eroeffne("ABCDE-FGHJK");
+    r.sende(gruss("ABCDE-FGHJK"));
+    runde.bis([&] {
+        r.lies();
+        return r.geschlossen;
+    });
+    return {r.siegelBruch, r.grund()};
+}
+
 TEST(NetzLoopback, ThreeWrongCodesShutTheAddressOutEvenWithTheRightOne) {
     NetzRunde runde(3);
     EXPECT_EQ(grundDesGasts(runde, "ABCDE-FGHJK"), "Netzspiel abgelehnt: Falscher Code");
     for (int i = 1; i < 3; ++i) {
-        RoherGast r(runde.port());
-        r.eroeffne("ABCDE-FGHJK");
-        r.sende(gruss("ABCDE-FGHJK"));
-        runde.bis([&] {
-            r.lies();
-            return r.geschlossen;
-        });
+        const FalscherCode r = versucheFalschenCode(runde);
         EXPECT_TRUE(r.siegelBruch);  // the host's first sealed frame: another code
-        EXPECT_EQ(r.grund(), "");
+        EXPECT_EQ(r.grund, "");
     }
     RoherGast richtig(runde.port());
     richtig.eroeffne(runde.code());
@@ -506,16 +516,7 @@ TEST(NetzLoopback, StrangersAtTheSameAddressNeverKeepASeatTokenOut) {
         for (int i = 0; i < f.stille; ++i)
             stille.push_back(std::make_unique<RoherGast>(runde.port()));
         runde.bis([] { return false; }, 20);
-        for (int i = 0; i < f.falscheCodes; ++i) {
-            RoherGast r(runde.port());
-            r.eroeffne("ABCDE-FGHJK");
-            r.sende(gruss("ABCDE-FGHJK"));
-            runde.bis([&] {
-                r.lies();
-                return r.geschlossen;
-            });
-            EXPECT_TRUE(r.siegelBruch);
-        }
+        for (int i = 0; i < f.falscheCodes; ++i) EXPECT_TRUE(versucheFalschenCode(runde).siegelBruch);
         if (f.falscheCodes > 0) {  // a greeting by code from there is still shut out
             RoherGast r(runde.port());
             r.eroeffne(runde.code());
