@@ -348,12 +348,14 @@ void zeichneViereck(const std::array<Ecke, 4>& ecken) {
 }
 
 void zeichneLinien(const std::vector<float>& punkte) {
-    if (punkte.empty()) return;
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, punkte.data());
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(punkte.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
+    if (punkte.size() < 4) return;
+    // As every other draw: each vertex with its normal and texture coordinates.
+    std::vector<Ecke> ecken(punkte.size() / 2);
+    for (std::size_t i = 0; i < ecken.size(); ++i)
+        ecken[i].x = punkte[2 * i], ecken[i].y = punkte[2 * i + 1];
+    setzeEcken(ecken.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ecken.size()));
+    loeseEcken();
 }
 
 void bindeTextur(Textur t) {
