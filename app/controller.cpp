@@ -16,6 +16,7 @@
 #include "app/overlay.h"
 #include "app/shell.h"
 #include "app/tipp.h"
+#include "app/wiederholung.h"
 #include "computer/computer.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
@@ -132,6 +133,8 @@ int computerWartet = 0;
 
 // The candidate the hint rings in the open choice; null until ? asks for it.
 logic::Figur* tippFigur = nullptr;
+// The keyboard's frame stands on the ranking's "Nochmal ansehen".
+bool nochmalFokus = false;
 
 // A person's choice may be taken back until the next roll: the game as the roll's question
 // found it, the roll, and the pieces the chosen move moved (none until it is chosen).
@@ -193,8 +196,10 @@ bool rangListeVoll() {
     return spiel->getSiegerCount() >= spiel->getPlayerCount();
 }
 
+// A replay plays every colour as the computer does, so no person's key or click moves there.
 bool computerAmZug() {
     if (!spiel->istGestartet() || rangListeVoll()) return false;
+    if (wiederholung::laeuft()) return true;
     const int farbe = spiel->getAktiveFarbe();
     return farbe >= 0 && farbe < 4 && computerFarben[farbe];
 }
@@ -206,7 +211,7 @@ bool computerAmZug() {
 // keeps one, with what it needs to take the game up with the others again; the host's
 // follows its game's events instead (netzspiel), before any machine has one.
 void sichereSpiel() {
-    if (netzspiel::gastgeber()) return;
+    if (netzspiel::gastgeber() || wiederholung::laeuft()) return;
     if (spiel->getSiegerCount() >= spiel->getPlayerCount()) {
         spielstand::entferne();
         gespeicherterStand.reset();
@@ -302,6 +307,7 @@ void neuesSpiel() {
     computerFarben.fill(false);  // a fresh game has no colours, so none of them is the computer's
     computerStufen.fill(computer::Stufe::stark);
     tippFarben.fill(false);
+    nochmalFokus = false;
     delete spiel;
     spiel = new logic::Spiel();
     b.getNewBoxTexture();  // the lid shows that no colour plays any more
@@ -613,6 +619,8 @@ bool tippeAufDeckel(unsigned char key) {
 void bewegeFokus(Richtung r) {
     if (deckelInRuhe()) {
         deckelFokus = naechstesFokusFeld(deckelFokusTabelle(), deckelFokusFeld(), r);
+    } else if (nochmalAngeboten()) {
+        nochmalFokus = true;  // the ranking's one field
     } else if (figurImRing() != nullptr) {
         kandidatFokus = naechsterKandidat(kandidatFokus, kandidatenReihe().size(), r);
     }
@@ -701,6 +709,9 @@ const Pfeiltaste pfeilTasten[] = {{GLUT_KEY_LEFT, Richtung::links},
                                   {GLUT_KEY_UP, Richtung::hoch},
                                   {GLUT_KEY_DOWN, Richtung::runter}};
 
+void starteWiederholungVomTisch();
+void wiederholungsTaste(unsigned char key);
+
 // While the pieces shrink after m, the scene is on its way to the menu with a game
 // that has not started: no key may start another scene action.
 void bearbeiteTaste(unsigned char key, bool umschalt) {
@@ -738,6 +749,12 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         klickeDeckelFokus(key == 'c');
         return;
     }
+    // As on the lid, the first Enter only shows the frame.
+    if (key == '\r' && nochmalAngeboten()) {
+        if (nochmalFokus) return starteWiederholungVomTisch();
+        nochmalFokus = true;
+        return;
+    }
     if (!boardOffen()) return;
     if (key == '?') return zeigeTipp();
     if (key == '\b' || key == 0x7f) return nimmZurueck();
@@ -761,7 +778,8 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
 }
 
 // Waits until the candidates have blinked in the open inset, then picks as a click does.
-void computerWaehlt() {
+// The computer picks its own piece; a replay brings the log's choice (vorgabe).
+void computerWaehlt(const logic::Zug* vorgabe = nullptr) {
     if (pipFrameCount != pipFrameCountMax || !istFrage(ergebnis) ||
         ergebnis->auswahlMoeglichkeiten == nullptr || ergebnis->auswahlMoeglichkeiten->empty()) {
         computerWartet = 0;
@@ -770,15 +788,19 @@ void computerWaehlt() {
     if (++computerWartet < computerWaehltNach) return;
     computerWartet = 0;
     const std::vector<logic::Figur*>& auswahl = *ergebnis->auswahlMoeglichkeiten;
-    logic::Figur* wahl = computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl,
-                                             computerStufen[spiel->getAktiveFarbe()]);
+    logic::Figur* wahl =
+        vorgabe != nullptr && vorgabe->figur >= 0 && vorgabe->figur < 4
+            ? spiel->getFigurFromPlayer(spiel->getAktiverSpieler(), vorgabe->figur)
+            : computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl,
+                                  computerStufen[spiel->getAktiveFarbe()]);
     // A choice that is no candidate would leave the game waiting for ever.
     if (!istKandidat(wahl)) wahl = auswahl.front();
     waehleFigur(wahl);
 }
 
-// Once the camera and the pieces are at rest, waits a moment and rolls as the space bar does.
-void computerWuerfelt() {
+// Once the camera and the pieces are at rest, waits a moment and rolls as the space bar does;
+// a replay rolls the log's value.
+void computerWuerfelt(int augen = -1) {
     const bool inRuhe = Board::make == NONE && boardOffen() && !Figuranimation::grow &&
                         !Figuranimation::shrink && wurfErlaubt();
     if (!inRuhe) {
@@ -787,13 +809,148 @@ void computerWuerfelt() {
     }
     if (++computerWartet < computerWuerfeltNach) return;
     computerWartet = 0;
-    starteWurf(-1);
+    starteWurf(augen);
 }
 
 // Nobody may be at the keyboard to press m when the computer plays alone.
 bool zeigtComputerRangliste() {
     return spiel->istGestartet() && rangListeVoll() && nurComputerSpielen(*spiel) && boardZu() &&
            Board::make == NONE && !Figuranimation::shrink;
+}
+
+// ---------------------------------------------------------------- watching a game again
+
+// What a replay changes in the shell, given back at its end.
+struct VorDerWiederholung {
+    std::array<bool, 4> computer = {false, false, false, false};
+    std::array<computer::Stufe, 4> stufen = {};
+    std::array<bool, 4> tipps = {false, false, false, false};
+    bool schnell = false;
+};
+VorDerWiederholung vorDerWiederholung;
+// m or Esc has asked the replay to end; it ends once no roll or flight is under way.
+bool wiederholungEndet = false;
+bool szeneStill() {
+    return Board::make == NONE && !wurfOffen && !diceObject.getThrowState() &&
+           !Figuranimation::grow && !Figuranimation::shrink;
+}
+
+// The game of the ranking stays aside; the replay's own game starts from the log's start. On
+// the table the folded board opens again; from the lid the board comes out of the box.
+void starteWiederholung(const spielstand::Stand& partie, wiederholung::Herkunft woher) {
+    const logic::Zugbuch buch = spielstand::zugbuchVon(partie);
+    auto neu = std::make_unique<logic::Spiel>(buch.anfang);
+    if (netzspiel::aktiv()) netzspiel::beende();
+    vorDerWiederholung = {computerFarben, computerStufen, tippFarben, schnellSpiel};
+    const bool vomTisch = woher == wiederholung::Herkunft::rangliste;
+    wiederholung::beginne(buch, woher, std::unique_ptr<logic::Spiel>(vomTisch ? spiel : nullptr));
+    if (!vomTisch) delete spiel;
+    spiel = neu.release();
+    computerFarben = partie.computerFarben;
+    computerStufen = partie.computerStufen;
+    tippFarben = partie.tippFarben;
+    schnellSpiel = true;
+    wiederholungEndet = false;
+    nochmalFokus = false;
+    if (!vomTisch) return holeBrettHeraus();
+    delete fA;
+    fA = new Figuranimation();
+    vergissLaufendenZug();
+    erzeugeFiguren();
+    b.setGameState(none);
+    Board::make = OPENBOARD;
+}
+
+void starteWiederholungVomTisch() {
+    spielstand::Stand partie;
+    partie.computerFarben = computerFarben;
+    partie.computerStufen = computerStufen;
+    partie.tippFarben = tippFarben;
+    partie.zugbuch = spiel->getZugbuch();
+    starteWiederholung(partie, wiederholung::Herkunft::rangliste);
+}
+
+// Back to where the replay came from: the ranking, folding the board again where it is open,
+// or the lid.
+void beendeWiederholung() {
+    wiederholungEndet = false;
+    const wiederholung::Herkunft woher = wiederholung::herkunft();
+    std::unique_ptr<logic::Spiel> zurueck = wiederholung::beende();
+    computerFarben = vorDerWiederholung.computer;
+    computerStufen = vorDerWiederholung.stufen;
+    tippFarben = vorDerWiederholung.tipps;
+    schnellSpiel = vorDerWiederholung.schnell;
+    if (woher != wiederholung::Herkunft::rangliste || zurueck == nullptr) return zurueckZumMenue();
+    vergissLaufendenZug();
+    delete spiel;
+    spiel = zurueck.release();
+    if (boardOffen()) {
+        Figuranimation::shrink = true;
+        Board::make = END;
+    }
+}
+
+// The replay plays the log's next roll and choice at the computer's pace.
+void wiederholungsSchritt() {
+    if (wiederholungEndet) {
+        if (szeneStill()) beendeWiederholung();
+        return;
+    }
+    const std::optional<logic::Zug> zug =
+        wiederholung::naechsterZug(spiel->getZugbuch().zuege.size());
+    if (!zug) {
+        computerWartet = 0;
+    } else if (b.getGameState() == figurChoice) {
+        computerWaehlt(&*zug);
+    } else {
+        computerWuerfelt(zug->augen);
+    }
+}
+
+// One roll back, paused: the game as the log had it before that roll; the pieces it moved
+// walk back, and the camera turns to the player on turn then.
+void wiederholungZurueck() {
+    if (!wiederholung::pausiert()) wiederholung::schaltePause();
+    const std::size_t gespielt = spiel->getZugbuch().zuege.size();
+    if (gespielt == 0 || !szeneRuht() || b.getGameState() == figurChoice || rangListeVoll() ||
+        !boardOffen())
+        return;
+    std::vector<std::pair<logic::Figur*, int>> vorher;
+    for (int p = 0; p < spiel->getPlayerCount(); ++p)
+        for (int k = 0; k < 4; ++k) {
+            logic::Figur* f = spiel->getFigurFromPlayer(p, k);
+            vorher.emplace_back(f, f->getRelativePosition());
+        }
+    spiel->stelleWiederHer(wiederholung::standNach(gespielt - 1));
+    std::vector<logic::Figur*> bewegt;
+    for (const auto& [f, feld] : vorher)
+        if (f->getRelativePosition() != feld) bewegt.push_back(f);
+    ersetzeErgebnis(nullptr);
+    if (bewegt.empty()) {
+        Board::make = SWITCHPLAYER;
+    } else {
+        fA->nimmZurueck(bewegt, {});
+    }
+}
+
+// In a replay space pauses and m ends it, also during a flight of the camera; the camera keys
+// turn the view as in play, once it is at rest. Every other key does nothing there.
+void wiederholungsTaste(unsigned char key) {
+    if (key == ' ') return wiederholung::schaltePause();
+    if (key == 'm') {
+        wiederholungEndet = true;
+        return;
+    }
+    if (Board::make == NONE) bewegeKamera(key);
+}
+
+bool trifftNochmal(int x, int y) {
+    const QuadratPunkt p = imQuadrat(x, y);
+    const int halbeSeite = zeichenflaeche().seite / 2;
+    const float rx = static_cast<float>(p.x - halbeSeite) / p.massstab;
+    const float ry = static_cast<float>(p.y - halbeSeite) / p.massstab;
+    const int* f = nochmalFlaeche;
+    return f[0] < rx && rx < f[2] && f[1] < ry && ry < f[3];
 }
 
 }  // namespace
@@ -853,6 +1010,29 @@ bool flaecheAngeboten(int feld) {
     return !netzdeckel::istFeld(feld) || netzdeckel::angeboten(feld);
 }
 
+const int nochmalFlaeche[4] = {-120, 112, 40, 140};
+
+bool nochmalAngeboten() {
+    return ranglisteSichtbar() && rangListeVoll() && Board::make == NONE && !helpMenu &&
+           !Figuranimation::shrink && !wiederholung::laeuft() && !spiel->getZugbuch().zuege.empty();
+}
+
+bool nochmalImFokus() {
+    return nochmalFokus && nochmalAngeboten();
+}
+
+std::vector<std::string> wiederholungsZeilen() {
+    if (!wiederholung::laeuft()) return {};
+    using sprache::uebersetzt;
+    const std::size_t gespielt = spiel->getZugbuch().zuege.size();
+    std::vector<std::string> zeilen = {sprache::fuelle(
+        uebersetzt("Wiederholung: Wurf %s von %s"),
+        {std::to_string(gespielt), std::to_string(wiederholung::zugbuch().zuege.size())})};
+    if (wiederholung::pausiert()) zeilen.push_back(uebersetzt("Pause"));
+    zeilen.push_back(uebersetzt("Leertaste: Pause, Pfeile: Wurf zurueck / vor, m: Ende"));
+    return zeilen;
+}
+
 namespace {
 
 bool hatBedienung(unsigned char key) {
@@ -896,6 +1076,16 @@ void taste(unsigned char key, bool umschalt) {
         if (regelblattOffen() && Board::make == NONE) verlasseHilfe();
         return;
     }
+    if (key == 27 && wiederholung::laeuft()) {
+        wiederholungEndet = true;  // Esc ends the replay, not the program
+        glutPostRedisplay();
+        return;
+    }
+    if (wiederholung::laeuft() && !einstellungsTaste(kleinbuchstabe(key))) {
+        ohneAbbruch([key] { wiederholungsTaste(kleinbuchstabe(key)); });
+        glutPostRedisplay();
+        return;
+    }
     if (key == 27) {
         delete spiel;
         spiel = nullptr;
@@ -918,6 +1108,12 @@ void taste(unsigned char key, bool umschalt) {
 // The arrows wait like the other keys of the game and, like them, leave the help view.
 void special(int key, int /*x*/, int /*y*/) {
     if (key == GLUT_KEY_F11) glutFullScreenToggle();
+    if (wiederholung::laeuft()) {
+        if (key == GLUT_KEY_LEFT && Board::make == NONE) ohneAbbruch(wiederholungZurueck);
+        if (key == GLUT_KEY_RIGHT) wiederholung::schrittVor(spiel->getZugbuch().zuege.size());
+        glutPostRedisplay();
+        return;
+    }
     for (const Pfeiltaste& p : pfeilTasten) {
         if (p.taste != key || Board::make != NONE) continue;
         ohneAbbruch([&p] {
@@ -939,6 +1135,10 @@ void mouse(int button, int state, int x, int y) {
             return;
         }
         if (button != GLUT_LEFT_BUTTON) return;
+        if (nochmalAngeboten()) {
+            if (trifftNochmal(x, y)) starteWiederholungVomTisch();
+            return;
+        }
         // With the help view shown the inset is hidden: nothing there can be picked.
         // The computer's pieces are its own to pick.
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
@@ -960,6 +1160,7 @@ void computerSchritt() {
     // computer waits for the reader. In a network game the host's computer plays; a joining
     // machine only watches it.
     if (helpMenu || b.zeigtBrett() || (netzspiel::aktiv() && !netzspiel::gastgeber())) return;
+    if (wiederholung::laeuft()) return wiederholungsSchritt();
     if (zeigtComputerRangliste()) {
         // Counted in drawn frames: fast play shows the ranking as long as without it.
         const int frames = computerRanglisteFrames * (schnellSpiel ? schnellSpielFrames : 1);

@@ -373,4 +373,6 @@ void zeichneSzene(int mode, float rangGroesse) {
     }
 
     if (ranglisteSichtbar()) drawHighscoreLines(rangGroesse);
+    if (nochmalAngeboten())
+        drawTischFeld(nochmalFlaeche, sprache::uebersetzt("Nochmal ansehen"), nochmalImFokus());
 }
