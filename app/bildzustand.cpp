@@ -24,12 +24,12 @@ bool Bildzustand::operator==(const Bildzustand& o) const {
     return std::tie(breite, hoehe, kamera, brettX, brettWinkel, spielerFarben, computerFarben,
                     computerStufen, weiterspielen, netzDeckel, deckelFokus, kandidatFokus, tipp, wuerfel,
                     figuren, insetStufe, hilfe, rangliste, sieger, rangGroesseInset, rangGroesse,
-                    schnell) ==
+                    schnell, nochmal) ==
                std::tie(o.breite, o.hoehe, o.kamera, o.brettX, o.brettWinkel, o.spielerFarben,
                         o.computerFarben, o.computerStufen, o.weiterspielen, o.netzDeckel,
                         o.deckelFokus, o.kandidatFokus, o.tipp, o.wuerfel, o.figuren, o.insetStufe,
                         o.hilfe, o.rangliste, o.sieger, o.rangGroesseInset, o.rangGroesse,
-                        o.schnell) &&
+                        o.schnell, o.nochmal) &&
            gleich(hinweise, o.hinweise);
 }
 
@@ -62,5 +62,6 @@ Bildzustand bildzustand(float rangGroesseInset) {
     z.rangGroesse = scale_o;
     z.hinweise = hinweisZeilen();
     z.schnell = schnellSpiel;
+    if (spiel != nullptr && nochmalAngeboten()) z.nochmal = nochmalImFokus() ? 2 : 1;
     return z;
 }

@@ -32,6 +32,7 @@ struct Bildzustand {
     float rangGroesseInset = 0.0f, rangGroesse = 0.0f;  // the inset pass draws before it grows
     std::vector<Hinweis> hinweise;
     bool schnell = false;                  // fast play's mark
+    int nochmal = 0;  // the ranking's "Nochmal ansehen": 0 none, 1 shown, 2 in the frame
 
     bool operator==(const Bildzustand& o) const;
     bool operator!=(const Bildzustand& o) const { return !(*this == o); }
