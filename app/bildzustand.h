@@ -20,6 +20,7 @@ struct Bildzustand {
     std::array<computer::Stufe, 4> computerStufen{};  // the badges' levels
     bool weiterspielen = false;            // the lid's field of its own
     std::vector<netzdeckel::Eintrag> netzDeckel;  // the network game's field and panel
+    std::vector<netzdeckel::Eintrag> partien;     // the list of finished games
     int deckelFokus = -1;                  // the keyboard's frame on the lid
     std::array<int, 2> kandidatFokus{-1, -1};  // the ring's piece: its colour and field
     std::array<int, 2> tipp{-1, -1};           // the hint's ring, alike

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
+#include "app/partiendeckel.h"
 #include "app/shell.h"
 #include "app/tipp.h"
 #include "app/wiederholung.h"
@@ -84,6 +86,14 @@ const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {-120, 180, -10, 202},     // "Beitreten" below them
     {-120, 198, 120, 220},     // leaving the network game, below the seats
     {-120, 178, 120, 204},     // a free port, below the reason a port did not open
+    {-20, -281, 70, -257},     // "Partien", between "Netzspiel" and the rules
+    {-120, 108, 120, 130},     // the list's five lines over the small board
+    {-120, 134, 120, 156},
+    {-120, 160, 120, 182},
+    {-120, 186, 120, 208},
+    {-120, 212, 120, 234},
+    {-120, 242, -6, 266},      // "zurueck"
+    {6, 242, 120, 266},        // and "weiter" below them
 };
 
 namespace {
@@ -112,8 +122,16 @@ const FokusFeld deckelFokusFelder[] = {
     {codeFlaeche, {kein, kein, adresseFlaeche, verbindenFlaeche}},
     {verbindenFlaeche, {kein, kein, codeFlaeche, verlassenFlaeche}},
     {verlassenFlaeche, {kein, kein, verbindenFlaeche, kein}},
-    {netzspielFlaeche, {kein, hilfeFlaeche, kein, weiterspielenFlaeche}},
-    {hilfeFlaeche, {netzspielFlaeche, kein, kein, weiterspielenFlaeche}},
+    {ersteZeileFlaeche, {kein, kein, startFlaeche, ersteZeileFlaeche + 1}},
+    {ersteZeileFlaeche + 1, {kein, kein, ersteZeileFlaeche, ersteZeileFlaeche + 2}},
+    {ersteZeileFlaeche + 2, {kein, kein, ersteZeileFlaeche + 1, ersteZeileFlaeche + 3}},
+    {ersteZeileFlaeche + 3, {kein, kein, ersteZeileFlaeche + 2, ersteZeileFlaeche + 4}},
+    {ersteZeileFlaeche + 4, {kein, kein, ersteZeileFlaeche + 3, partienWeiterFlaeche}},
+    {partienZurueckFlaeche, {kein, partienWeiterFlaeche, ersteZeileFlaeche + 4, kein}},
+    {partienWeiterFlaeche, {partienZurueckFlaeche, kein, ersteZeileFlaeche + 4, kein}},
+    {netzspielFlaeche, {kein, partienFlaeche, kein, weiterspielenFlaeche}},
+    {partienFlaeche, {netzspielFlaeche, hilfeFlaeche, kein, weiterspielenFlaeche}},
+    {hilfeFlaeche, {partienFlaeche, kein, kein, weiterspielenFlaeche}},
 };
 
 // The lid field under the keyboard's focus frame; keineFlaeche until a focus key shows it.
@@ -204,6 +222,20 @@ bool computerAmZug() {
     return farbe >= 0 && farbe < 4 && computerFarben[farbe];
 }
 
+// A finished game joins the list of the last ones, once, with its players and its log.
+void merkePartie() {
+    static logic::Zugbuch gemerkt;
+    if (spiel->getZugbuch() == gemerkt) return;
+    gemerkt = spiel->getZugbuch();
+    spielstand::Stand partie;
+    partie.spiel = gemerkt.anfang;
+    partie.computerFarben = computerFarben;
+    partie.computerStufen = computerStufen;
+    partie.tippFarben = tippFarben;
+    partie.zugbuch = gemerkt;
+    partien::merke(partie, std::time(nullptr));
+}
+
 // Written whenever the rules engine has changed the game: after a move, a further try or
 // the turn passing. The engine makes a move at once when the piece is chosen, so the save
 // holds the state after the last completed move even while its animation is still shown.
@@ -211,7 +243,9 @@ bool computerAmZug() {
 // keeps one, with what it needs to take the game up with the others again; the host's
 // follows its game's events instead (netzspiel), before any machine has one.
 void sichereSpiel() {
-    if (netzspiel::gastgeber() || wiederholung::laeuft()) return;
+    if (wiederholung::laeuft()) return;
+    if (rangListeVoll()) merkePartie();
+    if (netzspiel::gastgeber()) return;
     if (spiel->getSiegerCount() >= spiel->getPlayerCount()) {
         spielstand::entferne();
         gespeicherterStand.reset();
@@ -461,6 +495,8 @@ void spieleWeiter() {
     holeBrettHeraus();
 }
 
+void starteWiederholung(const spielstand::Stand& partie, wiederholung::Herkunft woher);
+
 // The menu field under window pixel (x, y), or keineFlaeche.
 int menueFlaeche(int x, int y) {
     const QuadratPunkt p = imQuadrat(x, y);
@@ -519,7 +555,11 @@ void menueKlick(int flaeche) {
         zeigeHilfe();
     } else if (flaeche == weiterspielenFlaeche && weiterspielenAngeboten()) {
         spieleWeiter();
+    } else if (partiendeckel::istFeld(flaeche)) {
+        if (const partien::Partie* p = partiendeckel::klicke(flaeche))
+            starteWiederholung(p->stand, wiederholung::Herkunft::partien);
     } else if (netzdeckel::istFeld(flaeche)) {
+        partiendeckel::schliesse();  // the two lie on the same plate
         folgeDemNetzdeckel(netzdeckel::klicke(flaeche));
     }
     b.getNewBoxTexture();
@@ -608,6 +648,10 @@ FokusFelder deckelFokusTabelle() {
 // panel: they are the panel's before they are keys of the game.
 bool tippeAufDeckel(unsigned char key) {
     if (!deckelInRuhe()) return false;
+    if (key == 27 && partiendeckel::offen() && partiendeckel::angeboten(partienFlaeche)) {
+        partiendeckel::schliesse();
+        return true;
+    }
     netzdeckel::Folge folge;
     if (!netzdeckel::taste(deckelFokusFeld(), key, folge)) return false;
     folgeDemNetzdeckel(folge);
@@ -711,6 +755,7 @@ const Pfeiltaste pfeilTasten[] = {{GLUT_KEY_LEFT, Richtung::links},
 
 void starteWiederholungVomTisch();
 void wiederholungsTaste(unsigned char key);
+void starteWiederholung(const spielstand::Stand& partie, wiederholung::Herkunft woher);
 
 // While the pieces shrink after m, the scene is on its way to the menu with a game
 // that has not started: no key may start another scene action.
@@ -1007,6 +1052,7 @@ bool weiterspielenAngeboten() {
 
 bool flaecheAngeboten(int feld) {
     if (feld == weiterspielenFlaeche) return weiterspielenAngeboten();
+    if (partiendeckel::istFeld(feld)) return partiendeckel::angeboten(feld);
     return !netzdeckel::istFeld(feld) || netzdeckel::angeboten(feld);
 }
 

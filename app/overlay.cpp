@@ -228,6 +228,7 @@ std::vector<Rechteck> klickbareRechtecke() {
         for (int i = 0; i < menueFlaechenAnzahl; ++i)
             if (flaecheAngeboten(i)) frei.push_back(menuRechteck(klickbareFlaechen[i], seite));
     }
+    if (nochmalAngeboten()) frei.push_back(menuRechteck(nochmalFlaeche, seite));
     if (b.getGameState() == figurChoice) {
         const InsetRechteck r = insetRechteck();
         const float x = static_cast<float>(r.x - q.x);

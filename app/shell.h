@@ -83,7 +83,14 @@ constexpr int codeFlaeche = 11;
 constexpr int verbindenFlaeche = 12;  // "Beitreten" below the typed address and code
 constexpr int verlassenFlaeche = 13;
 constexpr int freierPortFlaeche = 14;  // opens on a free port after a port did not open
-constexpr int menueFlaechenAnzahl = 15;
+// The list of finished games (app/partiendeckel.h): "Partien" beside "Netzspiel", its lines
+// over the small board, and the fields that turn its page.
+constexpr int partienFlaeche = 15;
+constexpr int ersteZeileFlaeche = 16;
+constexpr int partieZeilen = 5;
+constexpr int partienZurueckFlaeche = ersteZeileFlaeche + partieZeilen;
+constexpr int partienWeiterFlaeche = partienZurueckFlaeche + 1;
+constexpr int menueFlaechenAnzahl = partienWeiterFlaeche + 1;
 extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/overlay.h"
+#include "app/partiendeckel.h"
 #include "app/shell.h"
 #include "app/spielstand.h"
 #include "app/wiederholung.h"
@@ -133,6 +134,33 @@ TEST_F(Wiederholung, SpacePausesAndTheArrowsStepOneRollBackOrOn) {
     ASSERT_TRUE(framesUntil(ruhigeRangliste, geduld));
     EXPECT_FALSE(wiederholung::laeuft());
     EXPECT_EQ(spiel->getSpielStand(), ende);
+}
+
+// The finished game is in the lid's list: a click on "Partien" opens it, Tab reaches its
+// line and Enter watches the game again from the lid; Esc leads back to the lid, the list
+// still open.
+TEST_F(Wiederholung, TheLidsListWatchesAFinishedGameAgain) {
+    press('m');
+    ASSERT_TRUE(framesUntil([] { return deckelInRuhe(); }, geduld));
+    const Pixel feld = menuFieldPixel(partienFlaeche);
+    clickPixel(feld.x, feld.y);
+    ASSERT_TRUE(partiendeckel::offen());
+    ASSERT_TRUE(flaecheAngeboten(ersteZeileFlaeche));
+    for (int i = 0; i < menueFlaechenAnzahl && deckelFokusFeld() != ersteZeileFlaeche; ++i) press('\t');
+    ASSERT_EQ(deckelFokusFeld(), ersteZeileFlaeche);
+    press('\r');
+    ASSERT_TRUE(wiederholung::laeuft());
+    EXPECT_EQ(spiel->getSpielStand(), buch.anfang);
+    ASSERT_TRUE(framesUntil([] { return rangListeVoll() && ranglisteSichtbar() && Board::make == NONE; },
+                            2 * geduld));
+    EXPECT_EQ(spiel->getSpielStand(), ende);
+
+    press(27);
+    ASSERT_TRUE(framesUntil([] { return deckelInRuhe(); }, geduld));
+    EXPECT_FALSE(wiederholung::laeuft());
+    EXPECT_FALSE(spiel->istGestartet());
+    EXPECT_TRUE(partiendeckel::offen());
+    EXPECT_FALSE(spielstand::lade().has_value());
 }
 
 }  // namespace
