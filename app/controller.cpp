@@ -87,13 +87,11 @@ const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {-120, 198, 120, 220},     // leaving the network game, below the seats
     {-120, 178, 120, 204},     // a free port, below the reason a port did not open
     {-20, -281, 70, -257},     // "Partien", between "Netzspiel" and the rules
-    {-120, 108, 120, 130},     // the list's five lines over the small board
-    {-120, 134, 120, 156},
-    {-120, 160, 120, 182},
-    {-120, 186, 120, 208},
-    {-120, 212, 120, 234},
-    {-120, 242, -6, 266},      // "zurueck"
-    {6, 242, 120, 266},        // and "weiter" below them
+    {-124, 106, 124, 150},     // the list's three games over the small board, two lines each
+    {-124, 156, 124, 200},
+    {-124, 206, 124, 250},
+    {-124, 254, -6, 274},      // "zurueck"
+    {6, 254, 124, 274},        // and "weiter" below them
 };
 
 namespace {
@@ -124,11 +122,9 @@ const FokusFeld deckelFokusFelder[] = {
     {verlassenFlaeche, {kein, kein, verbindenFlaeche, kein}},
     {ersteZeileFlaeche, {kein, kein, startFlaeche, ersteZeileFlaeche + 1}},
     {ersteZeileFlaeche + 1, {kein, kein, ersteZeileFlaeche, ersteZeileFlaeche + 2}},
-    {ersteZeileFlaeche + 2, {kein, kein, ersteZeileFlaeche + 1, ersteZeileFlaeche + 3}},
-    {ersteZeileFlaeche + 3, {kein, kein, ersteZeileFlaeche + 2, ersteZeileFlaeche + 4}},
-    {ersteZeileFlaeche + 4, {kein, kein, ersteZeileFlaeche + 3, partienWeiterFlaeche}},
-    {partienZurueckFlaeche, {kein, partienWeiterFlaeche, ersteZeileFlaeche + 4, kein}},
-    {partienWeiterFlaeche, {partienZurueckFlaeche, kein, ersteZeileFlaeche + 4, kein}},
+    {ersteZeileFlaeche + 2, {kein, kein, ersteZeileFlaeche + 1, partienWeiterFlaeche}},
+    {partienZurueckFlaeche, {kein, partienWeiterFlaeche, ersteZeileFlaeche + 2, kein}},
+    {partienWeiterFlaeche, {partienZurueckFlaeche, kein, ersteZeileFlaeche + 2, kein}},
     {netzspielFlaeche, {kein, partienFlaeche, kein, weiterspielenFlaeche}},
     {partienFlaeche, {netzspielFlaeche, hilfeFlaeche, kein, weiterspielenFlaeche}},
     {hilfeFlaeche, {partienFlaeche, kein, kein, weiterspielenFlaeche}},

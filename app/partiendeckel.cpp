@@ -1,5 +1,6 @@
 #include "app/partiendeckel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/netzspiel.h"
@@ -38,11 +39,12 @@ int partieAuf(int zeile) {
     return zeile >= 0 && zeile < zeilenJeSeite && i < static_cast<int>(liste.size()) ? i : -1;
 }
 
-// "2027-01-05 14:30  Gruen Blau Orange"
+// "2027-01-05 14:30" above "Gruen Blau Orange": two lines, so that the letters stay readable.
 std::string zeilenText(const partien::Partie& p) {
-    std::string text = p.datum + " ";
-    for (const logic::SpielerStand& s : p.stand.spiel.spieler) text += std::string(" ") + farbName(s.farbe);
-    return text;
+    std::string spieler;
+    for (const logic::SpielerStand& s : p.stand.spiel.spieler)
+        spieler += (spieler.empty() ? "" : " ") + std::string(farbName(s.farbe));
+    return p.datum + "\n" + spieler;
 }
 
 bool listeAngeboten() {

@@ -6,7 +6,7 @@
 #include "app/partien.h"
 
 // The lid's list of finished games: "Partien" beside "Netzspiel" opens a plate over the small
-// board with the kept games, newest first, five to a page, each a field that watches it
+// board with the kept games, newest first, three to a page, each a field that watches it
 // again; "zurueck" and "weiter" turn the page. "Partien" again, Esc or "Netzspiel" closes
 // it. Its entries are drawn by the overlay as the network panel's are; no GL here.
 namespace partiendeckel {

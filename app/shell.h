@@ -87,7 +87,7 @@ constexpr int freierPortFlaeche = 14;  // opens on a free port after a port did 
 // over the small board, and the fields that turn its page.
 constexpr int partienFlaeche = 15;
 constexpr int ersteZeileFlaeche = 16;
-constexpr int partieZeilen = 5;
+constexpr int partieZeilen = 3;
 constexpr int partienZurueckFlaeche = ersteZeileFlaeche + partieZeilen;
 constexpr int partienWeiterFlaeche = partienZurueckFlaeche + 1;
 constexpr int menueFlaechenAnzahl = partienWeiterFlaeche + 1;
