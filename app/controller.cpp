@@ -26,17 +26,24 @@
 #include "sprache/sprache.h"
 
 const Bedienung bedienungen[] = {
-    {" ", N_("Leertaste"), "space", N_("wuerfeln; in einer Wahl: die Figur im Ring ziehen")},
+    {" ", N_("Leertaste"), "space",
+     N_("wuerfeln; in einer Wahl: die Figur im Ring ziehen; in einer Wiederholung: anhalten und "
+        "weiter")},
     {"123456", N_("1 bis 6"), "1 to 6", N_("mit dieser Zahl wuerfeln (nicht im Netzspiel)")},
     {"", N_("Linksklick"), "left click",
-     N_("Deckel: waehlen, starten, Netzspiel; blinkende Figur im Ausschnitt: ziehen")},
+     N_("Deckel: waehlen, starten, Netzspiel, Partien; blinkende Figur im Ausschnitt: ziehen; "
+        "Rangliste: Nochmal ansehen")},
     {"", N_("Rechtsklick"), "right click",
      N_("auf eine Farbe des Deckels: Computer stark, mittel, leicht, dann wieder ein Mensch")},
     {"\t", N_("Tab / Umschalt+Tab"), "Tab / Shift+Tab",
-     N_("Deckel: Rahmen weiter / zurueck; Wahl: Ring weiter / zurueck")},
-    {"", N_("Pfeiltasten"), "arrow keys", N_("Deckel: Rahmen auf das Nachbarfeld; Wahl: wie Tab")},
+     N_("Deckel: Rahmen weiter / zurueck; Wahl: Ring weiter / zurueck; Rangliste: Rahmen auf "
+        "Nochmal ansehen")},
+    {"", N_("Pfeiltasten"), "arrow keys",
+     N_("Deckel: Rahmen auf das Nachbarfeld; Wahl: wie Tab; Wiederholung: einen Wurf zurueck / "
+        "vor")},
     {"\r", N_("Eingabe"), "Enter",
-     N_("Deckel: das Feld im Rahmen wie ein Linksklick; Wahl: die Figur im Ring ziehen")},
+     N_("Deckel: das Feld im Rahmen wie ein Linksklick; Wahl: die Figur im Ring ziehen; "
+        "Rangliste: Nochmal ansehen im Rahmen")},
     {"cC", "c", "c", N_("Deckel: die Farbe im Rahmen wie ein Rechtsklick (Computer)")},
     {"", N_("Tippen"), "typing",
      N_("Netzspiel, Beitreten: Adresse (Rechner:Port) und Code ins Feld im Rahmen; Eingabe: "
@@ -52,7 +59,9 @@ const Bedienung bedienungen[] = {
      N_("Blick von oben auf das Brett, bis b oder eine andere Taste des Spiels zurueck zum "
         "Spieler fuehrt")},
     {"#", "#", "#", N_("Rundflug der Kamera")},
-    {"mM", "m", "m", N_("zurueck ins Menue; das laufende Spiel bleibt gespeichert")},
+    {"mM", "m", "m",
+     N_("zurueck ins Menue; das laufende Spiel bleibt gespeichert; eine Wiederholung endet, "
+        "zurueck, woher sie kam")},
     {"uU", "u", "u", N_("Netzspiel, Gastgeber: nicht verbundene Farben spielt der Computer")},
     {"fF", "f", "f", N_("schnelles Spiel ein und aus")},
     {"lL", "l", "l", N_("Ton aus und wieder ein (leise)")},
@@ -64,7 +73,8 @@ const Bedienung bedienungen[] = {
     {"", "F11", "F11", N_("Vollbild ein und aus")},
     {"\x1b", N_("Esc"), "Escape",
      N_("Spiel beenden; das laufende Spiel bleibt gespeichert. Ist auf dem Deckel das "
-        "Netzspiel-Feld offen: es schliessen")},
+        "Netzspiel-Feld oder die Liste der Partien offen: es schliessen. Eine Wiederholung "
+        "endet, zurueck, woher sie kam")},
 };
 const int bedienungenAnzahl = sizeof bedienungen / sizeof bedienungen[0];
 
