@@ -1081,7 +1081,8 @@ std::vector<std::string> wiederholungsZeilen() {
         uebersetzt("Wiederholung: Wurf %s von %s"),
         {std::to_string(gespielt), std::to_string(wiederholung::zugbuch().zuege.size())})};
     if (wiederholung::pausiert()) zeilen.push_back(uebersetzt("Pause"));
-    zeilen.push_back(uebersetzt("Leertaste: Pause, Pfeile: zurueck/vor, m: Ende"));
+    zeilen.push_back(uebersetzt("Leertaste: Pause, Pfeile: zurueck / vor"));
+    zeilen.push_back(uebersetzt("m oder Esc: Ende"));
     return zeilen;
 }
 

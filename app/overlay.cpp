@@ -12,6 +12,7 @@
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/shell.h"
+#include "app/wiederholung.h"
 #include "sprache/sprache.h"
 
 float scale_o = 0.0f;
@@ -166,7 +167,9 @@ std::vector<Hinweis> hinweisZeilen() {
         } else {
             zeilen.push_back(hinweis(amZugText(farbe) + wer, tinte));
         }
-        if (b.getGameState() == figurChoice && !computer && netzspiel::spieltHier(farbe)) {
+        // A replay chooses from its log: nobody is asked.
+        if (b.getGameState() == figurChoice && !computer && netzspiel::spieltHier(farbe) &&
+            !wiederholung::laeuft()) {
             zeilen.push_back(hinweis(uebersetzt("Figur im Ausschnitt waehlen"), hinweisTinte));
             zeilen.push_back(hinweis(uebersetzt("Tab: Figur wechseln, Eingabe: ziehen"), hinweisTinte));
         }
