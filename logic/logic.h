@@ -167,6 +167,8 @@ public:
     Figur* getAnyFigurByColorAndRelativePosition(Farbe farbe, int relativePosition) const;
 
     // Resolves a roll (figur null) or makes the chosen move; the caller owns the result.
+    // Whatever it changes (a move, a try used, the turn passed) goes into the move log; a
+    // question changes nothing and waits for its choice.
     ZugErgebnis* ziehe(int wuerfel, Figur* figur);
 
     // Puts the game back into an earlier state of its own, with the same players in the same
