@@ -116,9 +116,10 @@ void meldeSchreibfehler(const std::string& dir, int fehler) {
     static bool gemeldet = false;
     if (gemeldet) return;
     gemeldet = true;
-    std::cerr << sprache::fuelle(sprache::uebersetzt("Die Partie kann nicht aufbewahrt werden in %s: %s"),
-                                 {dir.empty() ? sprache::uebersetzt("(kein Ordner)") : dir,
-                                  sprache::grund(fehler)})
+    std::cerr << sprache::fuelle(
+                     sprache::uebersetzt("Die Partie kann nicht aufbewahrt werden in %s: %s"),
+                     {dir.empty() ? sprache::uebersetzt("(kein Ordner)") : dir,
+                      sprache::grund(fehler)})
               << std::endl;
 }
 
@@ -166,7 +167,8 @@ Partie ausJson(const std::string& text) {
         throw gameException(unbrauchbar);
     std::vector<logic::Farbe> farben;
     for (const json& sp : spieler) {
-        const auto farbe = static_cast<logic::Farbe>(nummerIn(spielstand::farbNamen, 4, feld(sp, "farbe")));
+        const auto farbe =
+            static_cast<logic::Farbe>(nummerIn(spielstand::farbNamen, 4, feld(sp, "farbe")));
         if (!farben.empty() && farben.back() >= farbe) throw gameException(unbrauchbar);
         farben.push_back(farbe);
         p.stand.computerFarben[farbe] = wahr(sp, "computer");
@@ -195,7 +197,8 @@ bool merke(const spielstand::Stand& partie, std::time_t ende) {
         return false;
     }
     std::vector<std::string> alle = dateien(dir);
-    for (std::size_t i = 0; i + hoechstens < alle.size(); ++i) unlink((dir + "/" + alle[i]).c_str());
+    for (std::size_t i = 0; i + hoechstens < alle.size(); ++i)
+        unlink((dir + "/" + alle[i]).c_str());
     datei::syncOrdner(dir);
     return true;
 }
@@ -208,7 +211,8 @@ std::vector<Partie> lies() {
     for (auto it = alle.rbegin(); it != alle.rend() && gelesen.size() < hoechstens; ++it) {
         try {
             bool fehlt = false;
-            Partie p = ausJson(datei::lies(dir + "/" + *it, fehlt, spielstand::groessteDatei, lesefehler));
+            Partie p =
+                ausJson(datei::lies(dir + "/" + *it, fehlt, spielstand::groessteDatei, lesefehler));
             p.datei = *it;
             gelesen.push_back(std::move(p));
         } catch (const gameException&) {

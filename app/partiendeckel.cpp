@@ -48,7 +48,8 @@ std::string zeilenText(const partien::Partie& p) {
 }
 
 bool listeAngeboten() {
-    return deckelInRuhe() && !netzspiel::aktiv() && netzdeckel::ansicht() == netzdeckel::Ansicht::zu;
+    return deckelInRuhe() && !netzspiel::aktiv() &&
+           netzdeckel::ansicht() == netzdeckel::Ansicht::zu;
 }
 
 }  // namespace
@@ -62,7 +63,8 @@ void schliesse() {
 }
 
 bool istFeld(int feld) {
-    return feld == partienFlaeche || (feld >= ersteZeileFlaeche && feld < ersteZeileFlaeche + partieZeilen) ||
+    return feld == partienFlaeche ||
+           (feld >= ersteZeileFlaeche && feld < ersteZeileFlaeche + partieZeilen) ||
            feld == partienZurueckFlaeche || feld == partienWeiterFlaeche;
 }
 
@@ -89,7 +91,8 @@ std::vector<Eintrag> eintraege() {
     e.push_back({Art::text, titel, kopf, -1});
     for (int z = 0; z < partieZeilen; ++z) {
         const int i = partieAuf(z);
-        if (i >= 0) e.push_back({Art::knopf, rechteck(ersteZeileFlaeche + z), zeilenText(liste[i]), -1});
+        if (i >= 0)
+            e.push_back({Art::knopf, rechteck(ersteZeileFlaeche + z), zeilenText(liste[i]), -1});
     }
     if (angeboten(partienZurueckFlaeche))
         e.push_back({Art::knopf, rechteck(partienZurueckFlaeche), uebersetzt("zurueck"), -1});

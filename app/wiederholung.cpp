@@ -69,7 +69,8 @@ std::optional<logic::Zug> naechsterZug(std::size_t gespielt) {
 logic::SpielStand standNach(std::size_t zuege) {
     const logic::Zugbuch& buch = zugbuch();
     if (zuege > buch.zuege.size()) zuege = buch.zuege.size();
-    return logic::Spiel(logic::Zugbuch{buch.anfang, {buch.zuege.begin(), buch.zuege.begin() + zuege}})
+    return logic::Spiel(
+               logic::Zugbuch{buch.anfang, {buch.zuege.begin(), buch.zuege.begin() + zuege}})
         .getSpielStand();
 }
 

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <GL/freeglut.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -77,8 +76,8 @@ TEST_F(Wiederholung, PlaysTheWholeGameAgainToTheRankingAndMLeadsBack) {
     EXPECT_EQ(gespielt(), 0u);
     EXPECT_EQ(spiel->getSpielStand(), buch.anfang);
     ASSERT_TRUE(framesUntil([] { return b.getAngleBoardState() == 2 && gespielt() == 1; }, geduld));
-    ASSERT_TRUE(framesUntil([] { return rangListeVoll() && ranglisteSichtbar() && Board::make == NONE; },
-                            geduld));
+    ASSERT_TRUE(framesUntil(
+        [] { return rangListeVoll() && ranglisteSichtbar() && Board::make == NONE; }, geduld));
     EXPECT_EQ(spiel->getSpielStand(), ende);
     EXPECT_EQ(spiel->getZugbuch(), buch);
     EXPECT_FALSE(nochmalAngeboten());  // not within the replay
@@ -146,13 +145,14 @@ TEST_F(Wiederholung, TheLidsListWatchesAFinishedGameAgain) {
     clickPixel(feld.x, feld.y);
     ASSERT_TRUE(partiendeckel::offen());
     ASSERT_TRUE(flaecheAngeboten(ersteZeileFlaeche));
-    for (int i = 0; i < menueFlaechenAnzahl && deckelFokusFeld() != ersteZeileFlaeche; ++i) press('\t');
+    for (int i = 0; i < menueFlaechenAnzahl && deckelFokusFeld() != ersteZeileFlaeche; ++i)
+        press('\t');
     ASSERT_EQ(deckelFokusFeld(), ersteZeileFlaeche);
     press('\r');
     ASSERT_TRUE(wiederholung::laeuft());
     EXPECT_EQ(spiel->getSpielStand(), buch.anfang);
-    ASSERT_TRUE(framesUntil([] { return rangListeVoll() && ranglisteSichtbar() && Board::make == NONE; },
-                            2 * geduld));
+    ASSERT_TRUE(framesUntil(
+        [] { return rangListeVoll() && ranglisteSichtbar() && Board::make == NONE; }, 2 * geduld));
     EXPECT_EQ(spiel->getSpielStand(), ende);
 
     press(27);

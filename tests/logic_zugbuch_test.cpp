@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Partien, ZugbuchEinerPartie, ::testing::ValuesIn(partie
 // engine's notes to the scene (a turn passed, the ranking complete) stay as they were.
 TEST(Zugbuch, ReplayingLeavesTheScenesGlobalsAlone) {
     auto spiel = testsupport::neuesSpiel({GRUEN, BLAU});
-    for (int i = 0; i < 3; ++i) delete spiel->ziehe(1, nullptr);  // three tries, then the turn passes
+    for (int i = 0; i < 3; ++i)
+        delete spiel->ziehe(1, nullptr);  // three tries, then the turn passes
     ASSERT_EQ(spiel->getAktiveFarbe(), BLAU);
     Board::make = NONE;
     spielEnde = false;

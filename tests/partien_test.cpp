@@ -95,12 +95,9 @@ TEST_F(PartienOrdner, SkipsEveryBrokenFile) {
     json verdrehteFarben = gueltig();
     std::swap(verdrehteFarben["spieler"][0], verdrehteFarben["spieler"][1]);
     const std::pair<const char*, std::string> kaputt[] = {
-        {"kein-json", "partie: gruen gewinnt"},
-        {"leer", ""},
-        {"unfertig", unfertig.dump()},
-        {"rot", falscheFarbe.dump()},
-        {"datum", fremdesDatum.dump()},
-        {"verdreht", verdrehteFarben.dump()},
+        {"kein-json", "partie: gruen gewinnt"},  {"leer", ""},
+        {"unfertig", unfertig.dump()},           {"rot", falscheFarbe.dump()},
+        {"datum", fremdesDatum.dump()},          {"verdreht", verdrehteFarben.dump()},
         {"riesig", std::string(70 * 1024, '{')},
     };
     for (const auto& [name, text] : kaputt)
