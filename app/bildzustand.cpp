@@ -23,14 +23,14 @@ bool gleich(const std::vector<Hinweis>& a, const std::vector<Hinweis>& b) {
 
 bool Bildzustand::operator==(const Bildzustand& o) const {
     return std::tie(breite, hoehe, kamera, brettX, brettWinkel, spielerFarben, computerFarben,
-                    computerStufen, weiterspielen, netzDeckel, partien, deckelFokus, kandidatFokus, tipp, wuerfel,
-                    figuren, insetStufe, hilfe, rangliste, sieger, rangGroesseInset, rangGroesse,
-                    schnell, nochmal) ==
+                    computerStufen, weiterspielen, netzDeckel, partien, deckelFokus, kandidatFokus,
+                    tipp, wuerfel, figuren, insetStufe, hilfe, rangliste, sieger, rangGroesseInset,
+                    rangGroesse, schnell, nochmal) ==
                std::tie(o.breite, o.hoehe, o.kamera, o.brettX, o.brettWinkel, o.spielerFarben,
-                        o.computerFarben, o.computerStufen, o.weiterspielen, o.netzDeckel, o.partien,
-                        o.deckelFokus, o.kandidatFokus, o.tipp, o.wuerfel, o.figuren, o.insetStufe,
-                        o.hilfe, o.rangliste, o.sieger, o.rangGroesseInset, o.rangGroesse,
-                        o.schnell, o.nochmal) &&
+                        o.computerFarben, o.computerStufen, o.weiterspielen, o.netzDeckel,
+                        o.partien, o.deckelFokus, o.kandidatFokus, o.tipp, o.wuerfel, o.figuren,
+                        o.insetStufe, o.hilfe, o.rangliste, o.sieger, o.rangGroesseInset,
+                        o.rangGroesse, o.schnell, o.nochmal) &&
            gleich(hinweise, o.hinweise);
 }
 

@@ -839,11 +839,10 @@ void computerWaehlt(const logic::Zug* vorgabe = nullptr) {
     if (++computerWartet < computerWaehltNach) return;
     computerWartet = 0;
     const std::vector<logic::Figur*>& auswahl = *ergebnis->auswahlMoeglichkeiten;
-    logic::Figur* wahl =
-        vorgabe != nullptr && vorgabe->figur >= 0 && vorgabe->figur < 4
-            ? spiel->getFigurFromPlayer(spiel->getAktiverSpieler(), vorgabe->figur)
-            : computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl,
-                                  computerStufen[spiel->getAktiveFarbe()]);
+    logic::Figur* wahl = vorgabe != nullptr && vorgabe->figur >= 0 && vorgabe->figur < 4
+                             ? spiel->getFigurFromPlayer(spiel->getAktiverSpieler(), vorgabe->figur)
+                             : computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl,
+                                                   computerStufen[spiel->getAktiveFarbe()]);
     // A choice that is no candidate would leave the game waiting for ever.
     if (!istKandidat(wahl)) wahl = auswahl.front();
     waehleFigur(wahl);

@@ -643,7 +643,8 @@ void drawLidFocus(const int flaeche[4]) {
 // between the two centres shows there where its rectangle says.
 void drawTischFeld(const int flaeche[4], const char* text, bool fokus) {
     constexpr float tischMitteX = 1.0f;
-    const int versatz = static_cast<int>(std::lround((tischMitteX - deckelMitteX) * deckelPixelProEinheit));
+    const int versatz =
+        static_cast<int>(std::lround((tischMitteX - deckelMitteX) * deckelPixelProEinheit));
     const int f[4] = {flaeche[0] + versatz, flaeche[1], flaeche[2] + versatz, flaeche[3]};
     drawLidField(f, text);
     if (fokus) drawLidFocus(f);

@@ -89,7 +89,6 @@ constexpr int version = 3;
 constexpr int ohneStufen = 1;
 constexpr int ohneZugbuch = 2;
 
-
 const char* const fehlendesFeld = N_("Im Spielstand fehlt ein Feld oder hat die falsche Art.");
 
 const json& feld(const json& objekt, const char* name) {
@@ -304,7 +303,8 @@ std::string zugWort(const logic::Zug& zug) {
 
 logic::Zug zugAusWort(const std::string& wort) {
     const bool augenGut = !wort.empty() && wort[0] >= '1' && wort[0] <= '6';
-    const bool figurGut = wort.size() == 1 || (wort.size() == 2 && wort[1] >= '0' && wort[1] <= '3');
+    const bool figurGut =
+        wort.size() == 1 || (wort.size() == 2 && wort[1] >= '0' && wort[1] <= '3');
     if (!augenGut || !figurGut) throw gameException(unlesbaresZugbuch);
     return {wort[0] - '0', wort.size() == 2 ? wort[1] - '0' : logic::keineWahl};
 }
@@ -434,7 +434,8 @@ bool operator==(const Netz& a, const Netz& b) {
 nlohmann::ordered_json zugbuchAlsJson(const logic::Zugbuch& buch) {
     using geordnet = nlohmann::ordered_json;
     const logic::SpielStand& a = buch.anfang;
-    geordnet felder = geordnet::array(), reihenfolge = geordnet::array(), rangliste = geordnet::array();
+    geordnet felder = geordnet::array(), reihenfolge = geordnet::array(),
+             rangliste = geordnet::array();
     for (const logic::SpielerStand& s : a.spieler) {
         felder.push_back(s.positionen);
         reihenfolge.push_back(s.reihenfolge);

@@ -589,14 +589,15 @@ void Spiel::spiele(const Zug& zug) {
     delete ziehe(zug.augen, figur);
 }
 
-
 // Every roll and choice reaches the game here, from a key, a click, the computer, a network
 // event or a log played again, so the log is written here once: a question changes nothing
 // and waits for its choice.
 ZugErgebnis* Spiel::ziehe(int wuerfel, Figur* figur) {
     const Figur* const* eigene = gestartet && !spieler.empty() ? aktiver().figur : nullptr;
-    const int wahl = eigene == nullptr ? keineWahl
-                     : static_cast<int>(std::find(eigene, eigene + figurenProSpieler, figur) - eigene);
+    const int wahl =
+        eigene == nullptr
+            ? keineWahl
+            : static_cast<int>(std::find(eigene, eigene + figurenProSpieler, figur) - eigene);
     std::unique_ptr<ZugErgebnis> e(entscheide(wuerfel, figur));
     const bool frage = e->getErgebnis() == ZUGFRAGE || e->getErgebnis() == SCHMEISSFRAGE;
     if (!frage) schreibeAuf({wuerfel, e->getFigurMove() != nullptr ? wahl : keineWahl});
