@@ -76,13 +76,14 @@ const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {110, -281, 134, -257},    // help
     {-100, -137, 100, -101},   // continue the saved game, between the title and the colours
     {-128, -281, -28, -257},   // "Netzspiel", across from the rules
-    {-120, 90, -6, 116},       // the panel's "Eroeffnen"
-    {6, 90, 120, 116},         // and "Beitreten" beside it
+    {-120, 90, -44, 116},      // the panel's "Eroeffnen"
+    {-38, 90, 38, 116},        // and "Beitreten" beside it
     {-120, 104, 120, 126},     // the typed address
     {-120, 150, 120, 172},     // the typed code
     {-120, 180, -10, 202},     // "Beitreten" below them
     {-120, 198, 120, 220},     // leaving the network game, below the seats
     {-120, 178, 120, 204},     // a free port, below the reason a port did not open
+    {44, 90, 120, 116},        // "Zuschauen", beside "Beitreten"
 };
 
 namespace {
@@ -105,7 +106,8 @@ const FokusFeld deckelFokusFelder[] = {
     {logic::SCHWARZ, {logic::ORANGE, kein, weiterspielenFlaeche, startFlaeche}},
     {startFlaeche, {kein, kein, logic::SCHWARZ, eroeffnenFlaeche}},
     {eroeffnenFlaeche, {kein, beitretenFlaeche, startFlaeche, freierPortFlaeche}},
-    {beitretenFlaeche, {eroeffnenFlaeche, kein, startFlaeche, freierPortFlaeche}},
+    {beitretenFlaeche, {eroeffnenFlaeche, zuschauenFlaeche, startFlaeche, freierPortFlaeche}},
+    {zuschauenFlaeche, {beitretenFlaeche, kein, startFlaeche, freierPortFlaeche}},
     {freierPortFlaeche, {kein, kein, eroeffnenFlaeche, kein}},
     {adresseFlaeche, {kein, kein, eroeffnenFlaeche, codeFlaeche}},
     {codeFlaeche, {kein, kein, adresseFlaeche, verbindenFlaeche}},
@@ -206,7 +208,8 @@ bool computerAmZug() {
 // keeps one, with what it needs to take the game up with the others again; the host's
 // follows its game's events instead (netzspiel), before any machine has one.
 void sichereSpiel() {
-    if (netzspiel::gastgeber()) return;
+    // A watcher's game is the players': it neither writes nor removes this machine's save.
+    if (netzspiel::gastgeber() || netzspiel::zuschauer()) return;
     if (spiel->getSiegerCount() >= spiel->getPlayerCount()) {
         spielstand::entferne();
         gespeicherterStand.reset();
@@ -700,6 +703,9 @@ const Pfeiltaste pfeilTasten[] = {{GLUT_KEY_LEFT, Richtung::links},
                                   {GLUT_KEY_UP, Richtung::hoch},
                                   {GLUT_KEY_DOWN, Richtung::runter}};
 
+// The keys that would act on the game; on a watching machine they say why not.
+const char* const zuschauerGesperrt = " \r123456?\b\x7fu";
+
 // While the pieces shrink after m, the scene is on its way to the menu with a game
 // that has not started: no key may start another scene action.
 void bearbeiteTaste(unsigned char key, bool umschalt) {
@@ -710,7 +716,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
             // The others play on: the board stays until the ranking is complete, and
             // leaving it then leaves the network game.
             if (netzspiel::aktiv() && spiel->istGestartet()) {
-                if (!rangListeVoll())
+                if (!rangListeVoll() && !netzspiel::zuschauer())
                     return meldeInEcke(sprache::uebersetzt("Im Netzspiel bleibt das Brett offen; Esc beendet"));
                 netzspiel::beende();
             }
@@ -738,6 +744,8 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         return;
     }
     if (!boardOffen()) return;
+    if (netzspiel::zuschauer() && std::strchr(zuschauerGesperrt, key) != nullptr)
+        return meldeInEcke(netzspiel::zuschauerGrund());
     if (key == '?') return zeigeTipp();
     if (key == '\b' || key == 0x7f) return nimmZurueck();
     if ((key == '\r' || key == ' ') && ziehtFigurImRing()) return;
@@ -941,7 +949,11 @@ void mouse(int button, int state, int x, int y) {
         // With the help view shown the inset is hidden: nothing there can be picked.
         // The computer's pieces are its own to pick.
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
-            if (!computerAmZug() && netzspiel::spieltHier(spiel->getAktiveFarbe())) klickeFigur(x, y);
+            if (netzspiel::zuschauer()) {
+                meldeInEcke(netzspiel::zuschauerGrund());
+            } else if (!computerAmZug() && netzspiel::spieltHier(spiel->getAktiveFarbe())) {
+                klickeFigur(x, y);
+            }
         } else if (b.getGameState() == mainMenu && !helpMenu) {
             menueKlick(menueFlaeche(x, y));
         }

@@ -81,7 +81,8 @@ constexpr int codeFlaeche = 11;
 constexpr int verbindenFlaeche = 12;  // "Beitreten" below the typed address and code
 constexpr int verlassenFlaeche = 13;
 constexpr int freierPortFlaeche = 14;  // opens on a free port after a port did not open
-constexpr int menueFlaechenAnzahl = 15;
+constexpr int zuschauenFlaeche = 15;   // beside "Beitreten": the same fields, no colour
+constexpr int menueFlaechenAnzahl = 16;
 extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();
