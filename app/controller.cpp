@@ -223,6 +223,7 @@ void sichereSpiel() {
         stand.tippFarben[s.farbe] = tippFarben[s.farbe];
     }
     stand.netz = netzspiel::spielstandNetz();
+    stand.zugbuch = spiel->getZugbuch();
     spielstand::speichere(stand);
     gespeicherterStand = stand;  // offered after m even where the disk refuses it
 }
@@ -448,7 +449,7 @@ void starteSpiel() {
 // A network game's save opens the game to the others again, or joins it again.
 void spieleWeiter() {
     if (gespeicherterStand->netz && !netzspiel::fahreFort(*gespeicherterStand)) return;
-    auto fortgesetzt = std::make_unique<logic::Spiel>(gespeicherterStand->spiel);
+    auto fortgesetzt = std::make_unique<logic::Spiel>(spielstand::zugbuchVon(*gespeicherterStand));
     delete spiel;
     spiel = fortgesetzt.release();
     computerFarben = gespeicherterStand->computerFarben;
@@ -1079,7 +1080,7 @@ void uebernimmPartie(const net::Partie& partie) {
         spieleSitze(partie.sitze());
         return;
     }
-    auto neu = std::make_unique<logic::Spiel>(partie.spiel().getSpielStand());
+    auto neu = std::make_unique<logic::Spiel>(partie.spiel().getZugbuch());
     const bool brettDraussen = spiel->istGestartet() && boardOffen();
     delete spiel;
     spiel = neu.release();
