@@ -269,7 +269,8 @@ std::uint32_t Partie::standNummer() const {
 }
 
 // {"maschine": [4], "computer": [4], "stufe": [4], "verbunden": [4], "zuschauer": n, "augen": n,
-//  "farben": [colours in the game] before the start, "spiel": the save's text after it}
+//  "farben": [colours in the game] before the start, "spiel": the save's text after it, with
+//  the move log}
 json Partie::alsJson() const {
     json stand = {{"maschine", plaetze.maschine}, {"computer", plaetze.computer},
                   {"verbunden", plaetze.verbunden}, {"zuschauer", plaetze.zuschauer},
@@ -288,6 +289,7 @@ json Partie::alsJson() const {
     s.spiel = laufend->getSpielStand();
     s.computerFarben = plaetze.computer;
     s.computerStufen = plaetze.stufe;
+    s.zugbuch = laufend->getZugbuch();  // a machine that comes in the middle gets the whole log
     stand["spiel"] = spielstand::alsJson(s);
     return stand;
 }
@@ -310,7 +312,7 @@ std::unique_ptr<logic::Spiel> laufendesSpiel(const json& text) {
     if (!text.is_string()) return nullptr;
     try {
         return std::make_unique<logic::Spiel>(
-            spielstand::ausJson(text.get_ref<const std::string&>()).spiel);
+            spielstand::zugbuchVon(spielstand::ausJson(text.get_ref<const std::string&>())));
     } catch (const gameException&) {
         return nullptr;
     }

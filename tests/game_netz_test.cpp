@@ -628,6 +628,8 @@ TEST_F(Netz, AWatchingShellComesInTheMiddleOfAThreeMachineGameAndEndsWithItsRank
     }, 200000));
     EXPECT_TRUE(spiel->getSpielStand() == partie.spiel().getSpielStand());
     EXPECT_EQ(spiel->getSpielStand().sieger, partie.spiel().getSpielStand().sieger);
+    // The whole log from the game's start, also of the moves before it came.
+    EXPECT_TRUE(spiel->getZugbuch() == partie.spiel().getZugbuch());
     for (const auto& b : bots) EXPECT_EQ(b->abgelehnt, 0);
     EXPECT_FALSE(spielstand::lade().has_value());  // a watcher keeps no save
 }
