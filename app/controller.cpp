@@ -588,9 +588,12 @@ std::vector<logic::Figur*> kandidatenReihe() {
     return reihe;
 }
 
-// The piece in the ring while a person chooses; the computer's choice is its own.
+// The piece in the ring while a person chooses; the computer's choice is its own, and so is
+// another machine's (a watcher chooses none).
 logic::Figur* figurImRing() {
-    if (b.getGameState() != figurChoice || helpMenu || computerAmZug()) return nullptr;
+    if (b.getGameState() != figurChoice || helpMenu || computerAmZug() ||
+        !netzspiel::spieltHier(spiel->getAktiveFarbe()))
+        return nullptr;
     const std::vector<logic::Figur*> reihe = kandidatenReihe();
     return reihe.empty() ? nullptr : reihe[kandidatFokus % reihe.size()];
 }
