@@ -67,7 +67,8 @@ constexpr int routerHoechstens = 3;
 constexpr Rechteck escAuswahl = {links, 180, rechts, 180 + zeilenHoehe};
 constexpr Rechteck escUnterFreiemPort = {links, 212, rechts, 212 + zeilenHoehe};
 constexpr Rechteck escEingabe = {0, 183, rechts, 183 + zeilenHoehe};
-// How many watch, on the lid's top between "Netzspiel" and the rules field.
+// How many watch, on the lid's top between "Netzspiel" and the rules field, where "Partien"
+// stands outside a network game.
 constexpr Rechteck zuschauerZeile = {-20, -278, 76, -260};
 
 // The views in which each field of the network game is offered.

@@ -138,6 +138,7 @@ std::vector<Hinweis> hinweisZeilen() {
     if (eckMeldung.restFrames > 0 && !zugVorbei(eckMeldung.zugVon))
         zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
     for (const std::string& z : netzspiel::eckZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
+    for (const std::string& z : wiederholungsZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
     if (regelblattOffen()) {
         zeilen.push_back(hinweis(uebersetzt(regelblattZeile), hinweisTinte));
         return zeilen;
@@ -227,6 +228,7 @@ std::vector<Rechteck> klickbareRechtecke() {
         for (int i = 0; i < menueFlaechenAnzahl; ++i)
             if (flaecheAngeboten(i)) frei.push_back(menuRechteck(klickbareFlaechen[i], seite));
     }
+    if (nochmalAngeboten()) frei.push_back(menuRechteck(nochmalFlaeche, seite));
     if (b.getGameState() == figurChoice) {
         const InsetRechteck r = insetRechteck();
         const float x = static_cast<float>(r.x - q.x);
@@ -631,6 +633,17 @@ void drawLidFocus(const int flaeche[4]) {
     glColor3f(1.0f, 1.0f, 1.0f);
     for (const auto& s : streifen) deckelRechteck(s, 0.006f);
     glPopAttrib();
+}
+
+// The ranking's view looks down on the table as the menu view does on the lid, from the same
+// height, centred on x = 1 instead (the board's end view): a lid field moved by the distance
+// between the two centres shows there where its rectangle says.
+void drawTischFeld(const int flaeche[4], const char* text, bool fokus) {
+    constexpr float tischMitteX = 1.0f;
+    const int versatz = static_cast<int>(std::lround((tischMitteX - deckelMitteX) * deckelPixelProEinheit));
+    const int f[4] = {flaeche[0] + versatz, flaeche[1], flaeche[2] + versatz, flaeche[3]};
+    drawLidField(f, text);
+    if (fokus) drawLidFocus(f);
 }
 
 void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat antialias,

@@ -12,6 +12,7 @@
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
+#include "app/partiendeckel.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 #include "sound/ton.h"
@@ -356,6 +357,7 @@ void zeichneSzene(int mode, float rangGroesse) {
         drawLidField(fremdeSpielstandFlaeche, sprache::uebersetzt(fremderSpielstandText));
     const int fokus = deckelFokusFeld();
     for (const netzdeckel::Eintrag& e : netzdeckel::eintraege(fokus)) drawLidEintrag(e);
+    for (const netzdeckel::Eintrag& e : partiendeckel::eintraege()) drawLidEintrag(e);
     if (fokus >= 0) drawLidFocus(klickbareFlaechen[fokus]);
 
     glPushMatrix();
@@ -373,4 +375,6 @@ void zeichneSzene(int mode, float rangGroesse) {
     }
 
     if (ranglisteSichtbar()) drawHighscoreLines(rangGroesse);
+    if (nochmalAngeboten())
+        drawTischFeld(nochmalFlaeche, sprache::uebersetzt("Nochmal ansehen"), nochmalImFokus());
 }

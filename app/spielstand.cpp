@@ -24,6 +24,8 @@ namespace spielstand {
 
 using nlohmann::json;
 
+const char* const farbNamen[4] = {"GRUEN", "BLAU", "ORANGE", "SCHWARZ"};
+
 namespace {
 
 // The file, version 2: one JSON object.
@@ -87,7 +89,6 @@ constexpr int version = 3;
 constexpr int ohneStufen = 1;
 constexpr int ohneZugbuch = 2;
 
-const char* const farbNamen[4] = {"GRUEN", "BLAU", "ORANGE", "SCHWARZ"};
 
 const char* const fehlendesFeld = N_("Im Spielstand fehlt ein Feld oder hat die falsche Art.");
 

@@ -52,6 +52,9 @@ struct Stand {
 
 bool operator==(const Stand& a, const Stand& b);
 
+// The colours as a save names them, by logic::Farbe.
+extern const char* const farbNamen[4];
+
 // The largest save that is read; anything bigger is not one of ours.
 constexpr std::size_t groessteDatei = 64 * 1024;
 
