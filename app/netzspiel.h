@@ -40,7 +40,8 @@ bool trittBei(const std::string& host, unsigned short port, const std::string& c
 void starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert = nullptr);
 // Watches a network game from this machine: joins it without a colour, shows every event
 // and sends nothing but the pulse; the keys of the game say so in the corner. A watcher
-// keeps no save: the game is the players', and the host's again after any loss.
+// keeps no save: the game is the players', and the host's again after any loss (a game
+// watched to the end still joins this machine's list of finished games).
 bool schaueZu(const std::string& host, unsigned short port, const std::string& code,
               const net::Wiederholung& wiederholung = net::Wiederholung());
 // This machine watches the network game that is on.

@@ -2,6 +2,7 @@
 // the test's own (on the loopback address, polled each frame) play the other colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
+#include "app/partien.h"
 #include "app/shell.h"
 #include "app/spielstand.h"
 #include "net/gast.h"
@@ -632,6 +634,11 @@ TEST_F(Netz, AWatchingShellComesInTheMiddleOfAThreeMachineGameAndEndsWithItsRank
     EXPECT_TRUE(spiel->getZugbuch() == partie.spiel().getZugbuch());
     for (const auto& b : bots) EXPECT_EQ(b->abgelehnt, 0);
     EXPECT_FALSE(spielstand::lade().has_value());  // a watcher keeps no save
+    // but the game it watched to the end, to watch again, log and all.
+    const std::vector<partien::Partie> gemerkt = partien::lies();
+    EXPECT_TRUE(std::any_of(gemerkt.begin(), gemerkt.end(), [&](const partien::Partie& g) {
+        return g.stand.zugbuch == partie.spiel().getZugbuch();
+    }));
 }
 
 // The host shell's lid and corner count the watchers; a watcher that asks for anything is
