@@ -40,6 +40,7 @@ const EigeneOption eigeneOptionen[] = {
     {Option::sprache, "--sprache", "--language", Wert::muss},
     {Option::eroeffnen, "--eroeffnen", "--host", Wert::kann},
     {Option::beitreten, "--beitreten", "--join", Wert::muss},
+    {Option::zuschauen, "--zuschauen", "--watch", Wert::muss},
     {Option::code, "--code", "--code", Wert::muss},
     {Option::ohneRouter, "--ohne-router", "--no-router", Wert::keiner},
 };
@@ -51,7 +52,8 @@ std::string hilfeText() {
         std::string(uebersetzt("Aufruf: brettspiel [--help | -h] [--version] [--ohne-ton] "
                                "[--sprache=de|en] [GLUT-Optionen]\n"
                                "       brettspiel --eroeffnen[=PORT] [--ohne-router] | "
-                               "--beitreten=RECHNER:PORT --code=CODE\n")) +
+                               "--beitreten=RECHNER:PORT --code=CODE\n"
+                               "       brettspiel --zuschauen=RECHNER:PORT --code=CODE\n")) +
         "\n" +
         uebersetzt(
             "Ein Brettspiel fuer zwei bis vier Spieler an einem Rechner. Es "
@@ -89,6 +91,8 @@ std::string hilfeText() {
                    "  --ohne-router, --no-router den Router nicht bitten, den Port zu oeffnen\n"
                    "  --beitreten=RECHNER:PORT --code=CODE, --join=RECHNER:PORT --code=CODE\n"
                    "                             einem Netzspiel beitreten\n"
+                   "  --zuschauen=RECHNER:PORT --code=CODE, --watch=RECHNER:PORT --code=CODE\n"
+                   "                             einem Netzspiel ohne Farbe zuschauen\n"
                    "  -geometry BxH+X+Y          Groesse und Lage des Fensters (es bleibt "
                    "quadratisch)\n"
                    "  -display ANZEIGE           die X-Anzeige fuer das Fenster\n"
@@ -197,6 +201,11 @@ std::string nimm(const Getippt& g, const char* argument, Gewaehlt& gewaehlt) {
             if (!net::trenneAdresse(g.wert, netz.host, netz.port))
                 return fuelle(uebersetzt("%s braucht RECHNER:PORT: %s"), {g.name, argument});
             break;
+        case Option::zuschauen:
+            netz.zuschauen = true;
+            if (!net::trenneAdresse(g.wert, netz.host, netz.port))
+                return fuelle(uebersetzt("%s braucht RECHNER:PORT: %s"), {g.name, argument});
+            break;
         case Option::code:
             netz.code = g.wert;
             break;
@@ -212,8 +221,12 @@ std::string pruefeNetz(const NetzAufruf& netz) {
     using sprache::uebersetzt;
     if (netz.eroeffnen && netz.beitreten)
         return uebersetzt("--eroeffnen und --beitreten schliessen sich aus");
+    if (netz.zuschauen && (netz.eroeffnen || netz.beitreten))
+        return uebersetzt("--zuschauen schliesst --eroeffnen und --beitreten aus");
     if (netz.beitreten && netz.code.empty()) return uebersetzt("--beitreten braucht --code=CODE");
-    if (!netz.beitreten && !netz.code.empty()) return uebersetzt("--code gehoert zu --beitreten");
+    if (netz.zuschauen && netz.code.empty()) return uebersetzt("--zuschauen braucht --code=CODE");
+    if (!netz.beitreten && !netz.zuschauen && !netz.code.empty())
+        return uebersetzt("--code gehoert zu --beitreten oder --zuschauen");
     return "";
 }
 

@@ -8,8 +8,8 @@ enum class Aufruf { spielen, hilfe, version, fehler };
 
 // Each option of our own has a German and an English spelling (the same where the languages
 // share it), and both work in either language: --ohne-ton or --no-sound, --sprache= or
-// --language=, --eroeffnen or --host, --beitreten= or --join=.
-enum class Option { hilfe, version, ohneTon, sprache, eroeffnen, beitreten, code, ohneRouter };
+// --language=, --eroeffnen or --host, --beitreten= or --join=, --zuschauen= or --watch=.
+enum class Option { hilfe, version, ohneTon, sprache, eroeffnen, beitreten, zuschauen, code, ohneRouter };
 enum class Wert { keiner, kann, muss };  // after "=": none, one that may follow, one needed
 struct EigeneOption {
     Option option;
@@ -21,12 +21,13 @@ extern const EigeneOption eigeneOptionen[];
 extern const int eigeneOptionenAnzahl;
 
 // A network game asked for on the command line: --eroeffnen[=PORT] opens one, and
-// --beitreten=HOST:PORT with --code=CODE joins one; --ohne-router asks the home router for no
-// port.
+// --beitreten=HOST:PORT with --code=CODE joins one, --zuschauen=HOST:PORT with --code=CODE
+// watches one; --ohne-router asks the home router for no port.
 struct NetzAufruf {
     bool eroeffnen = false;
     bool ohneRouter = false;
     bool beitreten = false;
+    bool zuschauen = false;
     unsigned short port = 47800;
     std::string host;
     std::string code;

@@ -89,8 +89,8 @@ const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {110, -281, 134, -257},    // help
     {-100, -137, 100, -101},   // continue the saved game, between the title and the colours
     {-128, -281, -28, -257},   // "Netzspiel", across from the rules
-    {-120, 90, -6, 116},       // the panel's "Eroeffnen"
-    {6, 90, 120, 116},         // and "Beitreten" beside it
+    {-120, 90, -44, 116},      // the panel's "Eroeffnen"
+    {-38, 90, 38, 116},        // and "Beitreten" beside it
     {-120, 104, 120, 126},     // the typed address
     {-120, 150, 120, 172},     // the typed code
     {-120, 180, -10, 202},     // "Beitreten" below them
@@ -102,6 +102,7 @@ const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {-124, 206, 124, 250},
     {-124, 254, -6, 274},      // "zurueck"
     {6, 254, 124, 274},        // and "weiter" below them
+    {44, 90, 120, 116},        // "Zuschauen", beside "Beitreten"
 };
 
 namespace {
@@ -124,7 +125,8 @@ const FokusFeld deckelFokusFelder[] = {
     {logic::SCHWARZ, {logic::ORANGE, kein, weiterspielenFlaeche, startFlaeche}},
     {startFlaeche, {kein, kein, logic::SCHWARZ, eroeffnenFlaeche}},
     {eroeffnenFlaeche, {kein, beitretenFlaeche, startFlaeche, freierPortFlaeche}},
-    {beitretenFlaeche, {eroeffnenFlaeche, kein, startFlaeche, freierPortFlaeche}},
+    {beitretenFlaeche, {eroeffnenFlaeche, zuschauenFlaeche, startFlaeche, freierPortFlaeche}},
+    {zuschauenFlaeche, {beitretenFlaeche, kein, startFlaeche, freierPortFlaeche}},
     {freierPortFlaeche, {kein, kein, eroeffnenFlaeche, kein}},
     {adresseFlaeche, {kein, kein, eroeffnenFlaeche, codeFlaeche}},
     {codeFlaeche, {kein, kein, adresseFlaeche, verbindenFlaeche}},
@@ -251,7 +253,8 @@ void merkePartie() {
 void sichereSpiel() {
     if (wiederholung::laeuft()) return;
     if (rangListeVoll()) merkePartie();
-    if (netzspiel::gastgeber()) return;
+    // A watcher's game is the players': it neither writes nor removes this machine's save.
+    if (netzspiel::gastgeber() || netzspiel::zuschauer()) return;
     if (spiel->getSiegerCount() >= spiel->getPlayerCount()) {
         spielstand::entferne();
         gespeicherterStand.reset();
@@ -637,9 +640,12 @@ std::vector<logic::Figur*> kandidatenReihe() {
     return reihe;
 }
 
-// The piece in the ring while a person chooses; the computer's choice is its own.
+// The piece in the ring while a person chooses; the computer's choice is its own, and so is
+// another machine's (a watcher chooses none).
 logic::Figur* figurImRing() {
-    if (b.getGameState() != figurChoice || helpMenu || computerAmZug()) return nullptr;
+    if (b.getGameState() != figurChoice || helpMenu || computerAmZug() ||
+        !netzspiel::spieltHier(spiel->getAktiveFarbe()))
+        return nullptr;
     const std::vector<logic::Figur*> reihe = kandidatenReihe();
     return reihe.empty() ? nullptr : reihe[kandidatFokus % reihe.size()];
 }
@@ -763,6 +769,9 @@ void starteWiederholungVomTisch();
 void wiederholungsTaste(unsigned char key);
 void starteWiederholung(const spielstand::Stand& partie, wiederholung::Herkunft woher);
 
+// The keys that would act on the game; on a watching machine they say why not.
+const char* const zuschauerGesperrt = " \r123456?\b\x7fu";
+
 // While the pieces shrink after m, the scene is on its way to the menu with a game
 // that has not started: no key may start another scene action.
 void bearbeiteTaste(unsigned char key, bool umschalt) {
@@ -773,7 +782,7 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
             // The others play on: the board stays until the ranking is complete, and
             // leaving it then leaves the network game.
             if (netzspiel::aktiv() && spiel->istGestartet()) {
-                if (!rangListeVoll())
+                if (!rangListeVoll() && !netzspiel::zuschauer())
                     return meldeInEcke(sprache::uebersetzt("Im Netzspiel bleibt das Brett offen; Esc beendet"));
                 netzspiel::beende();
             }
@@ -807,6 +816,8 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         return;
     }
     if (!boardOffen()) return;
+    if (netzspiel::zuschauer() && std::strchr(zuschauerGesperrt, key) != nullptr)
+        return meldeInEcke(netzspiel::zuschauerGrund());
     if (key == '?') return zeigeTipp();
     if (key == '\b' || key == 0x7f) return nimmZurueck();
     if ((key == '\r' || key == ' ') && ziehtFigurImRing()) return;
@@ -1194,7 +1205,11 @@ void mouse(int button, int state, int x, int y) {
         // With the help view shown the inset is hidden: nothing there can be picked.
         // The computer's pieces are its own to pick.
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
-            if (!computerAmZug() && netzspiel::spieltHier(spiel->getAktiveFarbe())) klickeFigur(x, y);
+            if (netzspiel::zuschauer()) {
+                meldeInEcke(netzspiel::zuschauerGrund());
+            } else if (!computerAmZug() && netzspiel::spieltHier(spiel->getAktiveFarbe())) {
+                klickeFigur(x, y);
+            }
         } else if (b.getGameState() == mainMenu && !helpMenu) {
             menueKlick(menueFlaeche(x, y));
         }

@@ -34,6 +34,8 @@ std::string meldung;
 // A join from the lid or the command line is under way or has failed: its reason shows, with
 // the typed fields, until the panel is closed.
 bool versucht = false;
+// The typed fields lead to watching ("Zuschauen") rather than joining with a colour.
+bool zuschauenGewaehlt = false;
 // The lid's or the command line's port did not open: the choice offers a free one.
 bool portZu = false;
 // The network game whose panel the player has closed (netzspiel::partieNummer); the next one
@@ -65,6 +67,9 @@ constexpr int routerHoechstens = 3;
 constexpr Rechteck escAuswahl = {links, 180, rechts, 180 + zeilenHoehe};
 constexpr Rechteck escUnterFreiemPort = {links, 212, rechts, 212 + zeilenHoehe};
 constexpr Rechteck escEingabe = {0, 183, rechts, 183 + zeilenHoehe};
+// How many watch, on the lid's top between "Netzspiel" and the rules field, where "Partien"
+// stands outside a network game.
+constexpr Rechteck zuschauerZeile = {-20, -278, 76, -260};
 
 // The views in which each field of the network game is offered.
 constexpr unsigned in(Ansicht a) {
@@ -79,6 +84,7 @@ const Angebot angebote[] = {
                            in(Ansicht::offen) | in(Ansicht::verbunden)},
     {eroeffnenFlaeche, in(Ansicht::auswahl)},
     {beitretenFlaeche, in(Ansicht::auswahl)},
+    {zuschauenFlaeche, in(Ansicht::auswahl)},
     {adresseFlaeche, in(Ansicht::eingabe)},
     {codeFlaeche, in(Ansicht::eingabe)},
     {verbindenFlaeche, in(Ansicht::eingabe)},
@@ -170,10 +176,13 @@ void routerZeilen(std::vector<Eintrag>& e) {
 
 void verbundenZeilen(std::vector<Eintrag>& e) {
     const int m = netzspiel::maschine();
-    e.push_back(text(zeile(86, 18),
-                     m == net::keineMaschine
-                         ? uebersetzt("Verbinde mit dem Gastgeber ...")
-                         : sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {netzspiel::maschinenName(m)})));
+    std::string wer = sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {netzspiel::maschinenName(m)});
+    if (m == net::keineMaschine) {
+        wer = uebersetzt("Verbinde mit dem Gastgeber ...");
+    } else if (netzspiel::zuschauer()) {
+        wer = uebersetzt("Dieser Rechner schaut zu");
+    }
+    e.push_back(text(zeile(86, 18), wer));
     e.push_back(text(zeile(104, 18), uebersetzt("Im Netzspiel startet der Gastgeber")));
 }
 
@@ -188,7 +197,9 @@ void gastWorte(std::vector<Eintrag>& e) {
     e.push_back({Art::decke, startZeilen, "", -1});
     const int x0 = startZeilen[0] + 5, x1 = startZeilen[2];
     const int oben = startZeilen[1] + 1;
-    e.push_back(text({x0, oben, x1, oben + gastZeilenHoehe}, uebersetzt("Farbe nehmen: klicken;")));
+    e.push_back(text({x0, oben, x1, oben + gastZeilenHoehe},
+                     netzspiel::zuschauer() ? uebersetzt("Zuschauen: keine Farbe;")
+                                            : uebersetzt("Farbe nehmen: klicken;")));
     e.push_back(text({x0, oben + gastZeilenHoehe, x1, oben + 2 * gastZeilenHoehe},
                      uebersetzt("der Gastgeber startet")));
 }
@@ -204,7 +215,7 @@ void eingabeZeilen(std::vector<Eintrag>& e, int fokusFeld) {
     e.push_back(getipptesFeld(adresseFlaeche, adresseText, fokusFeld));
     e.push_back(text(zeile(132), uebersetzt("Code")));
     e.push_back(getipptesFeld(codeFlaeche, codeText, fokusFeld));
-    e.push_back(knopf(verbindenFlaeche, N_("Beitreten")));
+    e.push_back(knopf(verbindenFlaeche, zuschauenGewaehlt ? N_("Zuschauen") : N_("Beitreten")));
     e.push_back(text(escEingabe, uebersetzt("Esc: zurueck")));
     meldungsZeilen(e, grund(), meldungEingabeOben, meldungEingabeZeilen);
 }
@@ -264,7 +275,8 @@ bool trittBei() {
         return false;
     }
     schliesse();
-    versucht = netzspiel::trittBei(host, port, codeText);
+    versucht = zuschauenGewaehlt ? netzspiel::schaueZu(host, port, codeText)
+                                 : netzspiel::trittBei(host, port, codeText);
     return true;
 }
 
@@ -292,12 +304,15 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
     const Ansicht a = ansicht();
     if (netzspiel::aktiv() && !netzspiel::gastgeber()) gastWorte(e);
     if (angeboten(netzspielFlaeche)) e.push_back(knopf(netzspielFlaeche, N_("Netzspiel")));
+    // Between "Netzspiel" and the rules field, open panel or not.
+    if (const std::string z = netzspiel::zuschauerZeile(); !z.empty()) e.push_back(text(zuschauerZeile, z));
     if (a == Ansicht::zu) return e;
     e.push_back({Art::tafel, tafel, "", -1});
     switch (a) {
         case Ansicht::auswahl:
             e.push_back(knopf(eroeffnenFlaeche, N_("Eroeffnen")));
             e.push_back(knopf(beitretenFlaeche, N_("Beitreten")));
+            e.push_back(knopf(zuschauenFlaeche, N_("Zuschauen")));
             meldungsZeilen(e, meldung, meldungAuswahlOben, meldungAuswahlZeilen);
             if (angeboten(freierPortFlaeche))
                 e.push_back(knopf(freierPortFlaeche, N_("Freien Port nehmen")));
@@ -369,8 +384,10 @@ Folge klicke(int feld) {
             folge.neuesSpiel = eroeffne(0, oeffnung.adresse);  // the system's choice is free
             break;
         case beitretenFlaeche:
+        case zuschauenFlaeche:
             schliesse();
             gewaehlt = Ansicht::eingabe;
+            zuschauenGewaehlt = feld == zuschauenFlaeche;
             folge.fokus = adresseFlaeche;
             break;
         case adresseFlaeche:
@@ -421,7 +438,8 @@ bool taste(int fokusFeld, unsigned char key, Folge& folge) {
 
 void uebernimmAufruf(const NetzAufruf& aufruf) {
     if (aufruf.eroeffnen) eroeffne(aufruf.port, "0.0.0.0");
-    if (!aufruf.beitreten) return;
+    if (!aufruf.beitreten && !aufruf.zuschauen) return;
+    zuschauenGewaehlt = aufruf.zuschauen;
     // An IPv6 address goes back into its brackets.
     const bool v6 = aufruf.host.find(':') != std::string::npos;
     adresseText = (v6 ? "[" + aufruf.host + "]" : aufruf.host) + ":" + std::to_string(aufruf.port);

@@ -16,11 +16,14 @@
 //
 // The panel's views:
 //   zu        only "Netzspiel" (while no network game is on)
-//   auswahl   "Eroeffnen" and "Beitreten"; after a port did not open, why, and "Freien Port
-//             nehmen", which opens on a port of the system's choosing
-//   eingabe   the typed address (Rechner:Port) and code, "Beitreten", why the last try failed
+//   auswahl   "Eroeffnen", "Beitreten" and "Zuschauen"; after a port did not open, why, and
+//             "Freien Port nehmen", which opens on a port of the system's choosing
+//   eingabe   the typed address (Rechner:Port) and code, "Beitreten" (or "Zuschauen", as the
+//             field that led there), why the last try failed
 //   offen     this machine hosts: the host's line, the seats, "Netzspiel beenden"
-//   verbunden this machine has joined: which machine it is, the seats, "Netzspiel verlassen"
+//   verbunden this machine has joined: which machine it is (or that it watches), the seats,
+//             "Netzspiel verlassen"
+// While machines watch, the lid's top says how many, between "Netzspiel" and the rules field.
 // The first three are the player's choice; the last two follow the network game while its
 // panel is open.
 namespace netzdeckel {

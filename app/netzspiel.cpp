@@ -27,6 +27,7 @@ namespace {
 
 std::unique_ptr<net::Gastgeber> host;
 std::unique_ptr<net::Gast> gast;
+bool schautZu = false;  // gast watches
 std::unique_ptr<net::Spiegel> spiegel;  // the joining machine's copy of the host's game
 // Events the copy (or the host's Tisch) has played and the scene has not yet shown; a whole
 // state comes with the game it held then, in "partie".
@@ -165,7 +166,12 @@ void holeGast() {
                 merkeAnkunft(zuSpielen.back());
                 break;
             case net::Spiegelung::brauchtStand:
-                gast->sende({{"art", "standBitte"}});
+                // A watcher may not ask: it greets again, and the welcome brings the state.
+                if (schautZu) {
+                    gast->erneuere();
+                } else {
+                    gast->sende({{"art", "standBitte"}});
+                }
                 break;
             case net::Spiegelung::uebergangen:
                 break;
@@ -273,6 +279,10 @@ bool imGespeichertenSpiel(const NetzAufruf& aufruf, const spielstand::Stand* ges
 void starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert) {
     if (const char* saat = std::getenv("BRETTSPIEL_SAAT"))
         dice::setzeSaat(static_cast<std::uint32_t>(std::strtoul(saat, nullptr, 10)));
+    if (aufruf.zuschauen) {
+        schaueZu(aufruf.host, aufruf.port, aufruf.code);
+        return;
+    }
     if (!aufruf.beitreten) return;
     if (imGespeichertenSpiel(aufruf, gespeichert)) {
         fahreFort(*gespeichert);
@@ -365,8 +375,10 @@ bool eroeffne(unsigned short port, std::uint32_t saat, std::string& zeile,
     return oeffne(port, net::neuerCode(), saat, zeile, adresse, nullptr, grenzen);
 }
 
-bool trittBei(const std::string& name, unsigned short port, const std::string& code,
-              const std::string& platz, const net::Wiederholung& wiederholung) {
+namespace {
+
+bool verbinde(const std::string& name, unsigned short port, const std::string& code,
+              const std::string& platz, const net::Wiederholung& wiederholung, bool zuschauen) {
     beende();
     aufgegeben.clear();
     beigetreten = spielstand::Netz();
@@ -374,10 +386,31 @@ bool trittBei(const std::string& name, unsigned short port, const std::string& c
     beigetreten.host = name;
     beigetreten.port = port;
     beigetreten.code = net::normiereCode(code);
-    gast = std::make_unique<net::Gast>(name, port, code, platz, wiederholung);
+    gast = std::make_unique<net::Gast>(name, port, code, platz, wiederholung, zuschauen);
+    schautZu = zuschauen;
     spiegel = std::make_unique<net::Spiegel>();
     ++begonnen;
     return true;
+}
+
+}  // namespace
+
+bool trittBei(const std::string& name, unsigned short port, const std::string& code,
+              const std::string& platz, const net::Wiederholung& wiederholung) {
+    return verbinde(name, port, code, platz, wiederholung, false);
+}
+
+bool schaueZu(const std::string& name, unsigned short port, const std::string& code,
+              const net::Wiederholung& wiederholung) {
+    return verbinde(name, port, code, "", wiederholung, true);
+}
+
+bool zuschauer() {
+    return gast != nullptr && schautZu;
+}
+
+std::string zuschauerGrund() {
+    return uebersetzt("Dieser Rechner schaut nur zu");
 }
 
 bool fahreFort(const spielstand::Stand& stand) {
@@ -419,6 +452,7 @@ void beende() {
     routerGemeldet.clear();
     host.reset();
     gast.reset();
+    schautZu = false;
     spiegel.reset();
     zuSpielen.clear();
     angefragt = false;
@@ -440,7 +474,9 @@ bool wartet() {
 }
 
 void fordere(const json& anfrage) {
-    if (host) {
+    if (zuschauer()) {
+        meldeInEcke(zuschauerGrund());
+    } else if (host) {
         angefragt = true;
         host->anfrage(anfrage);
         holeHost();
@@ -539,6 +575,14 @@ const net::Sitze* sitze() {
     return r != nullptr ? &r->sitze() : nullptr;
 }
 
+std::string zuschauerZeile() {
+    const net::Sitze* s = sitze();
+    if (s == nullptr || s->zuschauer <= 0) return "";
+    const auto anzahl = static_cast<unsigned>(s->zuschauer);
+    return sprache::fuelle(uebersetzt("%s schaut zu", "%s schauen zu", anzahl),
+                           {std::to_string(anzahl)});
+}
+
 std::vector<std::string> eckZeilen() {
     std::vector<std::string> zeilen;
     const net::Sitze* s = sitze();
@@ -555,6 +599,7 @@ std::vector<std::string> eckZeilen() {
             zeilen.push_back(aufgegeben);
         return zeilen;
     }
+    if (const std::string z = zuschauerZeile(); !z.empty()) zeilen.push_back(z);
     if (spielVorbei()) return zeilen;  // a game that is over waits for no machine
     if (gast && gast->zustand() == net::GastZustand::getrennt)
         zeilen.push_back(sprache::uebersetzt("Der Gastgeber ist nicht verbunden"));

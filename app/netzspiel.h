@@ -38,6 +38,16 @@ bool trittBei(const std::string& host, unsigned short port, const std::string& c
 // code) greets the host with the saved seat token, as "Weiterspielen" does. The lid opens the
 // game that --eroeffnen asks for (netzdeckel::uebernimmAufruf).
 void starte(const NetzAufruf& aufruf, const spielstand::Stand* gespeichert = nullptr);
+// Watches a network game from this machine: joins it without a colour, shows every event
+// and sends nothing but the pulse; the keys of the game say so in the corner. A watcher
+// keeps no save: the game is the players', and the host's again after any loss (a game
+// watched to the end still joins this machine's list of finished games).
+bool schaueZu(const std::string& host, unsigned short port, const std::string& code,
+              const net::Wiederholung& wiederholung = net::Wiederholung());
+// This machine watches the network game that is on.
+bool zuschauer();
+// The line the corner shows for a key of the game on a watching machine.
+std::string zuschauerGrund();
 // Takes up the network game of a save: the host opens its port again with the same code
 // and seats, a joining machine greets the host again with its seat token. False, with the
 // reason on standard error and in the corner, when the port cannot be opened or the seats
@@ -89,7 +99,10 @@ const std::string& beitrittsFehler();
 
 // The seats as the host last told them; null outside a network game.
 const net::Sitze* sitze();
-// The lines the corner adds: each colour whose machine is gone, and why a join failed.
+// "2 schauen zu" ("1 schaut zu"): how many machines watch; empty while none does.
+std::string zuschauerZeile();
+// The lines the corner adds: each colour whose machine is gone, how many watch, and why a
+// join failed.
 std::vector<std::string> eckZeilen();
 
 }  // namespace netzspiel

@@ -90,7 +90,8 @@ constexpr int ersteZeileFlaeche = 16;
 constexpr int partieZeilen = 3;
 constexpr int partienZurueckFlaeche = ersteZeileFlaeche + partieZeilen;
 constexpr int partienWeiterFlaeche = partienZurueckFlaeche + 1;
-constexpr int menueFlaechenAnzahl = partienWeiterFlaeche + 1;
+constexpr int zuschauenFlaeche = partienWeiterFlaeche + 1;  // beside "Beitreten": the same fields, no colour
+constexpr int menueFlaechenAnzahl = zuschauenFlaeche + 1;
 extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();

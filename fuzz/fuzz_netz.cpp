@@ -1,11 +1,11 @@
 // libFuzzer target for the host's handling of what machines send, below the seal (whose
 // frames fuzz_siegel takes apart): the bytes are cut into frames as a connection cuts what it
 // has opened, the first frame is the greeting of machine 1, and
-// every later one a request of machine 1, 2 or the host in turn. The first byte chooses a
+// every later one a request of machine 1, 2, the host or a watcher in turn. The first byte chooses a
 // lid (even) or a running game (odd). Whatever arrives, the host's game stays one the
 // rules reach: at the end its whole state is taken by a fresh copy with the same state
 // number, and a joining machine that follows the events never has to ask for the state and
-// ends with the host's state number.
+// ends with the host's state number. Nothing a watcher sends changes the game.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     net::Spiegel spiegel;  // machine 2, which only follows
     tisch.begruesse({{"art", "hallo"}, {"code", code}});  // machine 1 is greeted below
     tisch.begruesse({{"art", "hallo"}, {"code", code}});
+    const int zuschauer = tisch.begruesse({{"art", "hallo"}, {"code", code}, {"zuschauen", true}}).maschine;
     folge(tisch, spiegel);
     if (data[0] & 1) {
         tisch.bearbeite(0, {{"art", "nimm"}, {"farbe", 0}});
@@ -56,8 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i == 0) {
             tisch.getrennt(1);
             tisch.begruesse(nachricht);
+        } else if (i % 4 == 3) {
+            const std::uint32_t vorher = tisch.partie().standNummer();
+            tisch.bearbeite(zuschauer, nachricht);
+            if (tisch.partie().standNummer() != vorher) std::abort();
         } else {
-            tisch.bearbeite(i % 3 == 0 ? 0 : i % 3, nachricht);
+            tisch.bearbeite(i % 4, nachricht);
         }
         folge(tisch, spiegel);
     }

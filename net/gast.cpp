@@ -43,6 +43,7 @@ struct Gast::Innen {
     Wiederholung wiederholung;
     GastZustand zustand = GastZustand::verbindet;
     int maschine = keineMaschine;
+    bool zuschauen = false;
     bool warSchonDa = false;  // welcomed once: a lost connection is tried again
     Uhr::time_point verlorenSeit;
     std::deque<json> ankunft;
@@ -117,6 +118,7 @@ void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
         });
     json gruss = {{"art", "hallo"}, {"code", code}};
     if (!platzZeichen.empty()) gruss["platz"] = platzZeichen;
+    if (zuschauen) gruss["zuschauen"] = true;
     leitung->sende(gruss);
     // Watched from the first byte: a host that takes the greeting and then says nothing is
     // as gone as one that closes.
@@ -155,8 +157,9 @@ void Gast::Innen::empfange(Lesestand stand, const json& nachricht) {
 }
 
 Gast::Gast(const std::string& host, unsigned short port, const std::string& code,
-           const std::string& platz, Wiederholung wiederholung)
+           const std::string& platz, Wiederholung wiederholung, bool zuschauen)
     : innen(std::make_unique<Innen>()) {
+    innen->zuschauen = zuschauen;
     innen->host = host;
     innen->dienst = std::to_string(port);
     innen->code = code;
@@ -173,6 +176,10 @@ Gast::~Gast() = default;
 void Gast::takt() {
     innen->io.poll();
     innen->io.restart();
+}
+
+void Gast::erneuere() {
+    if (innen->zustand == GastZustand::verbunden) innen->schliesse();
 }
 
 void Gast::sende(const json& anfrage) {

@@ -27,11 +27,16 @@ struct Wiederholung {
 
 class Gast {
 public:
+    // A machine that watches (zuschauen) greets without a seat token and takes no colour.
     Gast(const std::string& host, unsigned short port, const std::string& code,
-         const std::string& platz = "", Wiederholung wiederholung = Wiederholung());
+         const std::string& platz = "", Wiederholung wiederholung = Wiederholung(),
+         bool zuschauen = false);
     ~Gast();
 
     void takt();
+    // Closes the connection and greets again after wiederholung.abstand: a watcher, which asks
+    // for nothing, gets the whole state again that way.
+    void erneuere();
     // A request to the host; dropped while there is no connection.
     void sende(const nlohmann::json& anfrage);
 

@@ -94,15 +94,22 @@ bool besetzt(const Sitze& s, int farbe) {
 }  // namespace
 
 bool leseSitze(const json& stand, Sitze& sitze) {
-    return stand.is_object() && vier(stand, "maschine", sitze.maschine, alsMaschine) &&
-           vier(stand, "computer", sitze.computer, alsFlagge) &&
-           vier(stand, "stufe", sitze.stufe, alsStufe) &&
-           vier(stand, "verbunden", sitze.verbunden, alsFlagge);
+    if (!stand.is_object() || !vier(stand, "maschine", sitze.maschine, alsMaschine) ||
+        !vier(stand, "computer", sitze.computer, alsFlagge) ||
+        !vier(stand, "stufe", sitze.stufe, alsStufe) ||
+        !vier(stand, "verbunden", sitze.verbunden, alsFlagge))
+        return false;
+    const auto zuschauer = stand.find("zuschauer");
+    if (zuschauer == stand.end() || !zuschauer->is_number_integer()) return false;
+    const std::int64_t anzahl = zuschauer->get<std::int64_t>();
+    if (anzahl < 0 || anzahl > zuschauerGrenze) return false;
+    sitze.zuschauer = static_cast<int>(anzahl);
+    return true;
 }
 
 bool operator==(const Sitze& a, const Sitze& b) {
     return a.maschine == b.maschine && a.computer == b.computer && a.stufe == b.stufe &&
-           a.verbunden == b.verbunden;
+           a.verbunden == b.verbunden && a.zuschauer == b.zuschauer;
 }
 
 int vierer(const json& wert) {
@@ -253,6 +260,7 @@ std::uint32_t standNummer(const logic::Spiel& spiel, int offeneAugen, const Sitz
         summe.mische(sitze.computer[f] ? 1 + static_cast<int>(sitze.stufe[f]) : 0);
         summe.mische(sitze.verbunden[f] ? 1 : 0);
     }
+    summe.mische(sitze.zuschauer);
     return summe.wert;
 }
 
@@ -260,11 +268,13 @@ std::uint32_t Partie::standNummer() const {
     return net::standNummer(*laufend, augen, plaetze);
 }
 
-// {"maschine": [4], "computer": [4], "stufe": [4], "verbunden": [4], "augen": n,
-//  "farben": [colours in the game] before the start, "spiel": the save's text after it}
+// {"maschine": [4], "computer": [4], "stufe": [4], "verbunden": [4], "zuschauer": n, "augen": n,
+//  "farben": [colours in the game] before the start, "spiel": the save's text after it, with
+//  the move log}
 json Partie::alsJson() const {
     json stand = {{"maschine", plaetze.maschine}, {"computer", plaetze.computer},
-                  {"verbunden", plaetze.verbunden}, {"augen", augen}};
+                  {"verbunden", plaetze.verbunden}, {"zuschauer", plaetze.zuschauer},
+                  {"augen", augen}};
     std::array<int, 4> stufen{};
     for (int f = 0; f < 4; ++f) stufen[f] = static_cast<int>(plaetze.stufe[f]);
     stand["stufe"] = stufen;
@@ -279,6 +289,7 @@ json Partie::alsJson() const {
     s.spiel = laufend->getSpielStand();
     s.computerFarben = plaetze.computer;
     s.computerStufen = plaetze.stufe;
+    s.zugbuch = laufend->getZugbuch();  // a machine that comes in the middle gets the whole log
     stand["spiel"] = spielstand::alsJson(s);
     return stand;
 }
@@ -301,7 +312,7 @@ std::unique_ptr<logic::Spiel> laufendesSpiel(const json& text) {
     if (!text.is_string()) return nullptr;
     try {
         return std::make_unique<logic::Spiel>(
-            spielstand::ausJson(text.get_ref<const std::string&>()).spiel);
+            spielstand::zugbuchVon(spielstand::ausJson(text.get_ref<const std::string&>())));
     } catch (const gameException&) {
         return nullptr;
     }

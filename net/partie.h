@@ -19,6 +19,10 @@ namespace net {
 
 constexpr int keineMaschine = -1;
 constexpr int gastgeberMaschine = 0;
+// Machines that watch without a colour, beyond those that play; their numbers follow
+// ersterZuschauer, apart from the numbers of the machines that play.
+constexpr int zuschauerGrenze = 4;
+constexpr int ersterZuschauer = 100;
 
 // Who plays each colour, indexed by logic::Farbe.
 struct Sitze {
@@ -27,6 +31,7 @@ struct Sitze {
     std::array<computer::Stufe, 4> stufe = {computer::Stufe::stark, computer::Stufe::stark,
                                             computer::Stufe::stark, computer::Stufe::stark};
     std::array<bool, 4> verbunden = {false, false, false, false};  // its machine is here
+    int zuschauer = 0;  // machines that watch without a colour
 };
 bool operator==(const Sitze& a, const Sitze& b);
 
@@ -56,6 +61,8 @@ public:
     bool gibFarbeFrei(logic::Farbe farbe);
     bool setzeComputer(logic::Farbe farbe, bool computer, computer::Stufe stufe);
     void setzeVerbunden(int maschine, bool verbunden);
+    // How many machines watch: shown on every lid and corner, changes nothing in the game.
+    void setzeZuschauer(int anzahl) { plaetze.zuschauer = anzahl; }
     // The seats of an event of the host: on the lid the colours follow them; in a game they
     // must name the colours that play.
     bool setzeSitze(const Sitze& sitze);

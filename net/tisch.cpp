@@ -35,7 +35,7 @@ bool nurFelder(const json& nachricht, const char* const* felder) {
 const char* const keineFelder[] = {nullptr};
 const char* const farbFeld[] = {"farbe", nullptr};
 const char* const wahlFelder[] = {"farbe", "figur", nullptr};
-const char* const grussFelder[] = {"code", "platz", nullptr};
+const char* const grussFelder[] = {"code", "platz", "zuschauen", nullptr};
 
 }  // namespace
 
@@ -103,8 +103,20 @@ std::vector<int> Tisch::anwesende() const {
     return da;
 }
 
-bool Tisch::kennt(int maschine) const {
-    return maschine >= 0 && maschine < static_cast<int>(maschinen.size());
+const Tisch::Maschine* Tisch::finde(int maschine) const {
+    if (maschine >= 0 && maschine < static_cast<int>(maschinen.size())) return &maschinen[maschine];
+    const int platz = maschine - ersterZuschauer;
+    if (platz >= 0 && platz < zuschauerGrenze) return &zuschauende[platz];
+    return nullptr;
+}
+
+Tisch::Maschine* Tisch::finde(int maschine) {
+    return const_cast<Maschine*>(static_cast<const Tisch*>(this)->finde(maschine));
+}
+
+int Tisch::zuschauer() const {
+    return static_cast<int>(std::count_if(zuschauende.begin(), zuschauende.end(),
+                                          [](const Maschine& m) { return m.verbunden; }));
 }
 
 std::vector<Ausgang> Tisch::nimmAusgaenge() {
@@ -141,8 +153,8 @@ void Tisch::meldeSitze() {
 }
 
 void Tisch::lehneAb(int maschine, const char* grund, Uhr::time_point wann) {
-    if (kennt(maschine)) {
-        auto& fehler = maschinen[maschine].fehler;
+    if (Maschine* m = finde(maschine)) {
+        auto& fehler = m->fehler;
         fehler.push_back(wann);
         while (fehler.front() <= wann - fehlerFenster ||
                static_cast<int>(fehler.size()) > fehlerGrenze)
@@ -152,8 +164,9 @@ void Tisch::lehneAb(int maschine, const char* grund, Uhr::time_point wann) {
 }
 
 bool Tisch::sollGetrenntWerden(int maschine) const {
-    return maschine != gastgeberMaschine && kennt(maschine) &&
-           static_cast<int>(maschinen[maschine].fehler.size()) >= fehlerGrenze;
+    const Maschine* m = finde(maschine);
+    return maschine != gastgeberMaschine && m != nullptr &&
+           static_cast<int>(m->fehler.size()) >= fehlerGrenze;
 }
 
 Begruessung Tisch::begruesse(const json& gruss) {
@@ -165,6 +178,12 @@ Begruessung Tisch::begruesse(const json& gruss) {
         return {keineMaschine, falscherCode};
     int maschine = keineMaschine;
     const auto platz = gruss.find("platz");
+    const auto zuschauen = gruss.find("zuschauen");
+    if (zuschauen != gruss.end()) {
+        // A watcher brings no seat token: it never takes a seat.
+        if (*zuschauen != true || platz != gruss.end()) return {keineMaschine, N_("Kein Gruss")};
+        return begruesseZuschauer();
+    }
     if (platz != gruss.end()) {
         if (!istText(*platz)) return {keineMaschine, N_("Kein Gruss")};
         for (std::size_t m = 1; m < maschinen.size(); ++m) {
@@ -196,6 +215,22 @@ Begruessung Tisch::begruesse(const json& gruss) {
     return {maschine, ""};
 }
 
+// A watcher takes the first free place beside the game, on the lid as in the game, and gets
+// the whole state; every machine learns how many watch.
+Begruessung Tisch::begruesseZuschauer() {
+    const auto frei = std::find_if(zuschauende.begin(), zuschauende.end(),
+                                   [](const Maschine& m) { return !m.verbunden; });
+    if (frei == zuschauende.end()) return {keineMaschine, N_("Schon vier Rechner schauen zu")};
+    *frei = Maschine();
+    frei->verbunden = true;
+    const int maschine = ersterZuschauer + static_cast<int>(frei - zuschauende.begin());
+    sende(maschine, {{"art", "willkommen"}, {"maschine", maschine}, {"platz", ""}});
+    spiel.setzeZuschauer(zuschauer());
+    meldeSitze();
+    sendeStand(maschine);
+    return {maschine, ""};
+}
+
 // A machine that has gone from the lid and holds no colour is forgotten: its number serves
 // the next one, so that coming and going does not make the list grow.
 int Tisch::freieMaschine() {
@@ -209,8 +244,14 @@ int Tisch::freieMaschine() {
 }
 
 void Tisch::getrennt(int maschine) {
-    if (!kennt(maschine) || maschine == gastgeberMaschine || !maschinen[maschine].verbunden) return;
-    maschinen[maschine].verbunden = false;
+    Maschine* m = finde(maschine);
+    if (m == nullptr || maschine == gastgeberMaschine || !m->verbunden) return;
+    m->verbunden = false;
+    // A watcher going changes nothing but the count.
+    if (maschine >= ersterZuschauer) {
+        spiel.setzeZuschauer(zuschauer());
+        return meldeSitze();
+    }
     // On the lid a machine that leaves gives its colours back; in a game they wait for it.
     if (!spiel.gestartet()) {
         for (int f = 0; f < 4; ++f) {
@@ -228,11 +269,14 @@ const char* const stillAbgelehnt = "";
 }
 
 void Tisch::bearbeite(int maschine, const json& anfrage, Uhr::time_point wann) {
-    if (!kennt(maschine) || !maschinen[maschine].verbunden) return;
+    const Maschine* m = finde(maschine);
+    if (m == nullptr || !m->verbunden) return;
     jetzt = wann;
     if (anfrage.is_discarded()) return lehneAb(maschine, N_("Keine JSON-Nachricht"), wann);
     if (!anfrage.is_object())
         return lehneAb(maschine, N_("Eine Anfrage ist ein JSON-Objekt"), wann);
+    // A watcher asks for nothing, not even the whole state: it came with its welcome.
+    if (maschine >= ersterZuschauer) return lehneAb(maschine, N_("Wer zuschaut, spielt nicht mit"), wann);
     const auto art = anfrage.find("art");
     const Anfrage* passend = nullptr;
     for (const Anfrage& a : anfragen) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -17,7 +18,10 @@
 // what it leaves for them, so that tests and the fuzzer drive it directly.
 //
 // Messages, each a JSON object with "art":
-//   greeting  {"art": "hallo", "code": "K7QM2-XHR9P"[, "platz": seat token]}
+//   greeting  {"art": "hallo", "code": "K7QM2-XHR9P"[, "platz": seat token]}, or a machine
+//             that watches: {"art": "hallo", "code": ..., "zuschauen": true}; it gets no seat
+//             token, takes no colour and may send nothing but its pulse: every request of it
+//             is refused, and counts towards fehlerGrenze as every refusal
 //   requests  {"art": "wuerfeln", "farbe": f}, {"art": "waehle", "farbe": f, "figur": k},
 //             {"art": "nimm", "farbe": f} (take a free colour or give one's own back),
 //             {"art": "computer", "farbe": f} (host only: the lid's right click; in a
@@ -25,7 +29,8 @@
 //             {"art": "start"} (host only), {"art": "standBitte"} (the whole state again:
 //             answered when the game has changed since the last one, else at most every
 //             standAbstand; a request too soon is dropped without a refusal)
-//   to one    {"art": "willkommen", "maschine": m, "platz": token}, {"art": "abgelehnt",
+//   to one    {"art": "willkommen", "maschine": m, "platz": token (empty for a watcher)},
+//             {"art": "abgelehnt",
 //             "grund": text}, {"art": "stand", "nummer": n, ...Partie::alsJson}
 //   events    {"art": "sitze", ...}, {"art": "start"}, {"art": "wurf", "farbe": f,
 //             "augen": a}, {"art": "wahl", "farbe": f, "figur": k}; each with the running
@@ -79,6 +84,8 @@ public:
     bool bringtPlatz(const nlohmann::json& gruss) const;
     // The joining machines whose connection is here now, by number, lowest first.
     std::vector<int> anwesende() const;
+    // The machines that watch now.
+    int zuschauer() const;
 
     // A greeting whose code is right gives a machine, a new one or the one whose seat token
     // it brings; that machine then gets its welcome and the whole state.
@@ -103,8 +110,11 @@ private:
     struct Anfrage;
     static const Anfrage anfragen[];
 
-    bool kennt(int maschine) const;
+    bool kennt(int maschine) const { return finde(maschine) != nullptr; }
+    Maschine* finde(int maschine);
+    const Maschine* finde(int maschine) const;
     int freieMaschine();
+    Begruessung begruesseZuschauer();
     void lehneAb(int maschine, const char* grund, Uhr::time_point jetzt);
     void sende(int an, nlohmann::json nachricht);
     void ereignis(nlohmann::json nachricht);
@@ -123,6 +133,7 @@ private:
     std::mt19937 wuerfel;
     Partie spiel;
     std::vector<Maschine> maschinen;  // by machine number; 0 is the host
+    std::array<Maschine, zuschauerGrenze> zuschauende;  // machine ersterZuschauer + index
     std::vector<Ausgang> ausgaenge;
     std::uint64_t laufendeNummer = 0;
     Uhr::time_point jetzt;  // of the request being handled

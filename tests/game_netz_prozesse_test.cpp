@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -285,6 +286,64 @@ TEST(NetzProgramme, AHostAndTwoJoiningProgramsPlayOneSeededGameToTheRanking) {
     for (Maschine* m : {&r.host, &r.gruen, &r.blau})
         EXPECT_TRUE(warteBis([&] { return !fs::exists(m->ordner.path() / "brettspiel" / "spielstand.json"); }, 10s))
             << m->name;
+}
+
+bool zeigtInEcke(Maschine& m, const std::string& text);
+bool hatSpielstand(Maschine& m) {
+    return fs::exists(m.ordner.path() / "brettspiel" / "spielstand.json");
+}
+
+// A fourth program comes to watch in the middle of the three machines' game: every machine's
+// corner counts it, it keeps no save, and it shows every event from there to the same ranking.
+TEST(NetzProgramme, AWatcherThatComesInTheMiddleOfTheGameEndsWithTheSameRanking) {
+    if (!bereit()) GTEST_SKIP() << "needs xdotool and the program in the working folder";
+    Runde r;
+    ASSERT_TRUE(r.eroeffne());
+    const auto spielZeilen = [](Maschine& m) {
+        std::vector<json> z;
+        for (const json& zeile : m.lies())
+            if (zeile.contains("spiel")) z.push_back(zeile);
+        return z;
+    };
+    ASSERT_TRUE(r.spieleBis([&] { return spielZeilen(r.host).size() >= 30; }, 300s)) << bericht(r.host);
+    const std::size_t p = r.offen.find("Port "), c = r.offen.find(", Code ");
+    Maschine zuschauer{"zuschauer"};
+    zuschauer.starte({"--zuschauen=127.0.0.1:" + r.offen.substr(p + 5, c - p - 5),
+                      "--code=" + r.offen.substr(c + 7)},
+                     false);
+    const auto alleZaehlen = [&] {
+        for (Maschine* m : {&r.host, &r.gruen, &r.blau, &zuschauer})
+            if (!zeigtInEcke(*m, "1 schaut zu")) return false;
+        return true;
+    };
+    ASSERT_TRUE(r.spieleBis([&] { return alleZaehlen() && zuschauer.begonnen(); }, 120s))
+        << bericht(zuschauer) << "\n" << bericht(r.host);
+    EXPECT_FALSE(hatSpielstand(zuschauer));
+    EXPECT_TRUE(hatSpielstand(r.gruen));
+    const auto fertig = [&] {
+        const json& h = r.host.letzte();
+        return h.contains("spiel") && h["spiel"]["rangliste"].size() == 2 && r.alleBeim(h) &&
+               zuschauer.letzte()["spiel"] == h["spiel"];
+    };
+    ASSERT_TRUE(r.spieleBis(fertig, 600s)) << bericht(zuschauer) << "\n" << bericht(r.host);
+    // From its first whole state on, the watcher showed each of the host's events after it,
+    // with the host's game after each.
+    std::map<std::uint64_t, json> hostSpiel;
+    for (const json& z : spielZeilen(r.host)) hostSpiel[z["nummer"]] = z["spiel"];
+    std::set<std::uint64_t> gezeigt;
+    for (const json& z : spielZeilen(zuschauer)) {
+        gezeigt.insert(z["nummer"].get<std::uint64_t>());
+        ASSERT_EQ(hostSpiel.count(z["nummer"]), 1u) << z.dump();
+        EXPECT_EQ(z["spiel"], hostSpiel[z["nummer"]]) << z["nummer"];
+    }
+    ASSERT_FALSE(gezeigt.empty());
+    EXPECT_GT(*gezeigt.begin(), 20u);  // it came in the middle
+    std::set<std::uint64_t> hostDanach;
+    for (const auto& [nummer, spiel] : hostSpiel)
+        if (nummer > *gezeigt.begin()) hostDanach.insert(nummer);
+    gezeigt.erase(gezeigt.begin());
+    EXPECT_EQ(gezeigt, hostDanach);
+    EXPECT_FALSE(hatSpielstand(zuschauer));
 }
 
 std::optional<spielstand::Stand> saveVon(Maschine& m) {

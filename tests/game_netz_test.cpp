@@ -2,6 +2,7 @@
 // the test's own (on the loopback address, polled each frame) play the other colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -10,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
+#include "app/partien.h"
 #include "app/shell.h"
 #include "app/spielstand.h"
 #include "net/gast.h"
@@ -80,8 +83,10 @@ struct Bot {
     std::uint64_t gefragtBei = ~0ull;
     int abgelehnt = 0;
 
-    Bot(unsigned short port, const std::string& code, net::Wiederholung w = net::Wiederholung())
-        : gast("127.0.0.1", port, code, "", w) {}
+    // A watcher (zuschauen) holds no colour, so it never asks for a move.
+    Bot(unsigned short port, const std::string& code, net::Wiederholung w = net::Wiederholung(),
+        bool zuschauen = false)
+        : gast("127.0.0.1", port, code, "", w, zuschauen) {}
     void takt() {
         gast.takt();
         while (!gast.ankunft().empty()) {
@@ -546,6 +551,150 @@ TEST_F(Netz, AFinishedGamesRankingSaysNothingOfTheHostLeaving) {
     press('m');
     EXPECT_TRUE(untilMenu());
     EXPECT_TRUE(texte().empty());
+}
+
+// The game's own move on the host's Tisch: the colour on turn, if the host holds it.
+void spieleHost(net::Gastgeber& host) {
+    const net::Partie& p = host.tisch().partie();
+    if (!p.gestartet() || p.fertig() || p.sitze().maschine[p.amZug()] != net::gastgeberMaschine) return;
+    host.anfrage(p.offeneAugen() == 0
+                     ? json{{"art", "wuerfeln"}, {"farbe", p.amZug()}}
+                     : json{{"art", "waehle"}, {"farbe", p.amZug()}, {"figur", p.kandidaten().front()}});
+}
+
+const char* const schautNurZu = "Dieser Rechner schaut nur zu";
+
+// Three machines play a seeded game; this shell comes in the middle of it to watch, shows it
+// from there without a colour, says so for every key of the game, and ends with the same
+// ranking, without a save of its own.
+TEST_F(Netz, AWatchingShellComesInTheMiddleOfAThreeMachineGameAndEndsWithItsRanking) {
+    ohneSpielstand();
+    kleinesFenster();  // states, never pixels
+    std::string fehler;
+    const std::string code = "K7QM2-XHR9P";
+    auto host = net::Gastgeber::oeffne(0, code, 23, fehler, "127.0.0.1");
+    ASSERT_TRUE(host) << fehler;
+    const auto spielen = [&] {
+        taktOhneEigene(*host);
+        spieleHost(*host);
+        taktOhneEigene(*host);
+    };
+    for (int i = 0; i < 2; ++i) bots.push_back(std::make_unique<Bot>(host->port(), code));
+    ASSERT_TRUE(bis([&] { spielen(); return bots[0]->gast.maschine() > 0 && bots[1]->gast.maschine() > 0; }, 200));
+    bots[0]->gast.sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    bots[1]->gast.sende({{"art", "nimm"}, {"farbe", logic::ORANGE}});
+    host->anfrage({{"art", "nimm"}, {"farbe", logic::GRUEN}});
+    ASSERT_TRUE(bis([&] { spielen(); return host->tisch().partie().spiel().getPlayerCount() == 3; }, 200));
+    host->anfrage({{"art", "start"}});
+    const net::Partie& partie = host->tisch().partie();
+    ASSERT_TRUE(bis([&] { spielen(); return host->tisch().ereignisNummer() >= 80 || partie.fertig(); }, 20000));
+    ASSERT_FALSE(partie.fertig());
+
+    const int vorher = netzspiel::uebernahmen();
+    ASSERT_TRUE(netzspiel::schaueZu("127.0.0.1", host->port(), code));
+    ASSERT_TRUE(bis([&] {
+        spielen();
+        return netzspiel::uebernahmen() > vorher && spiel->istGestartet() && szeneRuht();
+    }, 2000));
+    EXPECT_TRUE(netzspiel::zuschauer());
+    EXPECT_EQ(partie.sitze().zuschauer, 1);
+    for (const auto& b : bots) EXPECT_EQ(b->spiegel.partie().sitze().zuschauer, 1);
+    EXPECT_TRUE(zeigt("1 schaut zu"));
+    for (int f = 0; f < 4; ++f) EXPECT_FALSE(netzspiel::spieltHier(static_cast<logic::Farbe>(f)));
+
+    // The machines that play wait meanwhile: the scene comes to rest on the last event, or
+    // to the choice it waits for.
+    ASSERT_TRUE(framesUntil([] {
+        return (szeneRuht() || wahlBereit()) && Board::make == NONE && !netzspiel::wartet();
+    }, 2000));
+    const std::uint64_t nummer = host->tisch().ereignisNummer();
+    for (const unsigned char taste : {' ', '\r', '6', '?', '\b', 'u'}) {
+        meldeInEcke("");
+        press(taste);
+        EXPECT_TRUE(zeigt(schautNurZu)) << "key " << static_cast<int>(taste);
+    }
+    const float winkel = yang;
+    press('a');  // the camera is this machine's own
+    EXPECT_NE(yang, winkel);
+    for (int i = 0; i < 20; ++i) {
+        taktOhneEigene(*host);
+        frames(1);
+    }
+    EXPECT_EQ(host->tisch().ereignisNummer(), nummer);
+    EXPECT_EQ(host->verbindungen(), 3);  // nothing refused, nobody disconnected
+
+    ASSERT_TRUE(bis([&] {
+        spielen();
+        return partie.fertig() && spiel->getSiegerCount() == spiel->getPlayerCount() &&
+               !netzspiel::wartet();
+    }, 200000));
+    EXPECT_TRUE(spiel->getSpielStand() == partie.spiel().getSpielStand());
+    EXPECT_EQ(spiel->getSpielStand().sieger, partie.spiel().getSpielStand().sieger);
+    // The whole log from the game's start, also of the moves before it came.
+    EXPECT_TRUE(spiel->getZugbuch() == partie.spiel().getZugbuch());
+    for (const auto& b : bots) EXPECT_EQ(b->abgelehnt, 0);
+    EXPECT_FALSE(spielstand::lade().has_value());  // a watcher keeps no save
+    // but the game it watched to the end, to watch again, log and all.
+    const std::vector<partien::Partie> gemerkt = partien::lies();
+    EXPECT_TRUE(std::any_of(gemerkt.begin(), gemerkt.end(), [&](const partien::Partie& g) {
+        return g.stand.zugbuch == partie.spiel().getZugbuch();
+    }));
+}
+
+// The host shell's lid and corner count the watchers; a watcher that asks for anything is
+// refused until the host drops it, and its going changes nothing for the players.
+TEST_F(Netz, TheHostCountsItsWatchersAndRefusesTheirRequestsUntilItDropsThem) {
+    ohneSpielstand();
+    std::string zeile;
+    ASSERT_TRUE(netzspiel::eroeffne(0, 31, zeile, "127.0.0.1"));
+    const unsigned short port = portIn(zeile);
+    const std::string code = codeIn(zeile);
+    net::Wiederholung einmal;  // a watcher the host drops does not come back within the test
+    einmal.abstand = std::chrono::hours(1);
+    bots.push_back(std::make_unique<Bot>(port, code));
+    for (int i = 0; i < 2; ++i) bots.push_back(std::make_unique<Bot>(port, code, einmal, true));
+    Bot &spieler = *bots[0], &frager = *bots[1];
+    ASSERT_TRUE(bis([&] { return zeigt("2 schauen zu"); }, 400));
+    const auto aufDemDeckel = [](const std::string& text) {
+        for (const netzdeckel::Eintrag& e : netzdeckel::eintraege(-1))
+            if (e.text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(aufDemDeckel("2 schauen zu"));
+    EXPECT_EQ(spieler.spiegel.partie().sitze().zuschauer, 2);
+    EXPECT_GE(frager.gast.maschine(), net::ersterZuschauer);
+    EXPECT_EQ(frager.gast.platz(), "");
+
+    spieler.gast.sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    const Pixel gruen = menuFieldPixel(logic::GRUEN);
+    clickPixel(gruen.x, gruen.y);
+    ASSERT_TRUE(bis([&] { return spiel->getPlayerCount() == 2; }, 400));
+    const Pixel start = menuFieldPixel(4);
+    clickPixel(start.x, start.y);
+    ASSERT_TRUE(bis([&] { return spiel->istGestartet() && szeneRuht(); }, 2000));
+    const net::Sitze sitze = *netzspiel::sitze();
+    const logic::SpielStand stand = spiel->getSpielStand();
+
+    const json anfragen[] = {
+        {{"art", "wuerfeln"}, {"farbe", logic::GRUEN}},
+        {{"art", "waehle"}, {"farbe", logic::GRUEN}, {"figur", 0}},
+        {{"art", "computer"}, {"farbe", logic::BLAU}},
+        {{"art", "nimm"}, {"farbe", logic::ORANGE}},
+        {{"art", "standBitte"}},
+    };
+    for (const json& a : anfragen) frager.gast.sende(a);
+    ASSERT_TRUE(bis([&] { return zeigt("1 schaut zu"); }, 400));
+    EXPECT_EQ(frager.abgelehnt, net::fehlerGrenze);
+    EXPECT_NE(frager.gast.zustand(), net::GastZustand::verbunden);
+    EXPECT_TRUE(spiel->getSpielStand() == stand);
+    bots.pop_back();  // the other watcher drops
+    ASSERT_TRUE(bis([&] { return !zeigt("1 schaut zu"); }, 400));
+    EXPECT_EQ(netzspiel::sitze()->maschine, sitze.maschine);
+    EXPECT_EQ(netzspiel::sitze()->verbunden, sitze.verbunden);
+    EXPECT_EQ(netzspiel::sitze()->zuschauer, 0);
+    EXPECT_TRUE(spiel->getSpielStand() == stand);
+    EXPECT_EQ(spieler.abgelehnt, 0);
+    EXPECT_TRUE(leertasteWuerfelt());  // green, on turn here, plays on
 }
 
 }  // namespace

@@ -404,6 +404,34 @@ TEST_F(NetzDeckelMitHost, AJoiningMachinesLidTellsItsOwnWayAndEscClosesItsPanel)
     EXPECT_GT(gedruckteRechtsklickZeile(), gedruckt / 2);
 }
 
+// "Zuschauen" beside "Beitreten" leads to the same fields; its join takes no colour, and the
+// lid says so where a joining machine's says how to take one.
+TEST_F(NetzDeckelMitHost, ZuschauenJoinsByTheSameFieldsWithoutAColour) {
+    klicke(netzspielFlaeche);
+    klicke(zuschauenFlaeche);
+    ASSERT_EQ(netzdeckel::ansicht(), Ansicht::eingabe);
+    ASSERT_EQ(deckelFokusFeld(), adresseFlaeche);
+    EXPECT_TRUE(zeigt("Zuschauen"));
+    EXPECT_FALSE(zeigt("Beitreten"));
+    tippe(adresse);
+    press('\r');
+    tippe("K7QM2-XHR9P");
+    press('\r');
+    ASSERT_TRUE(bis([] { return netzspiel::maschine() >= net::ersterZuschauer; }));
+    EXPECT_TRUE(netzspiel::zuschauer());
+    EXPECT_EQ(host->tisch().plaetze().size(), 0u);  // no seat token given
+    ASSERT_TRUE(bis([] { return zeigt("1 schaut zu"); }));
+    for (const char* z : {"Dieser Rechner schaut zu", "Zuschauen: keine Farbe;", "Blau: frei"})
+        EXPECT_TRUE(zeigt(z)) << z << " in: " << zeilen();
+    klicke(logic::BLAU);  // asks for nothing
+    EXPECT_TRUE(inDerEcke("Dieser Rechner schaut nur zu"));
+    bis([] { return false; }, 20);  // time for a request to reach the host, were one sent
+    EXPECT_EQ(host->tisch().partie().sitze().maschine[logic::BLAU], net::keineMaschine);
+    klicke(verlassenFlaeche);
+    EXPECT_FALSE(netzspiel::aktiv());
+    ASSERT_TRUE(bis([&] { return host->tisch().partie().sitze().zuschauer == 0; }));
+}
+
 TEST_F(NetzDeckelMitHost, AJoinThatFailsSaysWhyAndTheLidStaysUsable) {
     zurEingabe();
     ASSERT_FALSE(HasFatalFailure());

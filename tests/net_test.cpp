@@ -334,6 +334,106 @@ TEST(NetzTisch, TheHostMovesARollWithNothingToChoose) {
     EXPECT_EQ(spiegel.partie().standNummer(), g.tisch.partie().standNummer());
 }
 
+json zuschauGruss() {
+    return {{"art", "hallo"}, {"code", "K7QM2-XHR9P"}, {"zuschauen", true}};
+}
+
+// A watcher's welcome: a number apart from the seats', no seat token, and the whole state
+// after every machine has heard how many watch.
+int schautZu(Gedeck& g) {
+    g.tisch.nimmAusgaenge();  // what went before
+    const net::Begruessung b = g.tisch.begruesse(zuschauGruss());
+    std::vector<std::string> arten;
+    for (const net::Ausgang& a : g.tisch.nimmAusgaenge()) {
+        arten.push_back(a.nachricht.value("art", ""));
+        const int an = arten.back() == "sitze" ? net::alleMaschinen : b.maschine;
+        EXPECT_EQ(a.an, an) << a.nachricht;
+        if (arten.back() == "willkommen") {
+            EXPECT_EQ(a.nachricht["platz"], "");
+        }
+    }
+    if (b.maschine != net::keineMaschine) {
+        EXPECT_EQ(arten, (std::vector<std::string>{"willkommen", "sitze", "stand"}));
+    }
+    return b.maschine;
+}
+
+TEST(NetzTisch, AWatcherInTheMiddleOfAGameIsRefusedWhateverItAsksAndTakesNoSeat) {
+    Gedeck g;
+    const int gast = g.begruesse();
+    for (const auto& [m, a] : std::vector<std::pair<int, json>>{
+             {0, nimm(logic::GRUEN)}, {gast, nimm(logic::BLAU)}, {0, {{"art", "start"}}}})
+        ASSERT_EQ(g.frage(m, a), "") << a;
+    for (int i = 0; i < 30; ++i) {  // into the game, the host's colour and the guest's in turn
+        const net::Partie& p = g.tisch.partie();
+        const int m = p.sitze().maschine[p.amZug()];
+        g.frage(m, p.offeneAugen() == 0 ? json{{"art", "wuerfeln"}, {"farbe", p.amZug()}}
+                                        : json{{"art", "waehle"}, {"farbe", p.amZug()},
+                                               {"figur", p.kandidaten().front()}});
+    }
+    const net::Sitze vorher = g.tisch.partie().sitze();
+    const int w = schautZu(g);
+    ASSERT_GE(w, net::ersterZuschauer);
+    EXPECT_EQ(g.tisch.partie().sitze().zuschauer, 1);
+    EXPECT_EQ(g.tisch.plaetze().size(), 1u);  // the guest's token alone
+    const net::Partie& p = g.tisch.partie();
+    const int farbe = p.amZug();
+    // Each of these the player on turn (or the host) could send; from a watcher each is
+    // refused, and the game stays as it was.
+    const json anfragen[] = {
+        {{"art", "wuerfeln"}, {"farbe", farbe}},
+        {{"art", "waehle"}, {"farbe", farbe}, {"figur", 0}},
+        nimm(logic::ORANGE),
+        computerFarbe(farbe),
+        {{"art", "start"}},
+        {{"art", "standBitte"}},
+        {{"art", "hallo"}, {"code", "K7QM2-XHR9P"}},
+    };
+    const std::uint32_t stand = p.standNummer();
+    const std::uint64_t nummer = g.tisch.ereignisNummer();
+    const net::Uhr::time_point jetzt = net::Uhr::now();
+    int abgelehnt = 0;
+    for (const json& a : anfragen) {
+        EXPECT_EQ(g.frage(w, a, jetzt), "Wer zuschaut, spielt nicht mit") << a;
+        EXPECT_EQ(g.tisch.partie().standNummer(), stand) << a;
+        EXPECT_EQ(g.tisch.ereignisNummer(), nummer) << a;
+        // Refusals count as any machine's: the fifth within the window disconnects it.
+        EXPECT_EQ(g.tisch.sollGetrenntWerden(w), ++abgelehnt >= net::fehlerGrenze) << a;
+    }
+    // Its going changes nothing for the players but the count.
+    g.tisch.getrennt(w);
+    net::Sitze ohne = g.tisch.partie().sitze();
+    EXPECT_EQ(ohne.zuschauer, 0);
+    EXPECT_TRUE(ohne == vorher);
+    EXPECT_EQ(g.tisch.ereignisNummer(), nummer + 1);  // the count's "sitze"
+}
+
+TEST(NetzTisch, FourWatchersComeBesideTheSeatsAndAFifthIsRefused) {
+    Gedeck g;
+    const int gast = g.begruesse();
+    std::vector<int> zuschauer;
+    for (int i = 0; i < net::zuschauerGrenze; ++i) zuschauer.push_back(schautZu(g));
+    EXPECT_EQ(zuschauer, (std::vector<int>{net::ersterZuschauer, net::ersterZuschauer + 1,
+                                           net::ersterZuschauer + 2, net::ersterZuschauer + 3}));
+    EXPECT_EQ(g.tisch.begruesse(zuschauGruss()).grund, "Schon vier Rechner schauen zu");
+    EXPECT_EQ(g.tisch.partie().sitze().zuschauer, 4);
+    // Watchers hold no machine's place: the seats still take their guests.
+    EXPECT_EQ(g.begruesse(), gast + 1);
+    EXPECT_EQ(g.frage(gast, nimm(logic::BLAU)), "");
+    // A watcher that goes leaves its place to the next.
+    g.tisch.getrennt(zuschauer[1]);
+    EXPECT_EQ(schautZu(g), zuschauer[1]);
+    // A watcher's greeting brings no seat token, and says so plainly.
+    json mitPlatz = zuschauGruss();
+    mitPlatz["platz"] = g.plaetze[gast];
+    json halb = zuschauGruss();
+    halb["zuschauen"] = "ja";
+    g.tisch.getrennt(zuschauer[0]);
+    for (const json& gruss : {mitPlatz, halb})
+        EXPECT_EQ(g.tisch.begruesse(gruss).grund, "Kein Gruss") << gruss;
+    EXPECT_EQ(g.tisch.partie().sitze().maschine[logic::BLAU], gast);
+}
+
 // A host's events as one joining machine gets them, after its welcome's whole state.
 struct Zuschauer {
     Gedeck g;

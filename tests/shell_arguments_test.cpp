@@ -47,7 +47,13 @@ TEST(Arguments, HelpAndGlutsOwnOptionsPassAndAnythingElseIsRefused) {
         {{"--beitreten=rechner:0", "--code=A"}, Aufruf::fehler,
          "--beitreten braucht RECHNER:PORT: --beitreten=rechner:0"},
         {{"--beitreten=rechner:1"}, Aufruf::fehler, "--beitreten braucht --code=CODE"},
-        {{"--code=A"}, Aufruf::fehler, "--code gehoert zu --beitreten"},
+        {{"--code=A"}, Aufruf::fehler, "--code gehoert zu --beitreten oder --zuschauen"},
+        {{"--zuschauen=rechner:1"}, Aufruf::fehler, "--zuschauen braucht --code=CODE"},
+        {{"--watch=rechner", "--code=A"}, Aufruf::fehler, "--watch braucht RECHNER:PORT: --watch=rechner"},
+        {{"--zuschauen=rechner:1", "--beitreten=rechner:1", "--code=A"}, Aufruf::fehler,
+         "--zuschauen schliesst --eroeffnen und --beitreten aus"},
+        {{"--host", "--watch=rechner:1", "--code=A"}, Aufruf::fehler,
+         "--zuschauen schliesst --eroeffnen und --beitreten aus"},
         {{"--eroeffnen", "--beitreten=rechner:1", "--code=A"}, Aufruf::fehler,
          "--eroeffnen und --beitreten schliessen sich aus"},
         // A wrong value names the option as it was typed, in either language.
@@ -76,18 +82,19 @@ TEST(Arguments, HelpAndGlutsOwnOptionsPassAndAnythingElseIsRefused) {
 TEST(Arguments, TheNetworkOptionsNameTheGameToOpenOrJoin) {
     struct Netzfall {
         std::vector<const char*> argumente;
-        bool eroeffnen, beitreten;
+        bool eroeffnen, beitreten, zuschauen;
         unsigned short port;
         const char* host;
         const char* code;
     };
     const Netzfall faelle[] = {
-        {{}, false, false, 47800, "", ""},
-        {{"--eroeffnen"}, true, false, 47800, "", ""},
-        {{"--eroeffnen=0"}, true, false, 0, "", ""},
-        {{"--code=K7QM2-XHR9P", "--beitreten=192.168.1.5:5000"}, false, true, 5000, "192.168.1.5",
-         "K7QM2-XHR9P"},
-        {{"--beitreten=[::1]:47800", "--code=x"}, false, true, 47800, "::1", "x"},
+        {{}, false, false, false, 47800, "", ""},
+        {{"--eroeffnen"}, true, false, false, 47800, "", ""},
+        {{"--eroeffnen=0"}, true, false, false, 0, "", ""},
+        {{"--code=K7QM2-XHR9P", "--beitreten=192.168.1.5:5000"}, false, true, false, 5000,
+         "192.168.1.5", "K7QM2-XHR9P"},
+        {{"--beitreten=[::1]:47800", "--code=x"}, false, true, false, 47800, "::1", "x"},
+        {{"--zuschauen=rechner:5001", "--code=x"}, false, false, true, 5001, "rechner", "x"},
     };
     for (const Netzfall& f : faelle) {
         std::vector<const char*> argv = {"brettspiel"};
@@ -99,6 +106,7 @@ TEST(Arguments, TheNetworkOptionsNameTheGameToOpenOrJoin) {
             << fehlerText;
         EXPECT_EQ(netz.eroeffnen, f.eroeffnen);
         EXPECT_EQ(netz.beitreten, f.beitreten);
+        EXPECT_EQ(netz.zuschauen, f.zuschauen);
         EXPECT_EQ(netz.port, f.port);
         EXPECT_EQ(netz.host, f.host);
         EXPECT_EQ(netz.code, f.code);
@@ -135,6 +143,7 @@ TEST(Arguments, TheGermanAndTheEnglishNameOfAnOptionDoTheSame) {
          {"--join=192.168.1.5:5000", "--code=K7QM2-XHR9P"}},
         {{"--code=x", "--beitreten=[::1]:47800"}, {"--code=x", "--join=[::1]:47800"}},
         {{"--eroeffnen", "--ohne-router"}, {"--host", "--no-router"}},
+        {{"--zuschauen=[::1]:47801", "--code=x"}, {"--watch=[::1]:47801", "--code=x"}},
     };
     for (const auto& p : paare) {
         const Lesart d = lies(p.deutsch), e = lies(p.englisch);
@@ -142,10 +151,10 @@ TEST(Arguments, TheGermanAndTheEnglishNameOfAnOptionDoTheSame) {
         EXPECT_EQ(e.aufruf, Aufruf::spielen) << zeile;
         EXPECT_EQ(d.aufruf, e.aufruf) << zeile;
         EXPECT_EQ(d.ohneTon, e.ohneTon) << zeile;
-        EXPECT_EQ(std::tie(d.netz.eroeffnen, d.netz.beitreten, d.netz.port, d.netz.host,
-                           d.netz.code, d.netz.ohneRouter),
-                  std::tie(e.netz.eroeffnen, e.netz.beitreten, e.netz.port, e.netz.host,
-                           e.netz.code, e.netz.ohneRouter))
+        EXPECT_EQ(std::tie(d.netz.eroeffnen, d.netz.beitreten, d.netz.zuschauen, d.netz.port,
+                           d.netz.host, d.netz.code, d.netz.ohneRouter),
+                  std::tie(e.netz.eroeffnen, e.netz.beitreten, e.netz.zuschauen, e.netz.port,
+                           e.netz.host, e.netz.code, e.netz.ohneRouter))
             << zeile;
         EXPECT_EQ(d.sprache, e.sprache) << zeile;
     }

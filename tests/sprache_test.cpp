@@ -522,7 +522,8 @@ TEST(Sprache, TheCommandLinesMistakesAreSaidInEnglishToo) {
         {{"--code"}, "--code needs a value"},
         {{"--host", "--join=h:1", "--code=A"}, "--host and --join cannot be used together"},
         {{"--join=h:1"}, "--join needs --code=CODE"},
-        {{"--code=A"}, "--code goes with --join"},
+        {{"--code=A"}, "--code goes with --join or --watch"},
+        {{"--watch=h:1", "--join=h:1", "--code=A"}, "--watch cannot be used with --host or --join"},
     };
     for (const auto& f : faelle) {
         std::vector<const char*> argv = {"brettspiel"};
