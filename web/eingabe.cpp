@@ -12,6 +12,7 @@
 #include "app/spielstand.h"
 #include "scene/board.h"
 #include "sound/ton.h"
+#include "sprache/sprache.h"
 #include "web/takt.h"
 
 extern "C" {
@@ -46,6 +47,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_zustand() {
         {"bilder", gezeigteBilder},
         {"zustand", static_cast<int>(b.getGameState())},
         {"szeneRuht", Board::make == NONE},
+        {"wuerfelt", wuerfelWuerfelt},
+        {"leertasteWuerfelt", leertasteWuerfelt()},
         {"regelblatt", regelblattOffen()},
         {"deckelInRuhe", deckelInRuhe()},
         {"weiterspielen", weiterspielenAngeboten()},
@@ -55,6 +58,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_zustand() {
         {"leise", ton::istLeise()},
         {"lautstaerke", ton::lautstaerke()},
         {"groesse", {width, height}},
+        {"sprache", sprache::aktiv() == sprache::Sprache::deutsch ? "de" : "en"},
         {"kamera", {xview, yview, zview, xang, yang, zang}},
     };
     text = zustand.dump();

@@ -47,7 +47,8 @@ class Browser:
     """One headless Chromium with a profile of its own (its IndexedDB survives reloads and
     a second tab, and goes with the object)."""
 
-    def __init__(self, breite=600, hoehe=600):
+    def __init__(self, breite=600, hoehe=600, sprache='de-DE'):
+        self.breite, self.hoehe = breite, hoehe
         self.profil = tempfile.mkdtemp(prefix='brettspiel-chromium-')
         an_browser_lesen, an_browser = os.pipe()
         vom_browser, vom_browser_schreiben = os.pipe()
@@ -72,7 +73,8 @@ class Browser:
              '--no-first-run', '--no-default-browser-check', '--disable-extensions',
              '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
              '--disable-backgrounding-occluded-windows', '--user-data-dir=' + self.profil,
-             '--window-size=%d,%d' % (breite, hoehe), 'about:blank'],
+             '--window-size=%d,%d' % (breite, hoehe), '--lang=' + sprache,
+             '--accept-lang=' + sprache, 'about:blank'],
             preexec_fn=fds, pass_fds=(3, 4, an_browser_lesen, vom_browser_schreiben),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(an_browser_lesen)
@@ -83,6 +85,11 @@ class Browser:
         self.naechste = 0
         self.ereignisse = []
         self.konsole = []
+        self.fehlerliste = []  # exceptions and console errors
+
+    def fehler(self):
+        """What went wrong in the page so far, beyond the lines the game writes itself."""
+        return list(self.fehlerliste)
 
     def _nachricht(self):
         while b'\0' not in self.puffer:
@@ -111,15 +118,21 @@ class Browser:
         if e.get('method') == 'Runtime.consoleAPICalled':
             teile = [a.get('value', a.get('description', '')) for a in e['params']['args']]
             self.konsole.append(' '.join(str(t) for t in teile))
+            if e['params']['type'] == 'error':
+                self.fehlerliste.append(self.konsole[-1])
         elif e.get('method') == 'Runtime.exceptionThrown':
             d = e['params']['exceptionDetails']
             self.konsole.append('exception: ' + d.get('exception', {}).get('description', d['text']))
+            self.fehlerliste.append(self.konsole[-1])
         self.ereignisse.append(e)
 
     def tab(self, adresse):
         ziel = self.befehl('Target.createTarget', url='about:blank')['targetId']
         sitzung = self.befehl('Target.attachToTarget', targetId=ziel, flatten=True)['sessionId']
         t = Tab(self, sitzung, ziel)
+        # The page's size exactly, whatever the headless window's frame takes.
+        self.befehl('Emulation.setDeviceMetricsOverride', sitzung, width=self.breite,
+                    height=self.hoehe, deviceScaleFactor=1, mobile=False)
         self.befehl('Runtime.enable', sitzung)
         self.befehl('Page.enable', sitzung)
         self.befehl('Page.navigate', sitzung, url=adresse)
@@ -135,6 +148,8 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.prozess.kill()
             self.prozess.wait()
+        self.schreiben.close()
+        self.lesen.close()
         shutil.rmtree(self.profil, ignore_errors=True)
 
 

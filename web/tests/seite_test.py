@@ -1,0 +1,144 @@
+"""The web edition in headless Chromium, driven as a player would: keys, clicks, reloads.
+Run by ctest as `seite_test.py EDITION_FOLDER NATIVE_BUILD TestName`; every wait counts the
+game's clock ticks (seeded, so every run plays the same game)."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+EDITION = NATIVE = ''
+SEITE = 600  # the canvas's side, as the desktop's window of the picture tests
+
+# Centres of the lid's fields in pixels of a 600-pixel square, from its centre (app/shell.h).
+FELDER = {'gruen': (-73, -50), 'blau': (-22, -50), 'orange': (29, -50), 'schwarz': (78, -50),
+          'start': (89, 48), 'weiterspielen': (0, -119)}
+
+
+class Seite(unittest.TestCase):
+    seite = 200  # pixels of the canvas; the tests that read no pixel draw small
+
+    def setUp(self):
+        self.dienst = browser.Seitendienst(EDITION)
+        self.browser = browser.Browser(max(self.seite, 200), max(self.seite, 200))
+
+    def tearDown(self):
+        self.browser.schliesse()
+        self.dienst.schliesse()
+
+    def oeffne(self, frage=''):
+        return self.browser.tab('%s?seite=%d&saat=7%s' % (self.dienst.adresse, self.seite, frage))
+
+    def zum_deckel(self, tab):
+        tab.warte(lambda z: z['regelblatt'] and z['szeneRuht'], 1000, 'the rules sheet')
+        tab.taste('x')
+        return tab.warte(lambda z: z['deckelInRuhe'], 1000, 'the lid at rest')
+
+    def klicke(self, tab, feld, knopf='left'):
+        x, y = FELDER[feld]
+        tab.klick(self.seite / 2 + x * self.seite / 600, self.seite / 2 + y * self.seite / 600, knopf)
+
+    def starte(self, tab, farben):
+        for f in farben:
+            self.klicke(tab, f)
+        self.klicke(tab, 'start')
+        return tab.warte(lambda z: not z['deckelInRuhe'] and z['szeneRuht'] and z['zustand'] == 0,
+                         3000, 'the board open for the first roll')
+
+
+class Tasten(Seite):
+    """Keys as a German layout types them reach the game as those characters."""
+
+    def test_deutsche_belegung(self):
+        tab = self.oeffne()
+        z = self.zum_deckel(tab)
+        laut = z['lautstaerke']
+        # + and - sit where a US layout has ] and /; Shift+3 types a sign the game does not know.
+        for key, shift, erwartet in [('+', False, laut + 1), ('-', False, laut),
+                                     ('-', False, laut - 1), ('\u00a7', True, laut - 1)]:
+            tab.taste(key, shift)
+            self.assertEqual(tab.zustand()['lautstaerke'], erwartet, key)
+        # Caps Lock types F: fast play as f does.
+        tab.taste('F')
+        self.assertTrue(tab.zustand()['schnell'])
+        tab.taste('f')
+        self.assertFalse(tab.zustand()['schnell'])
+
+        z = self.starte(tab, ['gruen', 'blau'])
+        x = z['kamera'][0]
+        tab.taste('y')  # the German layout's Z key: no key of the game
+        self.assertAlmostEqual(tab.zustand()['kamera'][0], x, places=4)
+        tab.taste('z')  # on the German Y key: the camera to the right
+        self.assertAlmostEqual(tab.zustand()['kamera'][0], x + 0.1, places=4)
+        tab.warte(lambda z: z['leertasteWuerfelt'], 500, 'a roll asked for')
+        tab.taste(' ')
+        tab.warte(lambda z: z['wuerfelt'], 5, 'the die thrown by space')
+        tab.warte(lambda z: z['leertasteWuerfelt'], 2000, 'the roll over')
+        tab.taste('#')  # on the key right of Ä: the camera's tour
+        self.assertFalse(tab.zustand()['szeneRuht'])
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class Sprache(unittest.TestCase):
+    """German or English by the browser's languages, by the desktop's rule."""
+
+    def test_nach_browser(self):
+        dienst = browser.Seitendienst(EDITION)
+        try:
+            for sprachen, erwartet in [('de-DE', 'de'), ('en-US', 'en'), ('fr-FR,de', 'de'),
+                                       ('fr-FR', 'en')]:
+                b = browser.Browser(200, 200, sprachen)
+                try:
+                    tab = b.tab(dienst.adresse + '?seite=200')
+                    z = tab.warte(lambda z: True, 100, 'the game running')
+                    self.assertEqual(z['sprache'], erwartet, sprachen)
+                finally:
+                    b.schliesse()
+        finally:
+            dienst.schliesse()
+
+
+class Computer(Seite):
+    """Four computers play a whole game in the tab, in fast play, to the ranking."""
+
+    def test_bis_zur_rangliste(self):
+        tab = self.oeffne('&schnell=40')
+        self.zum_deckel(tab)
+        for f in ['gruen', 'blau', 'orange', 'schwarz']:
+            self.klicke(tab, f, 'right')
+        tab.taste('f')
+        self.klicke(tab, 'start')
+        tab.warte(lambda z: not z['deckelInRuhe'], 200, 'the game begun')
+        tab.warte(lambda z: z['rangliste'], 20000, 'the ranking')
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class Neuladen(Seite):
+    """A save survives a reload in IndexedDB; a second tab plays without saving."""
+
+    def test_weiterspielen(self):
+        tab = self.oeffne()
+        self.zum_deckel(tab)
+        self.assertFalse(tab.zustand()['weiterspielen'])
+        self.starte(tab, ['gruen', 'blau'])
+        tab.taste('6')  # a six: a piece leaves home, and the game is saved
+        tab.warte(lambda z: z['festgehalten'] > 0 and not z['haeltFest'], 2000, 'the save kept')
+
+        tab.neu_laden()
+        z = self.zum_deckel(tab)
+        self.assertTrue(z['weiterspielen'])
+        self.assertFalse(z['anderesFenster'])
+
+        zweiter = self.browser.tab('%s?seite=%d' % (self.dienst.adresse, self.seite))
+        z = self.zum_deckel(zweiter)
+        self.assertTrue(z['anderesFenster'])
+        self.assertFalse(z['weiterspielen'])
+        self.assertTrue(any('nicht gespeichert' in k for k in self.browser.konsole))
+        self.assertFalse(tab.zustand()['anderesFenster'])
+
+
+if __name__ == '__main__':
+    EDITION, NATIVE = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
