@@ -1,8 +1,5 @@
 #include "app/overlay.h"
 
-#include <GL/glu.h>
-#include <GL/glut.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +9,8 @@
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/shell.h"
+#include "grafik/grafik.h"
+#include "grafik/strichschrift.h"
 #include "sprache/sprache.h"
 
 float scale_o = 0.0f;
@@ -63,8 +62,19 @@ bool insetSollOffenSein() {
 
 // The mask lies in the plane y = 1 of this frame, 0.15 in front of its eye.
 void maskenKamera() {
-    gluLookAt(0.0, 4.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0);
-    glTranslatef(-1.5f - (1.0f - asp()) * pipMapping, pipAugenAbstand, -1.5f);
+    const float auge[3] = {0, 4, 0}, ziel[3] = {0, 0, 0}, oben[3] = {0, 0, -1};
+    grafik::blicke(auge, ziel, oben);
+    grafik::verschiebe(-1.5f - (1.0f - asp()) * pipMapping, pipAugenAbstand, -1.5f);
+}
+
+// The model-view a camera sets from the identity, without leaving it set.
+grafik::Matrix kameraMatrix(void (*kamera)()) {
+    grafik::sichere();
+    grafik::einheit();
+    kamera();
+    const grafik::Matrix m = grafik::modelview();
+    grafik::stelleWiederHer();
+    return m;
 }
 
 float maskenSeite() {
@@ -75,12 +85,12 @@ float maskenSeite() {
 constexpr float ranglistenTinte[3] = {0.98f, 0.94f, 0.84f};
 
 void zeichneZeile(const RanglistenZeile& zeile) {
-    glColor3f(ranglistenTinte[0], ranglistenTinte[1], ranglistenTinte[2]);
-    glPushMatrix();
-    glTranslatef(score_x, score_y, zeile.z);
-    glRotatef(rotate, 1.0f, 0.0f, 0.0f);
+    grafik::farbe(ranglistenTinte[0], ranglistenTinte[1], ranglistenTinte[2]);
+    grafik::sichere();
+    grafik::verschiebe(score_x, score_y, zeile.z);
+    grafik::drehe(rotate, 1.0f, 0.0f, 0.0f);
     output(0.0f, 0.0f, zeile.groesse, 0.0f, 2.0f, zeile.text.c_str());
-    glPopMatrix();
+    grafik::stelleWiederHer();
 }
 
 bool spielLaeuft() {
@@ -94,12 +104,18 @@ Hinweis hinweis(const std::string& text, const float farbe[3]) {
 }
 
 // A pale plate behind the lines keeps them readable on any part of the scene.
+grafik::Ecke flachePunkt(float x, float y, float z = 0.0f) {
+    grafik::Ecke e;
+    e.x = x, e.y = y, e.z = z;
+    return e;
+}
+
 void zeichneHinweisTafel(const eckzeilen::Rechteck& t) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, hinweisTafelDeckung);
-    glRectf(t.links, t.unten, t.rechts, t.oben);
-    glDisable(GL_BLEND);
+    grafik::schalte(grafik::Schalter::mischen, true);
+    grafik::farbe(1.0f, 1.0f, 1.0f, hinweisTafelDeckung);
+    grafik::zeichneViereck({flachePunkt(t.links, t.unten), flachePunkt(t.rechts, t.unten),
+                            flachePunkt(t.rechts, t.oben), flachePunkt(t.links, t.oben)});
+    grafik::schalte(grafik::Schalter::mischen, false);
 }
 
 }  // namespace
@@ -197,22 +213,13 @@ bool regelblattInRuhe() {
 // The sheet as the main camera shows it, in bands of a line's height, so that lines beside
 // it may come as close as its turned edge.
 std::vector<Rechteck> regelblattStreifen(float seite) {
-    GLdouble modelview[16], projection[16];
-    GLint viewport[4];
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    mainCamera();
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glPopMatrix();
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    const grafik::Matrix kamera = kameraMatrix(mainCamera);
+    const grafik::Sichtfeld& feld = grafik::sichtfeld();
     std::array<std::array<float, 2>, 4> ecken{};
     const auto welt = regelblattEcken();
     for (std::size_t i = 0; i < welt.size(); ++i) {
-        GLdouble x = 0, y = 0, z = 0;
-        gluProject(welt[i][0], welt[i][1], welt[i][2], modelview, projection, viewport, &x, &y, &z);
-        ecken[i] = {static_cast<float>(x - viewport[0]), static_cast<float>(y - viewport[1])};
+        const auto p = grafik::projiziere({welt[i][0], welt[i][1], welt[i][2]}, kamera);
+        ecken[i] = {static_cast<float>(p[0] - feld.x), static_cast<float>(p[1] - feld.y)};
     }
     return eckzeilen::streifen(ecken, seite / 25.0f);
 }
@@ -269,33 +276,28 @@ void drawHinweise() {
     const std::vector<eckzeilen::Block> bloecke = eckBloecke();
     if (bloecke.empty()) return;
     const float seite = static_cast<float>(zeichenflaeche().seite);
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0.0, seite, 0.0, seite);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    const grafik::Zustand vorher = grafik::zustand();
+    const grafik::Matrix projektion = grafik::projektion();
+    grafik::schalte(grafik::Schalter::licht, false);
+    grafik::schalte(grafik::Schalter::textur, false);
+    grafik::schalte(grafik::Schalter::tiefe, false);
+    grafik::setzeProjektion(grafik::ortho(0.0f, seite, 0.0f, seite, -1.0f, 1.0f));
+    grafik::sichere();
+    grafik::einheit();
 
     // Lines as wide on screen as at 600 pixels, whatever the window's size.
     const float linie = std::max(hinweisLinienBreite * seite / 600.0f, 1.0f);
     for (const eckzeilen::Block& block : bloecke) {
         zeichneHinweisTafel(block.tafel);
         for (const eckzeilen::Zeile& z : block.zeilen) {
-            glColor3f(z.hinweis.r, z.hinweis.g, z.hinweis.b);
+            grafik::farbe(z.hinweis.r, z.hinweis.g, z.hinweis.b);
             output(z.x, z.y, z.groesse, 0.0f, linie, z.hinweis.text.c_str());
         }
     }
 
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
+    grafik::stelleWiederHer();
+    grafik::setzeProjektion(projektion);
+    grafik::stelleHer(vorher);
 }
 
 void insetCamera() {
@@ -303,50 +305,41 @@ void insetCamera() {
     const float angepassterView = (1.0f - asp()) * pipViewMapping + normalView;
     const float approxOffsetX = offsetX + (offsetXZiel - offsetX) * t;
     const float approxPipGroesse = PipGroesse + (PipGroesseZiel - PipGroesse) * t;
-    gluLookAt(angepassterView + approxOffsetX, approxPipGroesse + 10.0f, normalView + approxOffsetX,
-              angepassterView + approxOffsetX, 0.0f, normalView + approxOffsetX, 0.0f, 0.0f, -1.0f);
+    const float auge[3] = {angepassterView + approxOffsetX, approxPipGroesse + 10.0f,
+                           normalView + approxOffsetX};
+    const float ziel[3] = {angepassterView + approxOffsetX, 0.0f, normalView + approxOffsetX};
+    const float oben[3] = {0.0f, 0.0f, -1.0f};
+    grafik::blicke(auge, ziel, oben);
 }
 
 // The frame has cleared the depth buffer (keeping the inset pass's colours) before this.
 void drawInsetMask() {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.0f);  // invisible: the quad only claims the depth buffer
-    glPushMatrix();
+    const grafik::Zustand vorher = grafik::zustand();
+    grafik::schalte(grafik::Schalter::licht, false);
+    grafik::schalte(grafik::Schalter::mischen, true);
+    grafik::farbe(1.0f, 1.0f, 1.0f, 0.0f);  // invisible: the quad only claims the depth buffer
+    grafik::sichere();
     maskenKamera();
     if (b.getAngleBoardState() == 2 && !helpMenu) {
         const float size = maskenSeite();
-        glBegin(GL_QUADS);
-        glVertex3f(0.0f, 1.0f, 0.0f);
-        glVertex3f(size, 1.0f, 0.0f);
-        glVertex3f(size, 1.0f, size);
-        glVertex3f(0.0f, 1.0f, size);
-        glEnd();
+        grafik::zeichneViereck({flachePunkt(0.0f, 1.0f, 0.0f), flachePunkt(size, 1.0f, 0.0f),
+                                flachePunkt(size, 1.0f, size), flachePunkt(0.0f, 1.0f, size)});
     }
-    glPopMatrix();
-    glPopAttrib();
+    grafik::stelleWiederHer();
+    grafik::stelleHer(vorher);
 }
 
 InsetRechteck insetRechteck() {
-    GLdouble modelview[16], projection[16];
-    GLint viewport[4];
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    maskenKamera();
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glPopMatrix();
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    const grafik::Matrix kamera = kameraMatrix(maskenKamera);
+    const grafik::Sichtfeld& feld = grafik::sichtfeld();
+    const GLint viewport[4] = {feld.x, feld.y, feld.breite, feld.hoehe};
     const GLdouble size = maskenSeite();
     const GLdouble ecken[4][2] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
     GLdouble xmin = viewport[0] + viewport[2], ymin = viewport[1] + viewport[3];
     GLdouble xmax = viewport[0], ymax = viewport[1];
     for (const auto& e : ecken) {
-        GLdouble x = 0, y = 0, z = 0;
-        gluProject(e[0], 1.0, e[1], modelview, projection, viewport, &x, &y, &z);
+        const auto p = grafik::projiziere({e[0], 1.0, e[1]}, kamera);
+        const GLdouble x = p[0], y = p[1];
         xmin = std::min(xmin, x), xmax = std::max(xmax, x);
         ymin = std::min(ymin, y), ymax = std::max(ymax, y);
     }
@@ -427,22 +420,19 @@ constexpr float deckelMitteX = 4.0f;
 constexpr float deckelHoehe = 0.44f;
 const float deckelPixelProEinheit =
     300.0f / ((3.5f - deckelHoehe) * std::tan(67.6f / 2.0f * 3.14159265f / 180.0f));
-constexpr float strichSchriftHoehe = 119.05f;   // the stroke font's full height
-constexpr float strichZeichenBreite = 104.76f;  // the monospaced stroke font's advance
+constexpr float strichSchriftHoehe = grafik::strichschrift::schriftHoehe;
+constexpr float strichZeichenBreite = grafik::strichschrift::zeichenBreite;
 
-void deckelPunkt(float menuX, float menuY, float ueberDeckel) {
-    glVertex3f(deckelMitteX + menuX / deckelPixelProEinheit, deckelHoehe + ueberDeckel,
-               menuY / deckelPixelProEinheit);
+grafik::Ecke deckelPunkt(int menuX, int menuY, float ueberDeckel) {
+    return flachePunkt(deckelMitteX + static_cast<float>(menuX) / deckelPixelProEinheit,
+                       deckelHoehe + ueberDeckel,
+                       static_cast<float>(menuY) / deckelPixelProEinheit);
 }
 
 void deckelRechteck(const int f[4], float ueberDeckel) {
-    glBegin(GL_QUADS);
-    glNormal3f(0.0f, 1.0f, 0.0f);
-    deckelPunkt(f[0], f[3], ueberDeckel);
-    deckelPunkt(f[2], f[3], ueberDeckel);
-    deckelPunkt(f[2], f[1], ueberDeckel);
-    deckelPunkt(f[0], f[1], ueberDeckel);
-    glEnd();
+    grafik::zeichneViereck(
+        {deckelPunkt(f[0], f[3], ueberDeckel), deckelPunkt(f[2], f[3], ueberDeckel),
+         deckelPunkt(f[2], f[1], ueberDeckel), deckelPunkt(f[0], f[1], ueberDeckel)});
 }
 
 // The letter size at which a line of so many signs fills a box of breite x hoehe (menu
@@ -462,12 +452,12 @@ void deckelSchrift(const std::string& zeile, float links, float rechts, float ob
     const float x0 = deckelMitteX + links / deckelPixelProEinheit;
     const float x1 = deckelMitteX + rechts / deckelPixelProEinheit;
     const float h = hoehe / deckelPixelProEinheit;
-    glPushMatrix();
-    glTranslatef(mittig ? (x0 + x1) / 2.0f - breite / 2.0f : x0, deckelHoehe + 0.006f,
-                 oben / deckelPixelProEinheit + h * 0.5f + 0.3f * h * 0.6f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    grafik::sichere();
+    grafik::verschiebe(mittig ? (x0 + x1) / 2.0f - breite / 2.0f : x0, deckelHoehe + 0.006f,
+                       oben / deckelPixelProEinheit + h * 0.5f + 0.3f * h * 0.6f);
+    grafik::drehe(-90.0f, 1.0f, 0.0f, 0.0f);
     output(0.0f, 0.0f, skala, 0.0f, 0.0f, zeile.c_str());
-    glPopMatrix();
+    grafik::stelleWiederHer();
 }
 
 }  // namespace
@@ -475,12 +465,13 @@ void deckelSchrift(const std::string& zeile, float links, float rechts, float ob
 // Gold with a cream rim and dark letters, like the fields printed on the lid.
 void drawLidField(const int flaeche[4], const char* text) {
     const int rand[4] = {flaeche[0] - 2, flaeche[1] - 2, flaeche[2] + 2, flaeche[3] + 2};
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);  // seen from straight above, the light's shine would wash it white
-    glColor3f(0.98f, 0.94f, 0.84f);
+    const grafik::Zustand vorher = grafik::zustand();
+    grafik::schalte(grafik::Schalter::textur, false);
+    grafik::schalte(grafik::Schalter::licht,
+                    false);  // seen from straight above, the light's shine would wash it white
+    grafik::farbe(0.98f, 0.94f, 0.84f);
     deckelRechteck(rand, 0.002f);
-    glColor3f(0.93f, 0.76f, 0.33f);
+    grafik::farbe(0.93f, 0.76f, 0.33f);
     deckelRechteck(flaeche, 0.004f);
 
     // One line per '\n', stacked, all at the size that lets the longest fit.
@@ -496,13 +487,14 @@ void drawLidField(const int flaeche[4], const char* text) {
     for (const std::string& z : zeilen) laengste = std::max(laengste, z.size());
     const float hoehe = static_cast<float>(flaeche[3] - flaeche[1]) / static_cast<float>(zeilen.size());
     const float skala = schriftGroesse(static_cast<float>(flaeche[2] - flaeche[0]), hoehe, laengste);
-    glColor3f(0.12f, 0.03f, 0.03f);
-    glDisable(GL_DEPTH_TEST);  // the letters lie on the field; let no depth rounding cut them
-    glLineWidth(2.0f);
+    grafik::farbe(0.12f, 0.03f, 0.03f);
+    grafik::schalte(grafik::Schalter::tiefe,
+                    false);  // the letters lie on the field; let no depth rounding cut them
+    grafik::linienBreite(2.0f);
     for (std::size_t i = 0; i < zeilen.size(); ++i)
         deckelSchrift(zeilen[i], flaeche[0], flaeche[2], flaeche[1] + hoehe * static_cast<float>(i),
                       hoehe, skala, true);
-    glPopAttrib();
+    grafik::stelleHer(vorher);
 }
 
 namespace {
@@ -515,29 +507,29 @@ constexpr float deckelTinte[3] = {0.12f, 0.03f, 0.03f};
 constexpr int eintragRand = 4;  // menu pixels between a box's edge and its letters
 
 void farbe(const float f[3]) {
-    glColor3f(f[0], f[1], f[2]);
+    grafik::farbe(f[0], f[1], f[2]);
 }
 
 // The plate covers the small board printed on the lid; it is drawn over the lid whatever
 // the depth, so that the fields on it lie above both.
 void zeichneTafel(const int f[4]) {
-    glDisable(GL_DEPTH_TEST);
+    grafik::schalte(grafik::Schalter::tiefe, false);
     const int rand[4] = {f[0] - 3, f[1] - 3, f[2] + 3, f[3] + 3};
     farbe(deckelGold);
     deckelRechteck(rand, 0.001f);
     farbe(deckelRot);
     deckelRechteck(f, 0.001f);
-    glEnable(GL_DEPTH_TEST);
+    grafik::schalte(grafik::Schalter::tiefe, true);
 }
 
 // The lid's ground, without the plate's rim: words printed there are gone. A shade darker
 // than the plate, as the printed ground is there on the average of its grain.
 constexpr float deckeTon = 0.965f;
 void zeichneDecke(const int f[4]) {
-    glDisable(GL_DEPTH_TEST);
-    glColor3f(deckelRot[0] * deckeTon, deckelRot[1] * deckeTon, deckelRot[2] * deckeTon);
+    grafik::schalte(grafik::Schalter::tiefe, false);
+    grafik::farbe(deckelRot[0] * deckeTon, deckelRot[1] * deckeTon, deckelRot[2] * deckeTon);
     deckelRechteck(f, 0.001f);
-    glEnable(GL_DEPTH_TEST);
+    grafik::schalte(grafik::Schalter::tiefe, true);
 }
 
 // A line on the plate; a seat's line leads with a square of its colour, rimmed in cream so
@@ -556,11 +548,11 @@ void zeichneTafelZeile(const netzdeckel::Eintrag& e) {
         deckelRechteck(quadrat, 0.004f);
         links += static_cast<float>(seite + 2 * eintragRand);
     }
-    glDisable(GL_DEPTH_TEST);
+    grafik::schalte(grafik::Schalter::tiefe, false);
     farbe(deckelCreme);
     deckelSchrift(e.text, links, static_cast<float>(f[2]), static_cast<float>(f[1]), hoehe,
                   schriftGroesse(static_cast<float>(f[2]) - links, hoehe, e.text.size()), false);
-    glEnable(GL_DEPTH_TEST);
+    grafik::schalte(grafik::Schalter::tiefe, true);
 }
 
 // A typed field: cream, its letters from the left as in a line of text.
@@ -568,7 +560,7 @@ void zeichneEingabe(const netzdeckel::Eintrag& e) {
     const int* f = e.flaeche.data();
     farbe(deckelCreme);
     deckelRechteck(f, 0.004f);
-    glDisable(GL_DEPTH_TEST);
+    grafik::schalte(grafik::Schalter::tiefe, false);
     farbe(deckelTinte);
     const float links = static_cast<float>(f[0] + eintragRand);
     const float hoehe = static_cast<float>(f[3] - f[1]);
@@ -576,16 +568,16 @@ void zeichneEingabe(const netzdeckel::Eintrag& e) {
                   hoehe, schriftGroesse(static_cast<float>(f[2] - f[0] - 2 * eintragRand), hoehe,
                                         std::max<std::size_t>(e.text.size(), 24)),
                   false);
-    glEnable(GL_DEPTH_TEST);
+    grafik::schalte(grafik::Schalter::tiefe, true);
 }
 
 }  // namespace
 
 void drawLidEintrag(const netzdeckel::Eintrag& e) {
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glLineWidth(2.0f);
+    const grafik::Zustand vorher = grafik::zustand();
+    grafik::schalte(grafik::Schalter::textur, false);
+    grafik::schalte(grafik::Schalter::licht, false);
+    grafik::linienBreite(2.0f);
     switch (e.art) {
         case netzdeckel::Art::tafel:
             zeichneTafel(e.flaeche.data());
@@ -603,7 +595,7 @@ void drawLidEintrag(const netzdeckel::Eintrag& e) {
             zeichneTafelZeile(e);
             break;
     }
-    glPopAttrib();
+    grafik::stelleHer(vorher);
 }
 
 namespace {
@@ -625,32 +617,31 @@ void drawLidFocus(const int flaeche[4]) {
         {x0, y0, flaeche[0] - innen, y1},  // left
         {flaeche[2] + innen, y0, x1, y1},  // right
     };
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glColor3f(1.0f, 1.0f, 1.0f);
+    const grafik::Zustand vorher = grafik::zustand();
+    grafik::schalte(grafik::Schalter::textur, false);
+    grafik::schalte(grafik::Schalter::licht, false);
+    grafik::farbe(1.0f, 1.0f, 1.0f);
     for (const auto& s : streifen) deckelRechteck(s, 0.006f);
-    glPopAttrib();
+    grafik::stelleHer(vorher);
 }
 
 void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat antialias,
             const char* text) {
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    glRotatef(orientation, 0.0f, 0.0f, 1.0f);
-    glScalef(scale, scale, scale);
+    grafik::sichere();
+    grafik::verschiebe(x, y, 0.0f);
+    grafik::drehe(orientation, 0.0f, 0.0f, 1.0f);
+    grafik::skaliere(scale, scale, scale);
     if (antialias != 0.0f) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_BLEND);
-        glEnable(GL_LINE_SMOOTH);
-        glLineWidth(antialias);
+        grafik::schalte(grafik::Schalter::mischen, true);
+        grafik::schalte(grafik::Schalter::glatteLinien, true);
+        grafik::linienBreite(antialias);
     }
-    for (const char* p = text; *p != '\0'; ++p) glutStrokeCharacter(GLUT_STROKE_MONO_ROMAN, *p);
+    grafik::zeichneLinien(grafik::strichschrift::striche(text));
     if (antialias != 0.0f) {
-        glDisable(GL_BLEND);
-        glDisable(GL_LINE_SMOOTH);
+        grafik::schalte(grafik::Schalter::mischen, false);
+        grafik::schalte(grafik::Schalter::glatteLinien, false);
     }
-    glPopMatrix();
+    grafik::stelleWiederHer();
 }
 
 void concat(const char* a, const char* b, char* c) {

@@ -1,7 +1,6 @@
 #include "app/shell.h"
 
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
+#include "grafik/grafik.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
 #include "sound/ton.h"
@@ -102,10 +102,7 @@ void countDownToEnd() {
 // A drawing step that throws leaves the matrices its pass had saved; without this the
 // stack would fill up frame by frame and every later frame would draw with stale ones.
 void dropSavedMatrices() {
-    glMatrixMode(GL_MODELVIEW);
-    GLint depth = 1;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-    for (; depth > 1; --depth) glPopMatrix();
+    grafik::leereStapel();
 }
 
 
@@ -135,14 +132,14 @@ void loescheFenster() {
     const Zeichenflaeche q = zeichenflaeche();
     const bool quadratisch = q.seite == width && q.seite == height;
     if (!quadratisch) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(q.x, height - q.y - q.seite, q.seite, q.seite);
+        grafik::loeschFarbe(0.0f, 0.0f, 0.0f, 1.0f);
+        grafik::loesche(true, false);
+        grafik::loeschFarbe(1.0f, 1.0f, 1.0f, 1.0f);
+        grafik::schalte(grafik::Schalter::schere, true);
+        grafik::schere(q.x, height - q.y - q.seite, q.seite, q.seite);
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    grafik::loesche(true, true);
+    grafik::schalte(grafik::Schalter::schere, false);
 }
 
 // The picture on screen, and how many frames from now on are drawn whatever it shows:
@@ -159,31 +156,32 @@ void verwirfBild(int frames) {
 // Draws the frame's two passes from the state its steps have reached and shows it.
 void zeichneBild(float rangGroesseInset) {
     loescheFenster();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glLoadIdentity();
-    glPushMatrix();
+    grafik::farbe(1.0f, 1.0f, 1.0f);
+    grafik::einheit();
+    grafik::sichere();
     const InsetRechteck inset = insetRechteck();
-    glScissor(inset.x, inset.y, inset.breite, inset.hoehe);
-    glEnable(GL_SCISSOR_TEST);
+    grafik::schere(inset.x, inset.y, inset.breite, inset.hoehe);
+    grafik::schalte(grafik::Schalter::schere, true);
     zeichneSzene(1, rangGroesseInset);
-    glDisable(GL_SCISSOR_TEST);
-    glPopMatrix();
-    glClear(GL_DEPTH_BUFFER_BIT);
+    grafik::schalte(grafik::Schalter::schere, false);
+    grafik::stelleWiederHer();
+    grafik::loesche(false, true);
     drawInsetMask();
     zeichneSzene(0, scale_o);
     drawHinweise();
     glutSwapBuffers();
     ++gezeigteBilder;
-    glDisable(GL_TEXTURE_2D);
+    grafik::schalte(grafik::Schalter::textur, false);
 }
 
 }  // namespace
 
 void mainCamera() {
-    gluLookAt(xview, yview, zview, xat, yat, zat, 0.0, 0.0, -1.0);
-    glRotatef(xang, 1.0f, 0.0f, 0.0f);
-    glRotatef(yang, 0.0f, 1.0f, 0.0f);
-    glRotatef(zang, 0.0f, 0.0f, 1.0f);
+    const float auge[3] = {xview, yview, zview}, ziel[3] = {xat, yat, zat}, oben[3] = {0, 0, -1};
+    grafik::blicke(auge, ziel, oben);
+    grafik::drehe(xang, 1.0f, 0.0f, 0.0f);
+    grafik::drehe(yang, 0.0f, 1.0f, 0.0f);
+    grafik::drehe(zang, 0.0f, 0.0f, 1.0f);
 }
 
 bool ranglisteSichtbar() {
@@ -215,25 +213,7 @@ QuadratPunkt imQuadrat(int x, int y) {
 }
 
 void init() {
-    const GLfloat mat_specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat mat_shininess[] = {50.0f};
-    const GLfloat LModelAmbient[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glShadeModel(GL_SMOOTH);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, mat_specular);
-    glMaterialfv(GL_FRONT, GL_SHININESS, mat_shininess);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, LModelAmbient);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthFunc(GL_LESS);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_DEPTH_TEST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    grafik::grundzustand();
     gamefigur::GameFigur::init();
     b.init(false);
     diceObject.init();
@@ -246,11 +226,8 @@ void reshape(int w, int h) {
     // Ask for the square; a window manager may refuse it, so draw into the square meanwhile.
     // Not in fullscreen: GLUT would leave fullscreen to grant the request.
     if (w != h && q.seite > 0 && !glutGet(GLUT_FULL_SCREEN)) glutReshapeWindow(q.seite, q.seite);
-    glViewport(q.x, h - q.y - q.seite, q.seite, q.seite);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(67.6, 1.0, 0.1, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
+    grafik::setzeSichtfeld({q.x, h - q.y - q.seite, q.seite, q.seite});
+    grafik::setzeProjektion(grafik::perspektive(67.6f, 1.0f, 0.1f, 1000.0f));
     verwirfBild(2);
 }
 
@@ -305,7 +282,7 @@ void fensterStatus(int status) {
 
 void display() {
     try {
-        glDisable(GL_SCISSOR_TEST);  // a failed frame may have left it on
+        grafik::schalte(grafik::Schalter::schere, false);  // a failed frame may have left it on
         if (schnellSpiel) {  // the frames fast play does not show
             for (int i = 1; i < testSchnellFrames(); ++i) advanceFrame();
         }
@@ -339,17 +316,16 @@ void drawShapes(int mode) {
 }
 
 void zeichneSzene(int mode, float rangGroesse) {
-    glMatrixMode(GL_MODELVIEW);
-    glColor3f(1.0f, 1.0f, 1.0f);
+    grafik::farbe(1.0f, 1.0f, 1.0f);
     if (mode == 1) {
         insetCamera();
     } else {
         mainCamera();
     }
 
-    glPushMatrix();
+    grafik::sichere();
     b.draw(0);
-    glPopMatrix();
+    grafik::stelleWiederHer();
     if (weiterspielenAngeboten() && deckelInRuhe())
         drawLidField(klickbareFlaechen[weiterspielenFlaeche], sprache::uebersetzt("Weiterspielen"));
     if (spielstand::anderesFenster())
@@ -358,18 +334,18 @@ void zeichneSzene(int mode, float rangGroesse) {
     for (const netzdeckel::Eintrag& e : netzdeckel::eintraege(fokus)) drawLidEintrag(e);
     if (fokus >= 0) drawLidFocus(klickbareFlaechen[fokus]);
 
-    glPushMatrix();
-    glTranslatef(0.0f, 0.4f, 0.0f);
-    glScalef(0.1f, 0.1f, 0.1f);
+    grafik::sichere();
+    grafik::verschiebe(0.0f, 0.4f, 0.0f);
+    grafik::skaliere(0.1f, 0.1f, 0.1f);
     if (mode == 1) diceObject.drawDice();
-    glPopMatrix();
+    grafik::stelleWiederHer();
 
     if (b.getAngleBoardState() == 2) {
-        glPushMatrix();
+        grafik::sichere();
         fA->draw(0);
         if (const logic::Figur* f = fokusKandidat()) fA->zeichneFokus(f);
         if (const logic::Figur* f = tippKandidat()) fA->zeichneTipp(f);
-        glPopMatrix();
+        grafik::stelleWiederHer();
     }
 
     if (ranglisteSichtbar()) drawHighscoreLines(rangGroesse);

@@ -1,9 +1,9 @@
 // Cost of the pieces in one frame at 600 x 600. First the whole frame (display()) of a
 // four-player game with the board open, with and without its sixteen pieces; then the
 // pieces alone in both scene passes, against an empty frame, drawn as GameFigur does it
-// and the ways it could be: GLUT's solids called anew for every piece, compiled once, and
-// with hidden faces culled. Run from the build directory (the frame reads Texturen/).
-#include <GL/glu.h>
+// and the ways it could be: GLUT's solids called anew for every piece or our meshes built
+// once, each with and without hidden faces culled. Run from the build directory (the frame reads
+// Texturen/).
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "grafik/grafik.h"
+#include "grafik/netz.h"
 #include "logic/logic.h"
 #include "pieces/figurAnimation.h"
 #include "pieces/gamefigur.h"
@@ -23,7 +25,6 @@ namespace {
 
 Figuranimation* animator = nullptr;
 std::vector<gamefigur::GameFigur*> figuren;  // owned by the animator
-GLuint koerper = 0;
 
 // main's start-up, with the window GLUT would otherwise open there.
 void starteProgramm() {
@@ -58,14 +59,6 @@ void stelleAuf() {
             animator->setvectorGF(g);
         }
     }
-    koerper = glGenLists(1);
-    glNewList(koerper, GL_COMPILE);
-    glPushMatrix();
-    glTranslatef(0, 0, 2);
-    glutSolidSphere(1.0, 25, 25);
-    glPopMatrix();
-    glutSolidCone(1.0, 2.0, 25, 25);
-    glEndList();
 }
 
 // The inset pass looks straight down, the main pass from behind GRUEN; a swap and a
@@ -74,14 +67,17 @@ template <typename Zeichne>
 void frame(Zeichne zeichne) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int pass = 0; pass < 2; ++pass) {
-        glLoadIdentity();
+        grafik::einheit();
         if (pass == 0) {
-            gluLookAt(4.39, 9.78, 4.39, 4.39, 0, 4.39, 0, 0, -1);
+            const float auge[3] = {4.39f, 9.78f, 4.39f}, ziel[3] = {4.39f, 0, 4.39f},
+                        oben[3] = {0, 0, -1};
+            grafik::blicke(auge, ziel, oben);
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
-            gluLookAt(0, 4, 0, 0, 0, 0, 0, 0, -1);
-            glRotatef(-70, 1, 0, 0);
-            glRotatef(55, 0, 1, 0);
+            const float auge[3] = {0, 4, 0}, ziel[3] = {0, 0, 0}, oben[3] = {0, 0, -1};
+            grafik::blicke(auge, ziel, oben);
+            grafik::drehe(-70, 1, 0, 0);
+            grafik::drehe(55, 0, 1, 0);
         }
         zeichne();
     }
@@ -89,31 +85,37 @@ void frame(Zeichne zeichne) {
     glFinish();
 }
 
-// A resting opaque piece drawn step by step, its solids either from GLUT or from the list.
-void zeichneSchlicht(gamefigur::GameFigur& g, bool liste, bool kull) {
+// A resting opaque piece drawn step by step, its solids either from GLUT or our meshes.
+void zeichneSchlicht(gamefigur::GameFigur& g, bool netz, bool kull) {
+    static const grafik::Netz kopf = grafik::kugel(1.0f, 25, 25);
+    static const grafik::Netz rumpf = grafik::kegel(1.0f, 2.0f, 25, 25);
     static const GLfloat farben[4][3] = {{24, 94, 0}, {0, 118, 146}, {184, 112, 10}, {30, 30, 30}};
     const GLfloat* farbe = farben[g.getFigur()->getFarbe()];
     const gamefigur::coord p = g.getAbsolutePosition(g.getRelativePosition());
-    glPushMatrix();
-    glScalef(1.0f, g.getGrow(), 1.0f);
-    glEnable(GL_BLEND);
-    glColor4f(farbe[0] / 255.0f, farbe[1] / 255.0f, farbe[2] / 255.0f, 1.0f);
-    glTranslatef(p.x, 0.21f, p.y);
-    glScalef(0.1f, 0.1f, 0.1f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    if (kull) glEnable(GL_CULL_FACE);
-    if (liste) {
-        glCallList(koerper);
+    grafik::sichere();
+    grafik::skaliere(1.0f, g.getGrow(), 1.0f);
+    grafik::schalte(grafik::Schalter::mischen, true);
+    grafik::farbe(farbe[0] / 255.0f, farbe[1] / 255.0f, farbe[2] / 255.0f, 1.0f);
+    grafik::verschiebe(p.x, 0.21f, p.y);
+    grafik::skaliere(0.1f, 0.1f, 0.1f);
+    grafik::drehe(-90.0f, 1.0f, 0.0f, 0.0f);
+    if (kull) grafik::schalte(grafik::Schalter::rueckseiten, true);
+    grafik::sichere();
+    grafik::verschiebe(0, 0, 2);
+    if (netz) {
+        grafik::zeichne(kopf);
     } else {
-        glPushMatrix();
-        glTranslatef(0, 0, 2);
         glutSolidSphere(1.0, 25, 25);
-        glPopMatrix();
+    }
+    grafik::stelleWiederHer();
+    if (netz) {
+        grafik::zeichne(rumpf);
+    } else {
         glutSolidCone(1.0, 2.0, 25, 25);
     }
-    if (kull) glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glPopMatrix();
+    if (kull) grafik::schalte(grafik::Schalter::rueckseiten, false);
+    grafik::schalte(grafik::Schalter::mischen, false);
+    grafik::stelleWiederHer();
 }
 
 double millisekunden(void (*bild)()) {
@@ -152,17 +154,17 @@ void BM_LeererFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LeererFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// Arguments: compiled solids (0/1), culled back faces (0/1).
+// Arguments: our meshes (0/1), culled back faces (0/1).
 void BM_FigurenSchlicht(benchmark::State& state) {
-    const bool liste = state.range(0), kull = state.range(1);
+    const bool netz = state.range(0), kull = state.range(1);
     for (auto _ : state) {
         frame([&] {
-            for (gamefigur::GameFigur* g : figuren) zeichneSchlicht(*g, liste, kull);
+            for (gamefigur::GameFigur* g : figuren) zeichneSchlicht(*g, netz, kull);
         });
     }
 }
 BENCHMARK(BM_FigurenSchlicht)
-    ->ArgNames({"liste", "kull"})
+    ->ArgNames({"netz", "kull"})
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({0, 1})

@@ -1,9 +1,10 @@
 #include "dice/dice.h"
 
-#include <GL/gl.h>
-
+#include <array>
 #include <cmath>
+#include <iterator>
 
+#include "grafik/grafik.h"
 #include "sound/ton.h"
 #include "texture/texture.h"
 
@@ -35,6 +36,24 @@ constexpr Seite seiten[6] = {
     {5, {{-1, 1, 1, 1, 1}, {-1, 1, -1, 1, 0}, {-1, -1, -1, 0, 0}, {-1, -1, 1, 0, 1}}},
     {2, {{1, 1, -1, 1, 1}, {1, 1, 1, 1, 0}, {1, -1, 1, 0, 0}, {1, -1, -1, 0, 1}}},
 };
+
+// The six faces as one mesh, two triangles each in the order of seiten.
+const grafik::Netz& wuerfelNetz() {
+    static const grafik::Netz netz = [] {
+        grafik::Netz n;
+        for (const Seite& seite : seiten) {
+            std::array<grafik::Ecke, 4> ecken;
+            for (int i = 0; i < 4; ++i) {
+                const Ecke& e = seite.ecken[i];
+                ecken[i].x = e.x, ecken[i].y = e.y, ecken[i].z = e.z, ecken[i].s = e.s,
+                ecken[i].t = e.t;
+            }
+            grafik::fuegeViereckHinzu(n, ecken);
+        }
+        return n;
+    }();
+    return netz;
+}
 
 constexpr const char* seitenDateien[6] = {
     "Texturen/dice/1.tga", "Texturen/dice/2.tga", "Texturen/dice/3.tga",
@@ -111,21 +130,17 @@ bool Dice::dreheAchse(float& winkel, float ziel) const {
 }
 
 void Dice::drawDice() {
-    glEnable(GL_TEXTURE_2D);
-    glRotatef(xrot, 1.0f, 0.0f, 0.0f);
-    glRotatef(yrot, 0.0f, 1.0f, 0.0f);
-    glRotatef(zrot, 0.0f, 0.0f, 1.0f);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    for (const Seite& seite : seiten) {
-        glBindTexture(GL_TEXTURE_2D, this->*texturen[seite.augen - 1]);
-        glBegin(GL_QUADS);
-        for (const Ecke& e : seite.ecken) {
-            glTexCoord2f(e.s, e.t);
-            glVertex3f(e.x, e.y, e.z);
-        }
-        glEnd();
+    grafik::schalte(grafik::Schalter::textur, true);
+    grafik::drehe(xrot, 1.0f, 0.0f, 0.0f);
+    grafik::drehe(yrot, 0.0f, 1.0f, 0.0f);
+    grafik::drehe(zrot, 0.0f, 0.0f, 1.0f);
+    grafik::farbe(1.0f, 1.0f, 1.0f);
+    const grafik::Netz& netz = wuerfelNetz();
+    for (std::size_t i = 0; i < std::size(seiten); ++i) {
+        grafik::bindeTextur(this->*texturen[seiten[i].augen - 1]);
+        grafik::zeichne(netz, 2 * i, 2);
     }
-    glDisable(GL_TEXTURE_2D);
+    grafik::schalte(grafik::Schalter::textur, false);
 }
 
 int Dice::framesBisRuhe() const {

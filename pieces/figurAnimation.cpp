@@ -1,12 +1,11 @@
 #include "pieces/figurAnimation.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <random>
 
 #include "app/shell.h"
 #include "dice/dice.h"
+#include "grafik/grafik.h"
 #include "scene/board.h"
 
 using gamefigur::GameFigur;
@@ -119,9 +118,9 @@ void Figuranimation::entferneFiguren() {
 void Figuranimation::draw(int mode) {
     if (mode == 1) advance();
     for (const auto& g : vGF) {
-        glPushMatrix();
+        grafik::sichere();
         g->draw(mode);
-        glPopMatrix();
+        grafik::stelleWiederHer();
     }
 }
 

@@ -1,13 +1,13 @@
 #include "pieces/gamefigur.h"
 
-#include <GL/glut.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <tuple>
 
 #include "app/shell.h"
+#include "grafik/grafik.h"
+#include "grafik/netz.h"
 #include "logic/exceptions.h"
 #include "pieces/merkmal.h"
 #include "scene/board.h"
@@ -98,30 +98,6 @@ bool gleich(coord a, coord b) {
     return a.x == b.x && a.y == b.y;
 }
 
-// The piece's two solids, compiled once per process: GLUT recomputes its sphere and cone
-// on every call, a display list only replays them. There is exactly one GL context per
-// process (the game window or the test window).
-GLuint koerperListe() {
-    static GLuint liste = 0;
-    if (liste != 0) return liste;
-    liste = glGenLists(1);
-    glNewList(liste, GL_COMPILE);
-    zeichneKoerper();
-    glEndList();
-    return liste;
-}
-
-GLuint merkmalListe(logic::Farbe farbe) {
-    static GLuint listen[4] = {0, 0, 0, 0};
-    GLuint& liste = listen[farbe];
-    if (liste != 0) return liste;
-    liste = glGenLists(1);
-    glNewList(liste, GL_COMPILE);
-    zeichneMerkmal(farbe);
-    glEndList();
-    return liste;
-}
-
 // The mark's plate: it rests on the head and stands out of it, so its top face is seen from
 // above and at a slant, and its edge from the side. It covers most of the head's top, so
 // that its shape still reads in the small top view, with the head's colour around it. Its
@@ -137,54 +113,75 @@ constexpr float merkmalOben = 3.05f;
 // shade at most a few levels apart) at a fifth of the corners: sixteen pieces in two views
 // are most of a frame's geometry.
 void zeichneKoerper() {
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, 2.0f);
-    glutSolidSphere(1.0, 25, 25);
-    glPopMatrix();
-    glutSolidCone(1.0, 2.0, 25, 5);
+    static const grafik::Netz kopf = grafik::kugel(1.0f, 25, 25);
+    static const grafik::Netz rumpf = grafik::kegel(1.0f, 2.0f, 25, 5);
+    grafik::sichere();
+    grafik::verschiebe(0.0f, 0.0f, 2.0f);
+    grafik::zeichne(kopf);
+    grafik::stelleWiederHer();
+    grafik::zeichne(rumpf);
 }
 
 void setzeMerkmalFarbe(logic::Farbe farbe, float alpha) {
     const int* z = farbRegeln[farbe].zeichen;
-    glColor4f(z[0] / 255.0f, z[1] / 255.0f, z[2] / 255.0f, alpha);
+    grafik::farbe(z[0] / 255.0f, z[1] / 255.0f, z[2] / 255.0f, alpha);
 }
 
-void zeichneMerkmal(logic::Farbe farbe) {
+namespace {
+
+grafik::Ecke merkmalEcke(float x, float y, float z, float nx, float ny, float nz) {
+    grafik::Ecke e;
+    e.x = x, e.y = y, e.z = z, e.nx = nx, e.ny = ny, e.nz = nz;
+    return e;
+}
+
+// The plate of a colour's mark: its top and bottom faces as fans from the middle, then
+// its edge, one quad a side of the outline.
+grafik::Netz merkmalNetz(logic::Farbe farbe) {
+    grafik::Netz n;
     const std::vector<merkmal::Punkt>& u = merkmal::umriss(farbe);
-    if (u.empty()) return;
+    if (u.empty()) return n;
     const float r = merkmalRadius;
-    // Without a highlight: a flat face toward the light would shine white whatever its colour.
-    glPushAttrib(GL_LIGHTING_BIT);
-    const GLfloat ohneGlanz[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glMaterialfv(GL_FRONT, GL_SPECULAR, ohneGlanz);
-    glBegin(GL_TRIANGLE_FAN);
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    glVertex3f(0.0f, 0.0f, merkmalOben);
-    for (std::size_t i = 0; i <= u.size(); ++i) {
-        const merkmal::Punkt& p = u[i % u.size()];
-        glVertex3f(p.x * r, p.y * r, merkmalOben);
+    const auto k = static_cast<unsigned short>(u.size());
+    const float flaechen[2][2] = {{merkmalOben, 1.0f}, {merkmalUnten, -1.0f}};
+    for (const auto& f : flaechen) {
+        const auto mitte = static_cast<unsigned short>(n.ecken.size());
+        n.ecken.push_back(merkmalEcke(0.0f, 0.0f, f[0], 0.0f, 0.0f, f[1]));
+        for (const merkmal::Punkt& p : u)
+            n.ecken.push_back(merkmalEcke(p.x * r, p.y * r, f[0], 0.0f, 0.0f, f[1]));
+        for (unsigned short i = 0; i < k; ++i) {
+            const auto a = static_cast<unsigned short>(mitte + 1 + i);
+            const auto b = static_cast<unsigned short>(mitte + 1 + (i + 1) % k);
+            // The bottom turns the other way, so that it faces down.
+            if (f[1] > 0.0f) {
+                n.dreiecke.insert(n.dreiecke.end(), {mitte, a, b});
+            } else {
+                n.dreiecke.insert(n.dreiecke.end(), {mitte, b, a});
+            }
+        }
     }
-    glEnd();
-    glBegin(GL_TRIANGLE_FAN);
-    glNormal3f(0.0f, 0.0f, -1.0f);
-    glVertex3f(0.0f, 0.0f, merkmalUnten);
-    for (std::size_t i = u.size() + 1; i-- > 0;) {
-        const merkmal::Punkt& p = u[i % u.size()];
-        glVertex3f(p.x * r, p.y * r, merkmalUnten);
-    }
-    glEnd();
-    glBegin(GL_QUADS);
     for (std::size_t i = 0; i < u.size(); ++i) {
         const merkmal::Punkt& a = u[i];
         const merkmal::Punkt& b = u[(i + 1) % u.size()];
-        glNormal3f(b.y - a.y, a.x - b.x, 0.0f);  // outward of a counter-clockwise outline
-        glVertex3f(a.x * r, a.y * r, merkmalUnten);
-        glVertex3f(b.x * r, b.y * r, merkmalUnten);
-        glVertex3f(b.x * r, b.y * r, merkmalOben);
-        glVertex3f(a.x * r, a.y * r, merkmalOben);
+        const std::array<grafik::Ecke, 4> seite = {
+            merkmalEcke(a.x * r, a.y * r, merkmalUnten, 0, 0, 0),
+            merkmalEcke(b.x * r, b.y * r, merkmalUnten, 0, 0, 0),
+            merkmalEcke(b.x * r, b.y * r, merkmalOben, 0, 0, 0),
+            merkmalEcke(a.x * r, a.y * r, merkmalOben, 0, 0, 0)};
+        grafik::fuegeViereckHinzu(n, seite);  // its normal outward of a counter-clockwise outline
     }
-    glEnd();
-    glPopAttrib();
+    return n;
+}
+
+}  // namespace
+
+void zeichneMerkmal(logic::Farbe farbe) {
+    static const grafik::Netz netze[4] = {merkmalNetz(logic::GRUEN), merkmalNetz(logic::BLAU),
+                                          merkmalNetz(logic::ORANGE), merkmalNetz(logic::SCHWARZ)};
+    // Without a highlight: a flat face toward the light would shine white whatever its colour.
+    grafik::glanz(false);
+    grafik::zeichne(netze[farbe]);
+    grafik::glanz(true);
 }
 
 GameFigur::GameFigur(logic::Figur* fig)
@@ -245,19 +242,32 @@ namespace {
 // A bright ring on the field around a piece that may be chosen, steady while it blinks,
 // so that the candidates stand out in the inset and on the board alike. The piece's own
 // colour blinks only a little brighter: more, and the light would wash it out to white.
+// A ring lying on the field, unlit and opaque, in the frame of the field's centre.
+void zeichneRingAmOrt(const float farbe[3], float dicke, float radius) {
+    struct Ring {
+        float dicke, radius;
+        grafik::Netz netz;
+    };
+    static std::vector<Ring> ringe;  // each size made once
+    auto ring = std::find_if(ringe.begin(), ringe.end(),
+                             [&](const Ring& r) { return r.dicke == dicke && r.radius == radius; });
+    if (ring == ringe.end())
+        ring = ringe.insert(ringe.end(), {dicke, radius, grafik::torus(dicke, radius, 8, 32)});
+    const grafik::Zustand vorher = grafik::zustand();
+    grafik::sichere();
+    grafik::schalte(grafik::Schalter::mischen, false);
+    grafik::schalte(grafik::Schalter::licht, false);
+    grafik::farbe(farbe[0], farbe[1], farbe[2]);
+    grafik::skaliere(0.1f, 0.1f, 0.1f);
+    grafik::drehe(-90.0f, 1.0f, 0.0f, 0.0f);
+    grafik::zeichne(ring->netz);
+    grafik::stelleWiederHer();
+    grafik::stelleHer(vorher);
+}
+
 void zeichneKandidatenRing() {
-    glPushMatrix();
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
-    glDisable(GL_BLEND);
-    // Unlit and without the colour material, so that the piece's material stays its own.
-    glDisable(GL_LIGHTING);
-    glDisable(GL_COLOR_MATERIAL);
-    glColor3f(1.0f, 0.9f, 0.2f);
-    glScalef(0.1f, 0.1f, 0.1f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    glutSolidTorus(0.18, 1.55, 8, 32);
-    glPopAttrib();
-    glPopMatrix();
+    static const float gelb[3] = {1.0f, 0.9f, 0.2f};
+    zeichneRingAmOrt(gelb, 0.18f, 1.55f);
 }
 
 }  // namespace
@@ -272,40 +282,32 @@ coord GameFigur::angezeigterOrt() {
     return {von.x + (nach.x - von.x) * f, von.y + (nach.y - von.y) * f};
 }
 
-void GameFigur::zeichneRing(const float farbe[3], double dicke, double radius) {
+void GameFigur::zeichneRing(const float farbe[3], float dicke, float radius) {
     const coord ort = angezeigterOrt();
-    glPushMatrix();
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_COLOR_MATERIAL);
-    glColor3fv(farbe);
-    glTranslatef(ort.x, 0.21f, ort.y);
-    glScalef(0.1f, 0.1f, 0.1f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    glutSolidTorus(dicke, radius, 8, 32);
-    glPopAttrib();
-    glPopMatrix();
+    grafik::sichere();
+    grafik::verschiebe(ort.x, 0.21f, ort.y);
+    zeichneRingAmOrt(farbe, dicke, radius);
+    grafik::stelleWiederHer();
 }
 
 // Around the candidate ring, thicker and in a colour that no piece and no field has, so that
 // the piece Enter moves stands out from the others that blink.
 void GameFigur::zeichneFokusRing() {
     static const float magenta[3] = {0.85f, 0.0f, 0.55f};
-    zeichneRing(magenta, 0.3, 1.95);
+    zeichneRing(magenta, 0.3f, 1.95f);
 }
 
 // Outside the focus ring, so that both show on the same piece, in a pale turquoise that is
 // neither the candidates' yellow nor the focus's magenta nor a piece's colour.
 void GameFigur::zeichneTippRing() {
     static const float tuerkis[3] = {0.45f, 1.0f, 0.9f};
-    zeichneRing(tuerkis, 0.25, 2.6);
+    zeichneRing(tuerkis, 0.25f, 2.6f);
 }
 
 void GameFigur::draw(GLenum /*mode*/) {
-    glScalef(1.0f, scaleFrame, 1.0f);
+    grafik::skaliere(1.0f, scaleFrame, 1.0f);
 
-    glEnable(GL_BLEND);
+    grafik::schalte(grafik::Schalter::mischen, true);
     const FarbRegel& regel = farbRegeln[logicalFigur->getFarbe()];
     const int blink = blinkFrame * 100 / 15;
     float farbe[3];
@@ -313,27 +315,28 @@ void GameFigur::draw(GLenum /*mode*/) {
 
     const int ziel = logicalFigur->getRelativePosition();
     const coord ort = angezeigterOrt();
-    glTranslatef(ort.x, 0.21f, ort.y);
+    grafik::verschiebe(ort.x, 0.21f, ort.y);
     if (blinkt != 0) zeichneKandidatenRing();
     if (aktuelleRelativePosition <= ziel) {
         const int grad = upAndDownFrame * 90 / 15;
-        glTranslatef(0.0f, static_cast<float>(0.42 * std::sin(grad * M_PI / 180.0)), 0.0f);
+        grafik::verschiebe(0.0f, static_cast<float>(0.42 * std::sin(grad * M_PI / 180.0)), 0.0f);
     }
 
-    glScalef(0.1f, 0.1f, 0.1f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    grafik::skaliere(0.1f, 0.1f, 0.1f);
+    grafik::drehe(-90.0f, 1.0f, 0.0f, 0.0f);
     // The solids are closed: while nothing shows through and the height is not mirrored
     // (which turns the winding round), their back faces are hidden anyway.
-    const bool verdeckt = blendFrame >= 1.0f && scaleFrame > 0.0f && !glIsEnabled(GL_CULL_FACE);
-    if (verdeckt) glEnable(GL_CULL_FACE);
+    const bool verdeckt =
+        blendFrame >= 1.0f && scaleFrame > 0.0f && !grafik::an(grafik::Schalter::rueckseiten);
+    if (verdeckt) grafik::schalte(grafik::Schalter::rueckseiten, true);
     // The mark first: the piece's own colour is the one left current.
     setzeMerkmalFarbe(logicalFigur->getFarbe(), blendFrame);
-    glCallList(merkmalListe(logicalFigur->getFarbe()));
-    glColor4f(farbe[0], farbe[1], farbe[2], blendFrame);
-    glCallList(koerperListe());
-    if (verdeckt) glDisable(GL_CULL_FACE);
+    zeichneMerkmal(logicalFigur->getFarbe());
+    grafik::farbe(farbe[0], farbe[1], farbe[2], blendFrame);
+    zeichneKoerper();
+    if (verdeckt) grafik::schalte(grafik::Schalter::rueckseiten, false);
 
-    glDisable(GL_BLEND);
+    grafik::schalte(grafik::Schalter::mischen, false);
 }
 
 int GameFigur::getRelativePosition() const {

@@ -17,11 +17,10 @@ extern coord relativePositionen[4][8];
 extern coord absolutePositionen[40];
 
 // The mark of a colour as a thin plate on a piece's head, in the piece's own frame (z up,
-// unit radius, head's top at z = 3), drawn anew in the current colour. The pieces replay it
-// from a display list.
+// unit radius, head's top at z = 3), in the current colour; its mesh is built once.
 void zeichneMerkmal(logic::Farbe farbe);
 // The piece's body in the same frame: a cone standing on z = 0 and the sphere of its head,
-// drawn anew by GLUT. The pieces replay it from a display list.
+// meshes built once.
 void zeichneKoerper();
 // Makes the mark's colour current: dark on the light colours, light on the dark one.
 void setzeMerkmalFarbe(logic::Farbe farbe, float alpha);
@@ -76,7 +75,7 @@ public:
 private:
     void ueberspringe();
     coord angezeigterOrt();
-    void zeichneRing(const float farbe[3], double dicke, double radius);
+    void zeichneRing(const float farbe[3], float dicke, float radius);
 
     logic::Figur* logicalFigur = nullptr;  // not owned
     int aktuelleRelativePosition = 0;

@@ -1,7 +1,5 @@
 #include "scene/board.h"
 
-#include <GL/glut.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -13,6 +11,8 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "grafik/grafik.h"
+#include "grafik/netz.h"
 #include "logic/exceptions.h"
 #include "logic/logic.h"
 #include "pieces/figurAnimation.h"
@@ -31,7 +31,7 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Scene geometry: every textured face is one row of corners with their texture
-// coordinates, drawn in the listed order by drawQuads.
+// coordinates; the rows of one part of the scene become one mesh, drawn in their order.
 
 struct Corner {
     GLfloat x, y, z, s, t;
@@ -42,30 +42,48 @@ struct Quad {
     Corner ecken[4];
 };
 
-// Set while a display list is compiled: an upload then would go into the list, so its
-// textures are only noted here and made ready before each call of the list.
-std::vector<GLuint>* texturenDerListe = nullptr;
+// A mesh of textured quads and the runs of its triangles that share a texture. The texture
+// is looked up when drawn: the lid's changes with the players.
+struct TexturNetz {
+    struct Lauf {
+        const GLuint* textur;
+        std::size_t erstes, anzahl;
+    };
+    grafik::Netz netz;
+    std::vector<Lauf> laeufe;
+};
 
-void drawQuads(const Quad* quads, std::size_t n, GLfloat dx = 0.0f, GLfloat dz = 0.0f) {
+void fuegeHinzu(TexturNetz& t, const Quad* quads, std::size_t n, GLfloat dx = 0.0f,
+                GLfloat dy = 0.0f, GLfloat dz = 0.0f) {
     for (const Quad* quad = quads; quad != quads + n; ++quad) {
-        if (texturenDerListe != nullptr) {
-            texturenDerListe->push_back(*quad->textur);
+        std::array<grafik::Ecke, 4> ecken;
+        for (int i = 0; i < 4; ++i) {
+            const Corner& c = quad->ecken[i];
+            ecken[i].x = c.x + dx, ecken[i].y = c.y + dy, ecken[i].z = c.z + dz;
+            ecken[i].s = c.s, ecken[i].t = c.t;
+        }
+        const std::size_t erstes = t.netz.dreiecke.size() / 3;
+        grafik::fuegeViereckHinzu(t.netz, ecken);
+        if (!t.laeufe.empty() && t.laeufe.back().textur == quad->textur) {
+            t.laeufe.back().anzahl += 2;
         } else {
-            texture::bereitstellen(*quad->textur);
+            t.laeufe.push_back({quad->textur, erstes, 2});
         }
-        glBindTexture(GL_TEXTURE_2D, *quad->textur);
-        glBegin(GL_QUADS);
-        for (const Corner& c : quad->ecken) {
-            glTexCoord2f(c.s, c.t);
-            glVertex3f(c.x + dx, c.y, c.z + dz);
-        }
-        glEnd();
     }
 }
 
 template <std::size_t N>
-void drawQuads(const Quad (&quads)[N], GLfloat dx = 0.0f, GLfloat dz = 0.0f) {
-    drawQuads(quads, N, dx, dz);
+void fuegeHinzu(TexturNetz& t, const Quad (&quads)[N], GLfloat dx = 0.0f, GLfloat dy = 0.0f,
+                GLfloat dz = 0.0f) {
+    fuegeHinzu(t, quads, N, dx, dy, dz);
+}
+
+void zeichne(const TexturNetz& t) {
+    for (const TexturNetz::Lauf& lauf : t.laeufe) {
+        texture::bereitstellen(*lauf.textur);
+        grafik::bindeTextur(*lauf.textur);
+        grafik::zeichne(t.netz, lauf.erstes, lauf.anzahl);
+    }
 }
 
 // The box, in its frame translated by (4, 0.26, 0). The side at x = -1.02 is open.
@@ -138,14 +156,12 @@ const Quad boardEdges[] = {
      {{-1, 0.11f, 2, 1, 1}, {-1, 0.11f, -2, 1, 0}, {-1, -0.11f, -2, 0, 0}, {-1, -0.11f, 2, 0, 1}}},
 };
 
-void drawBoardHalf(const Quad (&faces)[2], GLfloat centreY) {
-    glPushMatrix();
-    glTranslatef(1.0f, centreY, 0.0f);
-    glEnable(GL_TEXTURE_2D);
-    drawQuads(faces);
-    drawQuads(boardEdges);
-    glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
+// A half in its hinge's frame: its centre 1 along x and centreY up from the hinge.
+TexturNetz boardHalf(const Quad (&faces)[2], GLfloat centreY) {
+    TexturNetz t;
+    fuegeHinzu(t, faces, 1.0f, centreY);
+    fuegeHinzu(t, boardEdges, 1.0f, centreY);
+    return t;
 }
 
 // Seen from inside; each face reaches 0.01 beyond the planes of its neighbours.
@@ -237,56 +253,25 @@ const GLfloat legX[4] = {3.5f, -3.0f, 3.5f, -3.0f};
 const GLfloat legZ[4] = {-1.0f, -1.0f, 1.5f, 1.5f};
 
 // ---------------------------------------------------------------------------
-// The geometry that never moves in its own frame, drawn from display lists: the renderer
-// then takes its vertices once instead of every frame. The textures are bound inside, so
-// the lists are made again whenever the textures are loaded.
+// The geometry that never moves in its own frame, one mesh each, built once: the
+// renderer then takes arrays of vertices instead of one call per vertex.
 
-void boxWithoutLid() {
-    drawQuads(boxQuads + 1, std::size(boxQuads) - 1);
-}
-void fixedHalf() {
-    drawBoardHalf(fixedHalfFaces, -0.1f);
-}
-void foldingHalf() {
-    drawBoardHalf(foldingHalfFaces, 0.1f);
-}
-void skyBox() {
-    drawQuads(skyBoxQuads);
-}
-void legs() {
-    for (int i = 0; i < 4; ++i) drawQuads(legQuads, legX[i], legZ[i]);
-}
-void table() {
-    drawQuads(tableQuads);
-}
-// Not the rules sheet: from a list, its turned quad samples its picture a little
-// differently, and one quad costs nothing drawn directly.
 enum Static { BOX, FIXED_HALF, FOLDING_HALF, SKY, LEGS, TABLE, STATIC_COUNT };
-void (*const staticGeometry[STATIC_COUNT])() = {boxWithoutLid, fixedHalf, foldingHalf,
-                                                skyBox,        legs,      table};
-GLuint staticLists[STATIC_COUNT] = {};
-std::vector<GLuint> listTexturen[STATIC_COUNT];
 
-void compileStaticLists() {
-    for (int i = 0; i < STATIC_COUNT; ++i) {
-        if (staticLists[i] == 0) staticLists[i] = glGenLists(1);
-        listTexturen[i].clear();
-        texturenDerListe = &listTexturen[i];
-        glNewList(staticLists[i], GL_COMPILE);
-        staticGeometry[i]();
-        glEndList();
-        texturenDerListe = nullptr;
-    }
+std::vector<TexturNetz> baueStatisches() {
+    std::vector<TexturNetz> netze(STATIC_COUNT);
+    fuegeHinzu(netze[BOX], boxQuads);  // the lid first, whose picture follows the players
+    netze[FIXED_HALF] = boardHalf(fixedHalfFaces, -0.1f);
+    netze[FOLDING_HALF] = boardHalf(foldingHalfFaces, 0.1f);
+    fuegeHinzu(netze[SKY], skyBoxQuads);
+    for (int i = 0; i < 4; ++i) fuegeHinzu(netze[LEGS], legQuads, legX[i], 0.0f, legZ[i]);
+    fuegeHinzu(netze[TABLE], tableQuads);
+    return netze;
 }
 
-// Before the lists exist (no textures named yet) the geometry is drawn directly.
 void drawStatic(Static s) {
-    if (staticLists[s] != 0) {
-        for (GLuint t : listTexturen[s]) texture::bereitstellen(t);
-        glCallList(staticLists[s]);
-    } else {
-        staticGeometry[s]();
-    }
+    static const std::vector<TexturNetz> netze = baueStatisches();
+    zeichne(netze[s]);
 }
 
 // ---------------------------------------------------------------------------
@@ -364,24 +349,20 @@ void easeStep(float& v, float target, float d, float s, float speed, bool& finis
 void drawOnLid(GLuint textur, const LidArea& area) {
     auto x = [](float s) { return lidX0 + (lidX1 - lidX0) * s; };
     auto z = [](float t) { return lidZ0 + (lidZ1 - lidZ0) * t; };
-    glPushMatrix();
-    glTranslatef(4.0f, 0.26f + lidY + aufDemDeckel, 0.0f);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glEnable(GL_TEXTURE_2D);
-    texture::bereitstellen(textur);
-    glBindTexture(GL_TEXTURE_2D, textur);
-    glBegin(GL_QUADS);
-    glTexCoord2f(1, 1);
-    glVertex3f(x(area.s1), 0.0f, z(area.t1));
-    glTexCoord2f(1, 0);
-    glVertex3f(x(area.s1), 0.0f, z(area.t0));
-    glTexCoord2f(0, 0);
-    glVertex3f(x(area.s0), 0.0f, z(area.t0));
-    glTexCoord2f(0, 1);
-    glVertex3f(x(area.s0), 0.0f, z(area.t1));
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
+    const Quad bild[] = {{&textur,
+                          {{x(area.s1), 0.0f, z(area.t1), 1, 1},
+                           {x(area.s1), 0.0f, z(area.t0), 1, 0},
+                           {x(area.s0), 0.0f, z(area.t0), 0, 0},
+                           {x(area.s0), 0.0f, z(area.t1), 0, 1}}}};
+    TexturNetz t;
+    fuegeHinzu(t, bild);
+    grafik::sichere();
+    grafik::verschiebe(4.0f, 0.26f + lidY + aufDemDeckel, 0.0f);
+    grafik::farbe(1.0f, 1.0f, 1.0f);
+    grafik::schalte(grafik::Schalter::textur, true);
+    zeichne(t);
+    grafik::schalte(grafik::Schalter::textur, false);
+    grafik::stelleWiederHer();
 }
 
 Board::Board() = default;
@@ -475,7 +456,6 @@ void Board::init(bool restart) {
                       << std::endl;
         box_top = TexTop_top;
         for (const TextureFile& f : boxTableAndSky) *f.name = texture::vormerken(f.file);
-        compileStaticLists();
     }
     gameState = mainMenu;
     xview = -4.0f, yview = 3.5f, zview = 0.0f;
@@ -586,20 +566,20 @@ void Board::getNewBoxTexture() {
 
 void Board::createBox() {
     getNewBoxTexture();
-    glPushMatrix();
-    glTranslatef(4.0f, 0.26f, 0.0f);
-    glPushMatrix();
-    glColor3f(0.0f, 0.0f, 0.0f);
-    glTranslatef(-0.02f, -0.04f, 0.0f);
-    glScalef(2.0f, 0.42f, 4.0f);
-    glutSolidCube(1.0);
-    glPopMatrix();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glEnable(GL_TEXTURE_2D);
-    drawQuads(&boxQuads[0], 1);  // the lid, whose picture follows the players
+    static const grafik::Netz innen = grafik::wuerfel();
+    grafik::sichere();
+    grafik::verschiebe(4.0f, 0.26f, 0.0f);
+    grafik::sichere();
+    grafik::farbe(0.0f, 0.0f, 0.0f);
+    grafik::verschiebe(-0.02f, -0.04f, 0.0f);
+    grafik::skaliere(2.0f, 0.42f, 4.0f);
+    grafik::zeichne(innen);
+    grafik::stelleWiederHer();
+    grafik::farbe(1.0f, 1.0f, 1.0f);
+    grafik::schalte(grafik::Schalter::textur, true);
     drawStatic(BOX);
-    glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
+    grafik::schalte(grafik::Schalter::textur, false);
+    grafik::stelleWiederHer();
     drawComputerBadges();
 }
 
@@ -613,12 +593,14 @@ void Board::drawComputerBadges() {
 }
 
 void Board::createBoard() {
-    glPushMatrix();
-    glTranslatef(b_x, 0.22f, 0.0f);
+    grafik::sichere();
+    grafik::verschiebe(b_x, 0.22f, 0.0f);
+    grafik::schalte(grafik::Schalter::textur, true);
     drawStatic(FIXED_HALF);
-    glRotatef(b_ang, 0.0f, 0.0f, 1.0f);
+    grafik::drehe(b_ang, 0.0f, 0.0f, 1.0f);
     drawStatic(FOLDING_HALF);
-    glPopMatrix();
+    grafik::schalte(grafik::Schalter::textur, false);
+    grafik::stelleWiederHer();
 }
 
 // Step constants are doubles, each result is stored back as float.
@@ -683,19 +665,17 @@ void Board::intoBox() {
 // Surroundings
 
 void Board::createSkyBox() {
-    glPushMatrix();
-    glEnable(GL_TEXTURE_2D);
+    grafik::schalte(grafik::Schalter::textur, true);
     drawStatic(SKY);
-    glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
+    grafik::schalte(grafik::Schalter::textur, false);
 }
 
 void Board::createTableLegs() {
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.3f);
+    grafik::schalte(grafik::Schalter::textur, true);
+    grafik::schalte(grafik::Schalter::mischen, true);
+    grafik::farbe(1.0f, 1.0f, 1.0f, 0.3f);
     drawStatic(LEGS);
-    glDisable(GL_BLEND);
+    grafik::schalte(grafik::Schalter::mischen, false);
 }
 
 namespace {
@@ -727,24 +707,27 @@ void Board::createAnleitung() {
     const Quad sheet[] = {
         {&TexRulesFront, {{b, 0, l, 1, 1}, {b, 0, -l, 1, 0}, {-b, 0, -l, 0, 0}, {-b, 0, l, 0, 1}}},
     };
-    glPushMatrix();
-    glTranslatef(regelblattMitte[0], regelblattMitte[1], regelblattMitte[2]);
-    glPushMatrix();
-    glRotatef(regelblattDrehung, 0.0f, 1.0f, 0.0f);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glEnable(GL_TEXTURE_2D);
-    drawQuads(sheet);
-    glPopMatrix();
-    glPopMatrix();
+    static const TexturNetz blatt = [&sheet] {
+        TexturNetz t;
+        fuegeHinzu(t, sheet);
+        return t;
+    }();
+    grafik::sichere();
+    grafik::verschiebe(regelblattMitte[0], regelblattMitte[1], regelblattMitte[2]);
+    grafik::drehe(regelblattDrehung, 0.0f, 1.0f, 0.0f);
+    grafik::farbe(1.0f, 1.0f, 1.0f);
+    grafik::schalte(grafik::Schalter::textur, true);
+    zeichne(blatt);
+    grafik::stelleWiederHer();
 }
 
 void Board::createTable() {
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+    grafik::schalte(grafik::Schalter::textur, true);
+    grafik::schalte(grafik::Schalter::mischen, true);
+    grafik::farbe(1.0f, 1.0f, 1.0f, 0.5f);
     drawStatic(TABLE);
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
+    grafik::schalte(grafik::Schalter::mischen, false);
+    grafik::schalte(grafik::Schalter::textur, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "grafik/grafik.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
 
@@ -174,8 +175,8 @@ TEST(RankingList, LettersGrowOverThirtyCallsOnlyOnce) {
 TEST(StrokeText, WithoutAntialiasingLeavesBlendingAndLinesAsTheyWere) {
     testsupport::ensureGlWindow();
     char text[] = "Rangliste";
-    glEnable(GL_BLEND);
-    glDisable(GL_LINE_SMOOTH);
+    grafik::schalte(grafik::Schalter::mischen, true);
+    grafik::schalte(grafik::Schalter::glatteLinien, false);
     glLineWidth(3.0f);
     output(0.0f, 0.0f, 0.001f, 0.0f, 0.0f, text);
     GLfloat breite = 0.0f;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "grafik/grafik.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_folder.h"
 
@@ -80,8 +81,7 @@ class DiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureGlWindow();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        grafik::einheit();
     }
 };
 
@@ -100,7 +100,7 @@ int oben(const Matrix& m) {
 }
 
 Matrix haltung(dice::Dice& d) {
-    glLoadIdentity();
+    grafik::einheit();
     d.drawDice();
     return lese();
 }
@@ -128,7 +128,7 @@ Wurf wirf(dice::Dice& d, int erzwungen) {
     w.ergebnis = d.randomNumbers(erzwungen);
     int dauer = 0;
     for (int bild = 0; bild < 500; ++bild) {
-        glLoadIdentity();
+        grafik::einheit();
         d.rollTheDice();
         const Matrix m = lese();
         ++dauer;
@@ -244,13 +244,13 @@ TEST_F(DiceTest, ThrowStateHoldsUntilTheRestingFrameAndStaysOffWhileIdle) {
     d.randomNumbers(-1);
     int bilder = 0;
     do {
-        glLoadIdentity();
+        grafik::einheit();
         d.rollTheDice();
         ASSERT_LT(++bilder, 500);
     } while (d.getThrowState());
     const Matrix ruhe = haltung(d);
     for (int i = 0; i < 10; ++i) {
-        glLoadIdentity();
+        grafik::einheit();
         d.rollTheDice();
         EXPECT_FALSE(d.getThrowState());
         EXPECT_EQ(lese(), ruhe);
@@ -260,7 +260,7 @@ TEST_F(DiceTest, ThrowStateHoldsUntilTheRestingFrameAndStaysOffWhileIdle) {
 TEST_F(DiceTest, BeforeItsFirstThrowTheDieRestsOnFaceOne) {
     dice::Dice d;
     for (int i = 0; i < 60; ++i) {
-        glLoadIdentity();
+        grafik::einheit();
         d.rollTheDice();
         EXPECT_FALSE(d.getThrowState());
         EXPECT_EQ(lese(), (Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
@@ -299,35 +299,31 @@ TEST_F(DiceTest, TheRestingDieShowsTheResultsPictureOnTop) {
     dice::Dice d;
     EXPECT_EQ(bilder.lade(d), "");
 
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glViewport(0, 0, 600, 600);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-2, 2, -2, 2, 0.1, 20);
-    glMatrixMode(GL_MODELVIEW);
+    const grafik::Zustand vorher = grafik::zustand();
+    const grafik::Matrix projektion = grafik::projektion();
+    grafik::schalte(grafik::Schalter::licht, false);
+    grafik::schalte(grafik::Schalter::tiefe, true);
+    grafik::setzeSichtfeld({0, 0, 600, 600});
+    grafik::setzeProjektion(grafik::ortho(-2, 2, -2, 2, 0.1f, 20));
     for (int augen = 1; augen <= 6; ++augen) {
         d.randomNumbers(augen);
         do {
-            glLoadIdentity();
+            grafik::einheit();
             d.rollTheDice();
         } while (d.getThrowState());
         glClearColor(1, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        gluLookAt(0, 5, 0, 0, 0, 0, 0, 0, -1);
+        grafik::einheit();
+        const float auge[3] = {0, 5, 0}, ziel[3] = {0, 0, 0}, oben[3] = {0, 0, -1};
+        grafik::blicke(auge, ziel, oben);
         d.rollTheDice();
         const testsupport::Rgb mitte = testsupport::readPixel(300, 300);
         EXPECT_EQ(mitte.r, grau(augen)) << augen;
         EXPECT_EQ(mitte.g, grau(augen)) << augen;
         EXPECT_EQ(mitte.b, grau(augen)) << augen;
     }
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
+    grafik::setzeProjektion(projektion);
+    grafik::stelleHer(vorher);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 

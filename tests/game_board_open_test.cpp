@@ -7,6 +7,7 @@
 
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "grafik/grafik.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
 
@@ -50,7 +51,7 @@ TEST_F(BoardOpen, InsetMaskCoversTheUpperLeftSquareOfItsStage) {
         SCOPED_TRACE(testing::Message() << "stage " << f.stufe << " help " << f.hilfe);
         pipFrameCount = f.stufe;
         helpMenu = f.hilfe;
-        glLoadIdentity();
+        grafik::einheit();
         glClear(GL_DEPTH_BUFFER_BIT);
         drawInsetMask();
         if (f.innen >= 0) {

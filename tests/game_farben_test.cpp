@@ -11,6 +11,7 @@
 
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "grafik/grafik.h"
 #include "pieces/gamefigur.h"
 #include "tests/support/farbpaare.h"
 #include "tests/support/farbsicht.h"
@@ -40,8 +41,7 @@ struct Punkt {
 };
 
 std::vector<Punkt> pass(int mode) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    grafik::einheit();
     mode == 1 ? insetCamera() : mainCamera();
     GLdouble modelview[16], projection[16];
     GLint viewport[4];
@@ -50,8 +50,8 @@ std::vector<Punkt> pass(int mode) {
     glGetIntegerv(GL_VIEWPORT, viewport);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glLoadIdentity();
+    grafik::farbe(1.0f, 1.0f, 1.0f);
+    grafik::einheit();
     zeichneSzene(mode, scale_o);
     glFinish();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "grafik/grafik.h"
 #include "pieces/gamefigur.h"
 #include "tests/pieces_spiel_test.h"
 #include "tests/support/gl_window.h"
@@ -38,22 +39,22 @@ void zeichneMitGlut(GameFigur& g, int frame, int hub, const GLfloat* farbe) {
                                   : a > l ? g.getAbsolutePosition(l)
                                           : von;
     const float f = frame / 15.0f;
-    glPushMatrix();
-    glScalef(1.0f, g.getGrow(), 1.0f);
-    glEnable(GL_BLEND);
-    glTranslatef(von.x + (nach.x - von.x) * f, 0.21f, von.y + (nach.y - von.y) * f);
+    grafik::sichere();
+    grafik::skaliere(1.0f, g.getGrow(), 1.0f);
+    grafik::schalte(grafik::Schalter::mischen, true);
+    grafik::verschiebe(von.x + (nach.x - von.x) * f, 0.21f, von.y + (nach.y - von.y) * f);
     if (a <= l) {
         const int grad = hub * 90 / 15;
-        glTranslatef(0.0f, static_cast<float>(0.42 * std::sin(grad * M_PI / 180.0)), 0.0f);
+        grafik::verschiebe(0.0f, static_cast<float>(0.42 * std::sin(grad * M_PI / 180.0)), 0.0f);
     }
-    glScalef(0.1f, 0.1f, 0.1f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    grafik::skaliere(0.1f, 0.1f, 0.1f);
+    grafik::drehe(-90.0f, 1.0f, 0.0f, 0.0f);
     gamefigur::setzeMerkmalFarbe(g.getFigur()->getFarbe(), farbe[3]);
     gamefigur::zeichneMerkmal(g.getFigur()->getFarbe());
-    glColor4fv(farbe);
+    grafik::farbe(farbe[0], farbe[1], farbe[2], farbe[3]);
     gamefigur::zeichneKoerper();
-    glDisable(GL_BLEND);
-    glPopMatrix();
+    grafik::schalte(grafik::Schalter::mischen, false);
+    grafik::stelleWiederHer();
 }
 
 struct Zustand {
@@ -114,21 +115,21 @@ TEST(PiecesBild, ThePiecesLookAsIfGlutDrewEverySolidAnew) {
     for (const Kamera& k : kameras) {
         SCOPED_TRACE(k.name);
         auto kamera = [&k] {
-            glLoadIdentity();
+            grafik::einheit();
             const auto& b = k.blick;
-            gluLookAt(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]);
-            glRotatef(k.xang, 1, 0, 0);
-            glRotatef(k.yang, 0, 1, 0);
+            grafik::blicke(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]);
+            grafik::drehe(k.xang, 1, 0, 0);
+            grafik::drehe(k.yang, 0, 1, 0);
         };
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         kamera();
         std::vector<std::array<GLfloat, 4>> farben;
         for (const auto& g : figuren) {
-            glPushMatrix();
+            grafik::sichere();
             g->draw(0);
             farben.emplace_back();
             glGetFloatv(GL_CURRENT_COLOR, farben.back().data());
-            glPopMatrix();
+            grafik::stelleWiederHer();
         }
         const std::vector<unsigned char> spiel = bild();
 

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <set>
-#include <utility>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell.h"
+#include "grafik/grafik.h"
 #include "pieces/gamefigur.h"
 #include "tests/pieces_spiel_test.h"
 #include "tests/support/farbpaare.h"
@@ -50,12 +51,12 @@ struct Bild {
 Bild figurBild(GameFigur& g, const Kamera& k) {
     glClearColor(hintergrund[0] / 255.0f, hintergrund[1] / 255.0f, hintergrund[2] / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    gluLookAt(0, 1.3, 0, 0, 0, 0, 0, 0, -1);
-    glRotatef(k.xang, 1, 0, 0);
-    glRotatef(k.yang, 0, 1, 0);
+    grafik::einheit();
+    grafik::blicke(0, 1.3f, 0, 0, 0, 0, 0, 0, -1);
+    grafik::drehe(k.xang, 1, 0, 0);
+    grafik::drehe(k.yang, 0, 1, 0);
     const gamefigur::coord feld = g.getAbsolutePosition(g.getRelativePosition());
-    glTranslatef(-feld.x, -0.3f, -feld.y);
+    grafik::verschiebe(-feld.x, -0.3f, -feld.y);
     g.draw(0);
     glClearColor(1, 1, 1, 1);
 

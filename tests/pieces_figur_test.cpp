@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "grafik/grafik.h"
 #include "pieces/gamefigur.h"
 #include "tests/pieces_spiel_test.h"
 #include "tests/support/gl_window.h"
@@ -41,15 +42,14 @@ struct Zeichnung {
 };
 
 Zeichnung zeichne(GameFigur& g) {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    grafik::sichere();
+    grafik::einheit();
     g.draw(0);
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     Zeichnung z{m[12], m[13], m[14], {}};
     glGetFloatv(GL_CURRENT_COLOR, z.farbe);
-    glPopMatrix();
+    grafik::stelleWiederHer();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return z;
 }

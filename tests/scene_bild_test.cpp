@@ -13,6 +13,7 @@
 
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "grafik/grafik.h"
 #include "scene/board.h"
 #include "tests/support/game_driver.h"
 
@@ -34,33 +35,33 @@ std::vector<unsigned char> bild(GLenum puffer = GL_BACK) {
 
 // The skybox as the scene has it: its faces drawn once more later fail the depth test.
 void zeichneHimmel(const std::function<void()>& kamera) {
-    glPushMatrix();
+    grafik::sichere();
     kamera();
     b.createSkyBox();
-    glPopMatrix();
+    grafik::stelleWiederHer();
 }
 
 void hauptKamera() {
-    gluLookAt(xview, yview, zview, xat, yat, zat, 0.0, 0.0, -1.0);
-    glRotatef(xang, 1.0f, 0.0f, 0.0f);
-    glRotatef(yang, 0.0f, 1.0f, 0.0f);
-    glRotatef(zang, 0.0f, 0.0f, 1.0f);
+    grafik::blicke(xview, yview, zview, xat, yat, zat, 0.0f, 0.0f, -1.0f);
+    grafik::drehe(xang, 1.0f, 0.0f, 0.0f);
+    grafik::drehe(yang, 0.0f, 1.0f, 0.0f);
+    grafik::drehe(zang, 0.0f, 0.0f, 1.0f);
 }
 
 // One frame as display() draws it, with the sky first in each pass and no scissor.
 void referenzFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glLoadIdentity();
+    grafik::farbe(1.0f, 1.0f, 1.0f);
+    grafik::einheit();
     resolveRoll();
     wuerfelWuerfelt = diceObject.getThrowState();
     zeichneHimmel(insetCamera);
-    glPushMatrix();
+    grafik::sichere();
     drawShapes(1);
-    glPopMatrix();
+    grafik::stelleWiederHer();
     glClear(GL_DEPTH_BUFFER_BIT);
     drawInsetMask();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    grafik::farbe(1.0f, 1.0f, 1.0f);
     zeichneHimmel(hauptKamera);
     drawShapes(0);
     drawHinweise();
@@ -73,15 +74,15 @@ std::vector<unsigned char> vollBild(int insetStufe) {
     const int danach = pipFrameCount;
     pipFrameCount = insetStufe;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glLoadIdentity();
+    grafik::farbe(1.0f, 1.0f, 1.0f);
+    grafik::einheit();
     zeichneHimmel(insetCamera);
-    glPushMatrix();
+    grafik::sichere();
     zeichneSzene(1, scale_o);
-    glPopMatrix();
+    grafik::stelleWiederHer();
     glClear(GL_DEPTH_BUFFER_BIT);
     drawInsetMask();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    grafik::farbe(1.0f, 1.0f, 1.0f);
     zeichneHimmel(hauptKamera);
     zeichneSzene(0, scale_o);
     drawHinweise();

@@ -15,6 +15,7 @@
 
 #include "app/overlay.h"
 #include "app/shell.h"
+#include "grafik/grafik.h"
 #include "pieces/figurAnimation.h"
 #include "pieces/gamefigur.h"
 #include "scene/board.h"
@@ -329,7 +330,7 @@ TEST(SceneFrames, AnActionOutsideTheTableAdvancesNothingButTheSceneIsDrawn) {
         const Camera before = Camera::now();
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
+        grafik::einheit();
         drawShapes(1);
         EXPECT_EQ(Board::make, unknown);
         EXPECT_TRUE(Camera::now() == before);
@@ -482,7 +483,7 @@ struct Frame {
 
 Frame renderMainPass() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    grafik::einheit();
     drawShapes(0);
     Frame f;
     glGetDoublev(GL_MODELVIEW_MATRIX, f.model);
@@ -663,9 +664,7 @@ TEST(SceneShell, AFailingDrawingStepIsReportedWithItsMessageAndTheNextFrameRuns)
     testing::internal::CaptureStderr();
     for (int frame = 0; frame < 20; ++frame) display();
     const std::string report = testing::internal::GetCapturedStderr();
-    GLint depth = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-    EXPECT_EQ(depth, 1) << "the failed frames left saved matrices behind";
+    EXPECT_EQ(grafik::stapelTiefe(), 1u) << "the failed frames left saved matrices behind";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_NE(
         report.find(": Schwerer Ausnahmefehler: Dieser aktive Spieler ist nicht moeglich!!!\n"),

@@ -25,6 +25,7 @@
 #include "app/overlay.h"
 #include "app/shell.h"
 #include "app/spielstand.h"
+#include "grafik/strichschrift.h"
 #include "net/gast.h"
 #include "net/gastgeber.h"
 #include "scene/board.h"
@@ -198,7 +199,6 @@ const std::set<std::string> strichSchriftQuellen = {
     "net/gast.cpp",      "sprache/grund.cpp"};
 
 TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
-    testsupport::ensureGlWindow();
     int geprueft = 0;
     std::set<std::string> gesehen;
     for (const Eintrag& e : englischerKatalog()) {
@@ -210,7 +210,7 @@ TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
         for (const std::string& text : {e.id, e.text}) {
             for (const char c : text) {
                 if (c == '\n') continue;  // a lid field's next line
-                EXPECT_GT(glutStrokeWidth(GLUT_STROKE_MONO_ROMAN, static_cast<unsigned char>(c)), 0)
+                EXPECT_TRUE(grafik::strichschrift::hatZeichen(c))
                     << "'" << c << "' in \"" << text << "\"";
             }
         }
@@ -219,7 +219,7 @@ TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
     for (const char* id : {"Rangliste", "Weiter mit einer beliebigen Taste", "Gruen", "stark", "Weiterspielen"})
         EXPECT_EQ(gesehen.count(id), 1u) << id;
     // And the check finds a character the font lacks.
-    EXPECT_EQ(glutStrokeWidth(GLUT_STROKE_MONO_ROMAN, static_cast<unsigned char>("ü"[0])), 0);
+    EXPECT_FALSE(grafik::strichschrift::hatZeichen("ü"[0]));
     EXPECT_GT(geprueft, 0);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dice/dice.h"
+#include "grafik/grafik.h"
 #include "scene/board.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/tga_files.h"
@@ -197,7 +198,7 @@ TEST_F(LoadTextureTest, AReservedPictureIsReadAtItsFirstUseOnly) {
     writeTemp("spaeter.tga", tga(2, 1, 1, 24, 0, {30, 20, 10}));
     GLuint anderer = 0;
     glGenTextures(1, &anderer);
-    glBindTexture(GL_TEXTURE_2D, anderer);
+    grafik::bindeTextur(anderer);
     texture::bereitstellen(name);
     GLint gebunden = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &gebunden);

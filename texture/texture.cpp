@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "grafik/grafik.h"
 #include "sprache/sprache.h"
 #include "texture/tga.h"
 
@@ -14,13 +15,12 @@ namespace texture {
 
 namespace {
 
-// Internal format (component count) and pixel format per accepted depth.
+// Bytes a pixel per accepted depth.
 struct UploadFormat {
     int bpp;
-    GLint components;
-    GLenum format;
+    int components;
 };
-constexpr UploadFormat kFormats[] = {{24, 3, GL_RGB}, {32, 4, GL_RGBA}};
+constexpr UploadFormat kFormats[] = {{24, 3}, {32, 4}};
 
 const UploadFormat* formatFor(int bpp) {
     for (const UploadFormat& f : kFormats)
@@ -69,15 +69,7 @@ const UploadFormat* liesBild(const char* TexName, TGAImg& img) {
 }
 
 void lade(GLuint name, TGAImg& img, const UploadFormat& f) {
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, f.components, img.GetWidth(), img.GetHeight(), 0, f.format,
-                 GL_UNSIGNED_BYTE, img.GetImg());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Clamped to the edge texels: plain GL_CLAMP would blend the (black) border colour
-    // into every edge and draw dark seams where the skybox faces and the board halves meet.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    grafik::ladeTextur(name, img.GetWidth(), img.GetHeight(), f.components, img.GetImg());
 }
 
 struct Vorgemerkt {
@@ -86,25 +78,21 @@ struct Vorgemerkt {
 };
 std::vector<Vorgemerkt> wartende;  // in the order they were asked for
 
-// Uploads the waiting picture and leaves the bound texture as it found it: the upload may
-// come between a frame's draws.
+// Uploads the waiting picture; the upload leaves the bound texture as it found it, since it
+// may come between a frame's draws.
 void ladeWartendes(std::vector<Vorgemerkt>::iterator w) {
     const Vorgemerkt bild = *w;
     wartende.erase(w);
     TGAImg img;
     const UploadFormat* f = liesBild(bild.datei.c_str(), img);
     if (f == nullptr) return;
-    GLint gebunden = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &gebunden);
     lade(bild.name, img, *f);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(gebunden));
 }
 
 }  // namespace
 
 int groessteSeite() {
-    GLint treiber = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &treiber);
+    const int treiber = grafik::groessteTexturSeite();
     return treiber > 0 ? std::min<int>(treiber, TGAImg::kMaxSide) : TGAImg::kMaxSide;
 }
 
@@ -136,9 +124,9 @@ GLuint LoadTexture(const char* TexName) {
     TGAImg img;
     const UploadFormat* f = liesBild(TexName, img);
     if (f == nullptr) return TEXTURE_FAILED;
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const GLuint name = grafik::neueTextur();
     lade(name, img, *f);
+    grafik::bindeTextur(name);
     return name;
 }
 
@@ -150,8 +138,7 @@ GLuint vormerken(const char* TexName) {
         meldeBildFehler(TexName, ergebnis, img, seite);
         return TEXTURE_FAILED;
     }
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const GLuint name = grafik::neueTextur();
     wartende.push_back({name, TexName});
     return name;
 }

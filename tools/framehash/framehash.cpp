@@ -1,12 +1,16 @@
 // Plays a fixed script (the intro, the lid, the rules sheet, a four-player game with
 // rests between the moves, the way back to the lid) and prints, for every frame shown,
-// its number and a hash of the window's pixels. Usage: framehash [SIDE], run in the build
-// directory with a display; compare the output of two builds with diff.
+// its number and a hash of the window's pixels. Usage: framehash [SIDE [FOLDER]], run in the
+// build directory with a display; compare the output of two builds with diff. With a folder,
+// every frame is also written there as FRAME.ppm, to compare two builds' pictures where the
+// hashes differ.
 #include <GL/freeglut.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/shell.h"
@@ -15,6 +19,18 @@
 extern "C" void __real_glutSwapBuffers();
 
 namespace {
+
+std::string bildOrdner;  // where each frame is written, if anywhere
+
+// A binary PPM, top row first.
+void schreibeBild(const std::vector<unsigned char>& pixel) {
+    std::ofstream f(bildOrdner + "/" + std::to_string(gezeigteBilder) + ".ppm", std::ios::binary);
+    f << "P6\n" << width << " " << height << "\n255\n";
+    for (int y = height - 1; y >= 0; --y)
+        f.write(
+            reinterpret_cast<const char*>(pixel.data()) + static_cast<std::size_t>(y) * width * 3,
+            static_cast<std::streamsize>(width) * 3);
+}
 
 std::uint64_t fnv1a(const std::vector<unsigned char>& bytes) {
     std::uint64_t h = 1469598103934665603ull;
@@ -60,11 +76,13 @@ extern "C" void __wrap_glutSwapBuffers() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixel.data());
     std::printf("%ld %016llx\n", gezeigteBilder, static_cast<unsigned long long>(fnv1a(pixel)));
+    if (!bildOrdner.empty()) schreibeBild(pixel);
     __real_glutSwapBuffers();
 }
 
 int main(int argc, char** argv) {
     const int side = argc > 1 ? std::atoi(argv[1]) : 600;
+    if (argc > 2) bildOrdner = argv[2];
     testsupport::startProgram();
     reshape(side, side);
     bool ok = until(testsupport::inMenu);
