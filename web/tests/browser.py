@@ -122,7 +122,9 @@ class Browser:
                 self.fehlerliste.append(self.konsole[-1])
         elif e.get('method') == 'Runtime.exceptionThrown':
             d = e['params']['exceptionDetails']
-            self.konsole.append('exception: ' + d.get('exception', {}).get('description', d['text']))
+            ausnahme = d.get('exception', {})
+            self.konsole.append('exception: ' + str(ausnahme.get('description',
+                                                                 ausnahme.get('value', d['text']))))
             self.fehlerliste.append(self.konsole[-1])
         self.ereignisse.append(e)
 
@@ -184,17 +186,23 @@ class Tab:
 
     def warte(self, bedingung, takte, was):
         """Until bedingung(zustand) holds, for at most that many ticks of the game's clock
-        from the first state seen; the game's own clock, not a time, bounds the wait."""
+        from the first state seen; the game's own clock, not a time, bounds the wait. A page
+        whose clock stands still for a thousand looks has died."""
         anfang = None
+        zuletzt, still = None, 0
         while True:
             z = self.zustand()
             if z is not None:
                 if bedingung(z):
                     return z
                 anfang = z['takte'] if anfang is None else anfang
-                if z['takte'] - anfang > takte:
+                still = still + 1 if z['takte'] == zuletzt else 0
+                zuletzt = z['takte']
+                if z['takte'] - anfang > takte or still > 1000:
                     raise Fehler('%s: not within %d ticks; state %s; console %s' %
                                  (was, takte, z, self.browser.konsole[-10:]))
+            elif self.browser.fehlerliste:
+                raise Fehler('%s: the page failed: %s' % (was, self.browser.fehlerliste))
             self.befehl('Runtime.evaluate', expression='new Promise(r => setTimeout(r, 20))',
                         awaitPromise=True)
 
