@@ -349,13 +349,18 @@ void zeichneViereck(const std::array<Ecke, 4>& ecken) {
     loeseEcken();
 }
 
+// Whole corners, facing +z, as every other draw: the browser's GL emulation takes no
+// glNormal3f outside glBegin (it writes the normal into the last vertex array drawn).
 void zeichneLinien(const std::vector<float>& punkte) {
     if (punkte.empty()) return;
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, punkte.data());
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(punkte.size() / 2));
-    glDisableClientState(GL_VERTEX_ARRAY);
+    std::vector<Ecke> ecken(punkte.size() / 2);
+    for (std::size_t i = 0; i < ecken.size(); ++i) {
+        ecken[i].x = punkte[2 * i];
+        ecken[i].y = punkte[2 * i + 1];
+    }
+    setzeEcken(ecken.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ecken.size()));
+    loeseEcken();
 }
 
 void bindeTextur(Textur t) {
