@@ -230,10 +230,12 @@ class Tab:
             self.befehl('Input.dispatchMouseEvent', type=art, x=x, y=y, button=knopf,
                         clickCount=1)
 
+    def png(self):
+        return base64.b64decode(self.befehl('Page.captureScreenshot', format='png')['data'])
+
     def bild(self, datei):
-        png = self.befehl('Page.captureScreenshot', format='png')['data']
         with open(datei, 'wb') as f:
-            f.write(base64.b64decode(png))
+            f.write(self.png())
 
     def neu_laden(self):
         self.befehl('Page.reload', ignoreCache=True)

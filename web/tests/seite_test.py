@@ -2,11 +2,13 @@
 Run by ctest as `seite_test.py EDITION_FOLDER NATIVE_BUILD TestName`; every wait counts the
 game's clock ticks (seeded, so every run plays the same game)."""
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bild  # noqa: E402
 import browser  # noqa: E402
 
 EDITION = NATIVE = ''
@@ -46,6 +48,61 @@ class Seite(unittest.TestCase):
         self.klicke(tab, 'start')
         return tab.warte(lambda z: not z['deckelInRuhe'] and z['szeneRuht'] and z['zustand'] == 0,
                          3000, 'the board open for the first roll')
+
+
+def desktop_bilder(ordner):
+    """The desktop's frames at the same stops (tools/standbilder), drawn on an X server of
+    this test's own."""
+    lesen, schreiben = os.pipe()
+    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(schreiben), '-screen', '0', '800x800x24',
+                             '-nolisten', 'tcp'], pass_fds=(schreiben,),
+                            stderr=subprocess.DEVNULL)
+    os.close(schreiben)
+    try:
+        with os.fdopen(lesen) as f:
+            anzeige = f.readline().strip()
+        umgebung = dict(os.environ, DISPLAY=':' + anzeige, LIBGL_ALWAYS_SOFTWARE='1',
+                        ALSOFT_DRIVERS='null', LP_NUM_THREADS='0')
+        subprocess.run([os.path.join(NATIVE, 'tools', 'standbilder', 'standbilder'), ordner],
+                       cwd=NATIVE, env=umgebung, check=True, timeout=600)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    bilder = {}
+    for name in ('regeln', 'deckel', 'brett'):
+        with open(os.path.join(ordner, name + '.ppm'), 'rb') as f:
+            bilder[name] = bild.ppm(f.read())
+    return bilder
+
+
+class Bilder(Seite):
+    """The tab's first frames at rest on the rules sheet, the lid and the opened board look
+    as the desktop's: the same scene through the same drawing module, rasterised by another
+    renderer (SwiftShader against llvmpipe), so within a tolerance."""
+    seite = 600
+    # Seen: a mean difference of 0.7 to 3.5 and 0.3 to 2.3 per cent of pixels far off (the
+    # pieces' edges). A missing surface or a wrong camera costs ten times as much.
+    hoechstens_mittel, hoechstens_anteil = 8.0, 0.06
+
+    def test_wie_auf_dem_desktop(self):
+        with tempfile.TemporaryDirectory() as ordner:
+            desktop = desktop_bilder(ordner)
+            tab = self.oeffne()
+            tab.warte(lambda z: z['regelblatt'] and z['szeneRuht'], 1000, 'the rules sheet')
+            tab.warte_takte(1)
+            bilder = {'regeln': tab.png()}
+            tab.taste('x')
+            tab.warte(lambda z: z['deckelInRuhe'], 1000, 'the lid at rest')
+            tab.warte_takte(1)
+            bilder['deckel'] = tab.png()
+            self.starte(tab, ['gruen', 'blau', 'orange', 'schwarz'])
+            tab.warte_takte(1)
+            bilder['brett'] = tab.png()
+            for name, b in bilder.items():
+                mittel, anteil = bild.abstand(desktop[name], bild.png(b))
+                self.assertLessEqual(mittel, self.hoechstens_mittel, name)
+                self.assertLessEqual(anteil, self.hoechstens_anteil, name)
+            self.assertEqual(self.browser.fehler(), [])
 
 
 class Tasten(Seite):
@@ -140,5 +197,5 @@ class Neuladen(Seite):
 
 
 if __name__ == '__main__':
-    EDITION, NATIVE = sys.argv[1], sys.argv[2]
+    EDITION, NATIVE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
