@@ -54,6 +54,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_zustand() {
         {"weiterspielen", weiterspielenAngeboten()},
         {"anderesFenster", spielstand::anderesFenster()},
         {"rangliste", ranglisteSichtbar()},
+        {"spieler", spiel != nullptr ? spiel->getPlayerCount() : 0},
+        {"computer", computerFarben},
         {"schnell", schnellSpiel},
         {"leise", ton::istLeise()},
         {"lautstaerke", ton::lautstaerke()},

@@ -230,6 +230,14 @@ class Tab:
             self.befehl('Input.dispatchMouseEvent', type=art, x=x, y=y, button=knopf,
                         clickCount=1)
 
+    def beruehre(self, x, y):
+        """A finger down at the page's point (the press goes on until loslassen)."""
+        self.befehl('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=1)
+        self.befehl('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': x, 'y': y}])
+
+    def loslassen(self):
+        self.befehl('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+
     def png(self):
         return base64.b64decode(self.befehl('Page.captureScreenshot', format='png')['data'])
 

@@ -157,6 +157,26 @@ class Sprache(unittest.TestCase):
             dienst.schliesse()
 
 
+class Beruehren(Seite):
+    """A tap is a left click, a long press a right click."""
+
+    def test_tippen_und_lang_druecken(self):
+        tab = self.oeffne()
+        self.zum_deckel(tab)
+        punkt = lambda feld: (self.seite / 2 + FELDER[feld][0] * self.seite / 600,
+                              self.seite / 2 + FELDER[feld][1] * self.seite / 600)
+        tab.beruehre(*punkt('gruen'))
+        tab.loslassen()
+        z = tab.zustand()
+        self.assertEqual((z['spieler'], z['computer']), (1, [False, False, False, False]))
+        tab.beruehre(*punkt('blau'))
+        tab.warte(lambda z: z['computer'][1], 100, 'the long press as a right click')
+        tab.loslassen()
+        z = tab.warte_takte(2)
+        self.assertEqual((z['spieler'], z['computer']), (2, [False, True, False, False]))
+        self.assertEqual(self.browser.fehler(), [])
+
+
 class Computer(Seite):
     """Four computers play a whole game in the tab, in fast play, to the ranking."""
 
