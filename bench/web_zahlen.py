@@ -77,7 +77,9 @@ def bilder_pro_sekunde_desktop(native, sekunden):
         with os.fdopen(lesen) as f:
             anzeige = f.readline().strip()
         werkzeug = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools', 'fps-measure')
-        aus = subprocess.run([werkzeug, native, str(SEITE), '0', '0-%d' % (os.cpu_count() - 1),
+        # llvmpipe with as many threads as it takes by itself: one per core.
+        aus = subprocess.run([werkzeug, native, str(SEITE), str(os.cpu_count()),
+                              '0-%d' % (os.cpu_count() - 1),
                               str(sekunden)], env=dict(os.environ, DISPLAY=':' + anzeige),
                              capture_output=True, text=True, check=True).stdout
         return float(aus.split('fps ')[1].split()[0])
