@@ -6,6 +6,9 @@
 #include "net/siegel.h"
 #include "router/router.h"
 
+// The seal keeps the class of net/siegel.h, whose counters only the real one moves.
+#pragma clang diagnostic ignored "-Wunused-private-field"
+
 namespace net::siegel {
 
 const char kennung[4] = {'\xf0', 'b', 's', '\x02'};
