@@ -6,11 +6,13 @@
 #include <limits>
 #include <sstream>
 
+#include "grafik/strichschrift.h"
+
 namespace eckzeilen {
 
 namespace {
 
-constexpr float zeichenBreite = 104.76f;  // the monospaced stroke font's advance
+constexpr float zeichenBreite = grafik::strichschrift::zeichenBreite;  // every sign's cell
 // At 600 pixels, in pixels: the letter scale, the margin, the line pitch, the air between
 // the plate and a rectangle kept clear.
 constexpr float grundGroesse = 0.13f;

@@ -257,9 +257,7 @@ bool an(Schalter s) {
 void farbe(float r, float g, float b, float a) {
     aktuell.farbe = {r, g, b, a};
     glColor4f(r, g, b, a);
-    // Ambient and diffuse one by one: the browser's GL emulation has no GL_AMBIENT_AND_DIFFUSE.
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, aktuell.farbe.data());
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, aktuell.farbe.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, aktuell.farbe.data());
 }
 
 void glanz(bool an) {
@@ -349,15 +347,12 @@ void zeichneViereck(const std::array<Ecke, 4>& ecken) {
     loeseEcken();
 }
 
-// Whole corners, facing +z, as every other draw: the browser's GL emulation takes no
-// glNormal3f outside glBegin (it writes the normal into the last vertex array drawn).
 void zeichneLinien(const std::vector<float>& punkte) {
-    if (punkte.empty()) return;
+    if (punkte.size() < 4) return;
+    // As every other draw: each vertex with its normal and texture coordinates.
     std::vector<Ecke> ecken(punkte.size() / 2);
-    for (std::size_t i = 0; i < ecken.size(); ++i) {
-        ecken[i].x = punkte[2 * i];
-        ecken[i].y = punkte[2 * i + 1];
-    }
+    for (std::size_t i = 0; i < ecken.size(); ++i)
+        ecken[i].x = punkte[2 * i], ecken[i].y = punkte[2 * i + 1];
     setzeEcken(ecken.data());
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ecken.size()));
     loeseEcken();

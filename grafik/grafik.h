@@ -106,7 +106,8 @@ void zeichneLinien(const std::vector<float>& punkte);
 
 void bindeTextur(Textur t);
 Textur neueTextur();
-// Uploads a picture of 3 (RGB) or 4 (RGBA) bytes a pixel into the texture and binds it.
+// Uploads a picture of 3 (RGB) or 4 (RGBA) bytes a pixel into the texture, filtered
+// linearly and clamped to its edge; the texture bound before stays bound.
 void ladeTextur(Textur t, int breite, int hoehe, int kanaele, const unsigned char* pixel);
 // The driver's largest texture side.
 int groessteTexturSeite();

@@ -26,7 +26,13 @@ bool liesGlyphe(std::istream& in, Glyphe& g) {
     while (zeile.size() < 8 && std::getline(in, zeile)) {
     }
     if (zeile.size() < 8) return false;
-    const int paare = std::stoi(zeile.substr(5, 3));
+    int paare = 0;
+    for (const char c : zeile.substr(5, 3)) {
+        if (c == ' ') continue;
+        if (c < '0' || c > '9') return false;
+        paare = paare * 10 + (c - '0');
+    }
+    if (paare < 1) return false;
     std::string daten = zeile.substr(8);
     std::string weiter;
     while (static_cast<int>(daten.size()) < 2 * paare && std::getline(in, weiter)) daten += weiter;
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
            "//  - The format of the Font data in this distribution was originally created by\n"
            "//    James Hurt, Cognition, Inc., 900 Technology Park Drive, Billerica, MA 01821.\n"
            "// Do not edit; write it anew with the tool.\n"
+           "// clang-format off\n"
            "#include \"grafik/strichschrift.h\"\n\n"
            "namespace grafik::strichschrift {\n\n"
            "const signed char punkte[] = {\n";
