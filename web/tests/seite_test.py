@@ -181,7 +181,7 @@ class Computer(Seite):
     """Four computers play a whole game in the tab, in fast play, to the ranking."""
 
     def test_bis_zur_rangliste(self):
-        tab = self.oeffne('&schnell=40')
+        tab = self.oeffne('&schnell=100')
         self.zum_deckel(tab)
         for f in ['gruen', 'blau', 'orange', 'schwarz']:
             self.klicke(tab, f, 'right')
