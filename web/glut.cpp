@@ -1,5 +1,5 @@
 // What the game asks of GLUT beyond Emscripten's emulation of it, done the tab's way.
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
@@ -49,6 +49,22 @@ void glutWindowStatusFunc(void (*rueckruf)(int)) {
 
 EMSCRIPTEN_KEEPALIVE void web_sichtbar(int sichtbar) {
     if (fensterStatus != nullptr) fensterStatus(sichtbar != 0 ? GLUT_FULLY_RETAINED : GLUT_HIDDEN);
+}
+
+EM_JS(int, seiteImVollbild, (), { return document.fullscreenElement ? 1 : 0; });
+EM_JS(int, leinwandSeite, (int hoehe), {
+    return hoehe ? Module.canvas.height : Module.canvas.width;
+});
+
+// The emulation's own knows no GLUT_FULL_SCREEN and throws on it; the game asks for that and
+// the window's size alone.
+int glutGet(GLenum frage) {
+    switch (frage) {
+        case GLUT_FULL_SCREEN: return seiteImVollbild();
+        case GLUT_WINDOW_WIDTH: return leinwandSeite(0);
+        case GLUT_WINDOW_HEIGHT: return leinwandSeite(1);
+        default: return 0;
+    }
 }
 
 // Fullscreen is the page's to ask for, from the key or the tap that wants it.

@@ -177,6 +177,28 @@ class Beruehren(Seite):
         self.assertEqual(self.browser.fehler(), [])
 
 
+class Groesse(Seite):
+    """The canvas follows the tab's size; F11 and a double tap switch fullscreen."""
+
+    def test_groesse_und_vollbild(self):
+        tab = self.browser.tab(self.dienst.adresse)
+        z = self.zum_deckel(tab)
+        self.assertEqual(z['groesse'], [self.browser.breite, self.browser.hoehe])
+        tab.befehl('Emulation.setDeviceMetricsOverride', width=320, height=240,
+                   deviceScaleFactor=1, mobile=False)
+        tab.warte(lambda z: z['groesse'] == [320, 240], 100, 'the new size')
+        vollbild = 'document.fullscreenElement !== null'
+        tab.sondertaste('F11', 'F11', 122)
+        tab.warte(lambda z: tab.werte(vollbild), 100, 'fullscreen by F11')
+        tab.sondertaste('F11', 'F11', 122)
+        tab.warte(lambda z: not tab.werte(vollbild), 100, 'fullscreen left by F11')
+        for _ in range(2):
+            tab.beruehre(300, 200)
+            tab.loslassen()
+        tab.warte(lambda z: tab.werte(vollbild), 100, 'fullscreen by a double tap')
+        self.assertEqual(self.browser.fehler(), [])
+
+
 class Computer(Seite):
     """Four computers play a whole game in the tab, in fast play, to the ranking."""
 
