@@ -70,8 +70,19 @@ brettspiel.zustand = function () {
   var z = JSON.parse(UTF8ToString(Module._web_zustand()));
   z.festgehalten = brettspiel.festgehalten;
   z.haeltFest = brettspiel.haeltFest();
+  z.ton = tonZustand();
   return z;
 };
+
+// The state of the sound's output: 'suspended' until a gesture, 'running', or '' without one.
+function tonZustand() {
+  if (typeof AL === 'undefined' || !AL.contexts) return '';
+  for (var i in AL.contexts) {
+    var c = AL.contexts[i];
+    if (c && c.audioCtx) return c.audioCtx.state;
+  }
+  return '';
+}
 
 // Browsers start sound only after a gesture: the first key, click or tap resumes it.
 function erlaubeTon() {

@@ -106,11 +106,15 @@ class Bilder(Seite):
 
 
 class Tasten(Seite):
-    """Keys as a German layout types them reach the game as those characters."""
+    """Keys as a German layout types them reach the game as those characters, and the first
+    of them starts the sound."""
 
     def test_deutsche_belegung(self):
         tab = self.oeffne()
+        # The browser holds the sound back until a gesture; the first key starts it.
+        self.assertEqual(tab.warte(lambda z: z['bilder'] > 0, 100, 'a frame')['ton'], 'suspended')
         z = self.zum_deckel(tab)
+        tab.warte(lambda z: z['ton'] == 'running', 50, 'the sound after the first key')
         laut = z['lautstaerke']
         # + and - sit where a US layout has ] and /; Shift+3 types a sign the game does not know.
         for key, shift, erwartet in [('+', False, laut + 1), ('-', False, laut),
