@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "app/partiendeckel.h"
 #include "app/shell.h"
 
 namespace {
@@ -22,14 +23,14 @@ bool gleich(const std::vector<Hinweis>& a, const std::vector<Hinweis>& b) {
 
 bool Bildzustand::operator==(const Bildzustand& o) const {
     return std::tie(breite, hoehe, kamera, brettX, brettWinkel, spielerFarben, computerFarben,
-                    computerStufen, weiterspielen, netzDeckel, deckelFokus, kandidatFokus, tipp, wuerfel,
-                    figuren, insetStufe, hilfe, rangliste, sieger, rangGroesseInset, rangGroesse,
-                    schnell) ==
+                    computerStufen, weiterspielen, netzDeckel, partien, deckelFokus, kandidatFokus,
+                    tipp, wuerfel, figuren, insetStufe, hilfe, rangliste, sieger, rangGroesseInset,
+                    rangGroesse, schnell, nochmal) ==
                std::tie(o.breite, o.hoehe, o.kamera, o.brettX, o.brettWinkel, o.spielerFarben,
                         o.computerFarben, o.computerStufen, o.weiterspielen, o.netzDeckel,
-                        o.deckelFokus, o.kandidatFokus, o.tipp, o.wuerfel, o.figuren, o.insetStufe,
-                        o.hilfe, o.rangliste, o.sieger, o.rangGroesseInset, o.rangGroesse,
-                        o.schnell) &&
+                        o.partien, o.deckelFokus, o.kandidatFokus, o.tipp, o.wuerfel, o.figuren,
+                        o.insetStufe, o.hilfe, o.rangliste, o.sieger, o.rangGroesseInset,
+                        o.rangGroesse, o.schnell, o.nochmal) &&
            gleich(hinweise, o.hinweise);
 }
 
@@ -48,6 +49,7 @@ Bildzustand bildzustand(float rangGroesseInset) {
         z.rangliste = b.getAngleBoardState() == 1 && spiel->getSiegerCount() != 0;
         z.deckelFokus = deckelFokusFeld();
         z.netzDeckel = netzdeckel::eintraege(z.deckelFokus);
+        z.partien = partiendeckel::eintraege();
         if (const logic::Figur* f = fokusKandidat())
             z.kandidatFokus = {f->getFarbe(), f->getRelativePosition()};
         if (const logic::Figur* f = tippKandidat()) z.tipp = {f->getFarbe(), f->getRelativePosition()};
@@ -62,5 +64,6 @@ Bildzustand bildzustand(float rangGroesseInset) {
     z.rangGroesse = scale_o;
     z.hinweise = hinweisZeilen();
     z.schnell = schnellSpiel;
+    if (spiel != nullptr && nochmalAngeboten()) z.nochmal = nochmalImFokus() ? 2 : 1;
     return z;
 }

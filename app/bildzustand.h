@@ -20,6 +20,7 @@ struct Bildzustand {
     std::array<computer::Stufe, 4> computerStufen{};  // the badges' levels
     bool weiterspielen = false;            // the lid's field of its own
     std::vector<netzdeckel::Eintrag> netzDeckel;  // the network game's field and panel
+    std::vector<netzdeckel::Eintrag> partien;     // the list of finished games
     int deckelFokus = -1;                  // the keyboard's frame on the lid
     std::array<int, 2> kandidatFokus{-1, -1};  // the ring's piece: its colour and field
     std::array<int, 2> tipp{-1, -1};           // the hint's ring, alike
@@ -32,6 +33,7 @@ struct Bildzustand {
     float rangGroesseInset = 0.0f, rangGroesse = 0.0f;  // the inset pass draws before it grows
     std::vector<Hinweis> hinweise;
     bool schnell = false;                  // fast play's mark
+    int nochmal = 0;  // the ranking's "Nochmal ansehen": 0 none, 1 shown, 2 in the frame
 
     bool operator==(const Bildzustand& o) const;
     bool operator!=(const Bildzustand& o) const { return !(*this == o); }

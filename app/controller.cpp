@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -14,8 +15,10 @@
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
+#include "app/partiendeckel.h"
 #include "app/shell.h"
 #include "app/tipp.h"
+#include "app/wiederholung.h"
 #include "computer/computer.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
@@ -23,17 +26,24 @@
 #include "sprache/sprache.h"
 
 const Bedienung bedienungen[] = {
-    {" ", N_("Leertaste"), "space", N_("wuerfeln; in einer Wahl: die Figur im Ring ziehen")},
+    {" ", N_("Leertaste"), "space",
+     N_("wuerfeln; in einer Wahl: die Figur im Ring ziehen; in einer Wiederholung: anhalten und "
+        "weiter")},
     {"123456", N_("1 bis 6"), "1 to 6", N_("mit dieser Zahl wuerfeln (nicht im Netzspiel)")},
     {"", N_("Linksklick"), "left click",
-     N_("Deckel: waehlen, starten, Netzspiel; blinkende Figur im Ausschnitt: ziehen")},
+     N_("Deckel: waehlen, starten, Netzspiel, Partien; blinkende Figur im Ausschnitt: ziehen; "
+        "Rangliste: Nochmal ansehen")},
     {"", N_("Rechtsklick"), "right click",
      N_("auf eine Farbe des Deckels: Computer stark, mittel, leicht, dann wieder ein Mensch")},
     {"\t", N_("Tab / Umschalt+Tab"), "Tab / Shift+Tab",
-     N_("Deckel: Rahmen weiter / zurueck; Wahl: Ring weiter / zurueck")},
-    {"", N_("Pfeiltasten"), "arrow keys", N_("Deckel: Rahmen auf das Nachbarfeld; Wahl: wie Tab")},
+     N_("Deckel: Rahmen weiter / zurueck; Wahl: Ring weiter / zurueck; Rangliste: Rahmen auf "
+        "Nochmal ansehen")},
+    {"", N_("Pfeiltasten"), "arrow keys",
+     N_("Deckel: Rahmen auf das Nachbarfeld; Wahl: wie Tab; Wiederholung: einen Wurf zurueck / "
+        "vor")},
     {"\r", N_("Eingabe"), "Enter",
-     N_("Deckel: das Feld im Rahmen wie ein Linksklick; Wahl: die Figur im Ring ziehen")},
+     N_("Deckel: das Feld im Rahmen wie ein Linksklick; Wahl: die Figur im Ring ziehen; "
+        "Rangliste: Nochmal ansehen im Rahmen")},
     {"cC", "c", "c", N_("Deckel: die Farbe im Rahmen wie ein Rechtsklick (Computer)")},
     {"", N_("Tippen"), "typing",
      N_("Netzspiel, Beitreten: Adresse (Rechner:Port) und Code ins Feld im Rahmen; Eingabe: "
@@ -49,7 +59,9 @@ const Bedienung bedienungen[] = {
      N_("Blick von oben auf das Brett, bis b oder eine andere Taste des Spiels zurueck zum "
         "Spieler fuehrt")},
     {"#", "#", "#", N_("Rundflug der Kamera")},
-    {"mM", "m", "m", N_("zurueck ins Menue; das laufende Spiel bleibt gespeichert")},
+    {"mM", "m", "m",
+     N_("zurueck ins Menue; das laufende Spiel bleibt gespeichert; eine Wiederholung endet, "
+        "zurueck, woher sie kam")},
     {"uU", "u", "u", N_("Netzspiel, Gastgeber: nicht verbundene Farben spielt der Computer")},
     {"fF", "f", "f", N_("schnelles Spiel ein und aus")},
     {"lL", "l", "l", N_("Ton aus und wieder ein (leise)")},
@@ -61,7 +73,8 @@ const Bedienung bedienungen[] = {
     {"", "F11", "F11", N_("Vollbild ein und aus")},
     {"\x1b", N_("Esc"), "Escape",
      N_("Spiel beenden; das laufende Spiel bleibt gespeichert. Ist auf dem Deckel das "
-        "Netzspiel-Feld offen: es schliessen")},
+        "Netzspiel-Feld oder die Liste der Partien offen: es schliessen. Eine Wiederholung "
+        "endet, zurueck, woher sie kam")},
 };
 const int bedienungenAnzahl = sizeof bedienungen / sizeof bedienungen[0];
 
@@ -83,6 +96,12 @@ const int klickbareFlaechen[menueFlaechenAnzahl][4] = {
     {-120, 180, -10, 202},     // "Beitreten" below them
     {-120, 198, 120, 220},     // leaving the network game, below the seats
     {-120, 178, 120, 204},     // a free port, below the reason a port did not open
+    {-20, -281, 70, -257},     // "Partien", between "Netzspiel" and the rules
+    {-124, 106, 124, 150},     // the list's three games over the small board, two lines each
+    {-124, 156, 124, 200},
+    {-124, 206, 124, 250},
+    {-124, 254, -6, 274},      // "zurueck"
+    {6, 254, 124, 274},        // and "weiter" below them
 };
 
 namespace {
@@ -111,8 +130,14 @@ const FokusFeld deckelFokusFelder[] = {
     {codeFlaeche, {kein, kein, adresseFlaeche, verbindenFlaeche}},
     {verbindenFlaeche, {kein, kein, codeFlaeche, verlassenFlaeche}},
     {verlassenFlaeche, {kein, kein, verbindenFlaeche, kein}},
-    {netzspielFlaeche, {kein, hilfeFlaeche, kein, weiterspielenFlaeche}},
-    {hilfeFlaeche, {netzspielFlaeche, kein, kein, weiterspielenFlaeche}},
+    {ersteZeileFlaeche, {kein, kein, startFlaeche, ersteZeileFlaeche + 1}},
+    {ersteZeileFlaeche + 1, {kein, kein, ersteZeileFlaeche, ersteZeileFlaeche + 2}},
+    {ersteZeileFlaeche + 2, {kein, kein, ersteZeileFlaeche + 1, partienWeiterFlaeche}},
+    {partienZurueckFlaeche, {kein, partienWeiterFlaeche, ersteZeileFlaeche + 2, kein}},
+    {partienWeiterFlaeche, {partienZurueckFlaeche, kein, ersteZeileFlaeche + 2, kein}},
+    {netzspielFlaeche, {kein, partienFlaeche, kein, weiterspielenFlaeche}},
+    {partienFlaeche, {netzspielFlaeche, hilfeFlaeche, kein, weiterspielenFlaeche}},
+    {hilfeFlaeche, {partienFlaeche, kein, kein, weiterspielenFlaeche}},
 };
 
 // The lid field under the keyboard's focus frame; keineFlaeche until a focus key shows it.
@@ -132,6 +157,8 @@ int computerWartet = 0;
 
 // The candidate the hint rings in the open choice; null until ? asks for it.
 logic::Figur* tippFigur = nullptr;
+// The keyboard's frame stands on the ranking's "Nochmal ansehen".
+bool nochmalFokus = false;
 
 // A person's choice may be taken back until the next roll: the game as the roll's question
 // found it, the roll, and the pieces the chosen move moved (none until it is chosen).
@@ -193,10 +220,26 @@ bool rangListeVoll() {
     return spiel->getSiegerCount() >= spiel->getPlayerCount();
 }
 
+// A replay plays every colour as the computer does, so no person's key or click moves there.
 bool computerAmZug() {
     if (!spiel->istGestartet() || rangListeVoll()) return false;
+    if (wiederholung::laeuft()) return true;
     const int farbe = spiel->getAktiveFarbe();
     return farbe >= 0 && farbe < 4 && computerFarben[farbe];
+}
+
+// A finished game joins the list of the last ones, once, with its players and its log.
+void merkePartie() {
+    static logic::Zugbuch gemerkt;
+    if (spiel->getZugbuch() == gemerkt) return;
+    gemerkt = spiel->getZugbuch();
+    spielstand::Stand partie;
+    partie.spiel = gemerkt.anfang;
+    partie.computerFarben = computerFarben;
+    partie.computerStufen = computerStufen;
+    partie.tippFarben = tippFarben;
+    partie.zugbuch = gemerkt;
+    partien::merke(partie, std::time(nullptr));
 }
 
 // Written whenever the rules engine has changed the game: after a move, a further try or
@@ -206,6 +249,8 @@ bool computerAmZug() {
 // keeps one, with what it needs to take the game up with the others again; the host's
 // follows its game's events instead (netzspiel), before any machine has one.
 void sichereSpiel() {
+    if (wiederholung::laeuft()) return;
+    if (rangListeVoll()) merkePartie();
     if (netzspiel::gastgeber()) return;
     if (spiel->getSiegerCount() >= spiel->getPlayerCount()) {
         spielstand::entferne();
@@ -220,6 +265,7 @@ void sichereSpiel() {
         stand.tippFarben[s.farbe] = tippFarben[s.farbe];
     }
     stand.netz = netzspiel::spielstandNetz();
+    stand.zugbuch = spiel->getZugbuch();
     spielstand::speichere(stand);
     gespeicherterStand = stand;  // offered after m even where the disk refuses it
 }
@@ -301,6 +347,7 @@ void neuesSpiel() {
     computerFarben.fill(false);  // a fresh game has no colours, so none of them is the computer's
     computerStufen.fill(computer::Stufe::stark);
     tippFarben.fill(false);
+    nochmalFokus = false;
     delete spiel;
     spiel = new logic::Spiel();
     b.getNewBoxTexture();  // the lid shows that no colour plays any more
@@ -445,7 +492,7 @@ void starteSpiel() {
 // A network game's save opens the game to the others again, or joins it again.
 void spieleWeiter() {
     if (gespeicherterStand->netz && !netzspiel::fahreFort(*gespeicherterStand)) return;
-    auto fortgesetzt = std::make_unique<logic::Spiel>(gespeicherterStand->spiel);
+    auto fortgesetzt = std::make_unique<logic::Spiel>(spielstand::zugbuchVon(*gespeicherterStand));
     delete spiel;
     spiel = fortgesetzt.release();
     computerFarben = gespeicherterStand->computerFarben;
@@ -453,6 +500,8 @@ void spieleWeiter() {
     tippFarben = gespeicherterStand->tippFarben;
     holeBrettHeraus();
 }
+
+void starteWiederholung(const spielstand::Stand& partie, wiederholung::Herkunft woher);
 
 // The menu field under window pixel (x, y), or keineFlaeche.
 int menueFlaeche(int x, int y) {
@@ -512,7 +561,11 @@ void menueKlick(int flaeche) {
         zeigeHilfe();
     } else if (flaeche == weiterspielenFlaeche && weiterspielenAngeboten()) {
         spieleWeiter();
+    } else if (partiendeckel::istFeld(flaeche)) {
+        if (const partien::Partie* p = partiendeckel::klicke(flaeche))
+            starteWiederholung(p->stand, wiederholung::Herkunft::partien);
     } else if (netzdeckel::istFeld(flaeche)) {
+        partiendeckel::schliesse();  // the two lie on the same plate
         folgeDemNetzdeckel(netzdeckel::klicke(flaeche));
     }
     b.getNewBoxTexture();
@@ -601,6 +654,10 @@ FokusFelder deckelFokusTabelle() {
 // panel: they are the panel's before they are keys of the game.
 bool tippeAufDeckel(unsigned char key) {
     if (!deckelInRuhe()) return false;
+    if (key == 27 && partiendeckel::offen() && partiendeckel::angeboten(partienFlaeche)) {
+        partiendeckel::schliesse();
+        return true;
+    }
     netzdeckel::Folge folge;
     if (!netzdeckel::taste(deckelFokusFeld(), key, folge)) return false;
     folgeDemNetzdeckel(folge);
@@ -612,6 +669,8 @@ bool tippeAufDeckel(unsigned char key) {
 void bewegeFokus(Richtung r) {
     if (deckelInRuhe()) {
         deckelFokus = naechstesFokusFeld(deckelFokusTabelle(), deckelFokusFeld(), r);
+    } else if (nochmalAngeboten()) {
+        nochmalFokus = true;  // the ranking's one field
     } else if (figurImRing() != nullptr) {
         kandidatFokus = naechsterKandidat(kandidatFokus, kandidatenReihe().size(), r);
     }
@@ -700,6 +759,10 @@ const Pfeiltaste pfeilTasten[] = {{GLUT_KEY_LEFT, Richtung::links},
                                   {GLUT_KEY_UP, Richtung::hoch},
                                   {GLUT_KEY_DOWN, Richtung::runter}};
 
+void starteWiederholungVomTisch();
+void wiederholungsTaste(unsigned char key);
+void starteWiederholung(const spielstand::Stand& partie, wiederholung::Herkunft woher);
+
 // While the pieces shrink after m, the scene is on its way to the menu with a game
 // that has not started: no key may start another scene action.
 void bearbeiteTaste(unsigned char key, bool umschalt) {
@@ -737,6 +800,12 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
         klickeDeckelFokus(key == 'c');
         return;
     }
+    // As on the lid, the first Enter only shows the frame.
+    if (key == '\r' && nochmalAngeboten()) {
+        if (nochmalFokus) return starteWiederholungVomTisch();
+        nochmalFokus = true;
+        return;
+    }
     if (!boardOffen()) return;
     if (key == '?') return zeigeTipp();
     if (key == '\b' || key == 0x7f) return nimmZurueck();
@@ -760,7 +829,8 @@ void bearbeiteTaste(unsigned char key, bool umschalt) {
 }
 
 // Waits until the candidates have blinked in the open inset, then picks as a click does.
-void computerWaehlt() {
+// The computer picks its own piece; a replay brings the log's choice (vorgabe).
+void computerWaehlt(const logic::Zug* vorgabe = nullptr) {
     if (pipFrameCount != pipFrameCountMax || !istFrage(ergebnis) ||
         ergebnis->auswahlMoeglichkeiten == nullptr || ergebnis->auswahlMoeglichkeiten->empty()) {
         computerWartet = 0;
@@ -769,15 +839,18 @@ void computerWaehlt() {
     if (++computerWartet < computerWaehltNach) return;
     computerWartet = 0;
     const std::vector<logic::Figur*>& auswahl = *ergebnis->auswahlMoeglichkeiten;
-    logic::Figur* wahl = computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl,
-                                             computerStufen[spiel->getAktiveFarbe()]);
+    logic::Figur* wahl = vorgabe != nullptr && vorgabe->figur >= 0 && vorgabe->figur < 4
+                             ? spiel->getFigurFromPlayer(spiel->getAktiverSpieler(), vorgabe->figur)
+                             : computer::waehleZug(*spiel, letzteWuerfelAugen, auswahl,
+                                                   computerStufen[spiel->getAktiveFarbe()]);
     // A choice that is no candidate would leave the game waiting for ever.
     if (!istKandidat(wahl)) wahl = auswahl.front();
     waehleFigur(wahl);
 }
 
-// Once the camera and the pieces are at rest, waits a moment and rolls as the space bar does.
-void computerWuerfelt() {
+// Once the camera and the pieces are at rest, waits a moment and rolls as the space bar does;
+// a replay rolls the log's value.
+void computerWuerfelt(int augen = -1) {
     const bool inRuhe = Board::make == NONE && boardOffen() && !Figuranimation::grow &&
                         !Figuranimation::shrink && wurfErlaubt();
     if (!inRuhe) {
@@ -786,13 +859,148 @@ void computerWuerfelt() {
     }
     if (++computerWartet < computerWuerfeltNach) return;
     computerWartet = 0;
-    starteWurf(-1);
+    starteWurf(augen);
 }
 
 // Nobody may be at the keyboard to press m when the computer plays alone.
 bool zeigtComputerRangliste() {
     return spiel->istGestartet() && rangListeVoll() && nurComputerSpielen(*spiel) && boardZu() &&
            Board::make == NONE && !Figuranimation::shrink;
+}
+
+// ---------------------------------------------------------------- watching a game again
+
+// What a replay changes in the shell, given back at its end.
+struct VorDerWiederholung {
+    std::array<bool, 4> computer = {false, false, false, false};
+    std::array<computer::Stufe, 4> stufen = {};
+    std::array<bool, 4> tipps = {false, false, false, false};
+    bool schnell = false;
+};
+VorDerWiederholung vorDerWiederholung;
+// m or Esc has asked the replay to end; it ends once no roll or flight is under way.
+bool wiederholungEndet = false;
+bool szeneStill() {
+    return Board::make == NONE && !wurfOffen && !diceObject.getThrowState() &&
+           !Figuranimation::grow && !Figuranimation::shrink;
+}
+
+// The game of the ranking stays aside; the replay's own game starts from the log's start. On
+// the table the folded board opens again; from the lid the board comes out of the box.
+void starteWiederholung(const spielstand::Stand& partie, wiederholung::Herkunft woher) {
+    const logic::Zugbuch buch = spielstand::zugbuchVon(partie);
+    auto neu = std::make_unique<logic::Spiel>(buch.anfang);
+    if (netzspiel::aktiv()) netzspiel::beende();
+    vorDerWiederholung = {computerFarben, computerStufen, tippFarben, schnellSpiel};
+    const bool vomTisch = woher == wiederholung::Herkunft::rangliste;
+    wiederholung::beginne(buch, woher, std::unique_ptr<logic::Spiel>(vomTisch ? spiel : nullptr));
+    if (!vomTisch) delete spiel;
+    spiel = neu.release();
+    computerFarben = partie.computerFarben;
+    computerStufen = partie.computerStufen;
+    tippFarben = partie.tippFarben;
+    schnellSpiel = true;
+    wiederholungEndet = false;
+    nochmalFokus = false;
+    if (!vomTisch) return holeBrettHeraus();
+    delete fA;
+    fA = new Figuranimation();
+    vergissLaufendenZug();
+    erzeugeFiguren();
+    b.setGameState(none);
+    Board::make = OPENBOARD;
+}
+
+void starteWiederholungVomTisch() {
+    spielstand::Stand partie;
+    partie.computerFarben = computerFarben;
+    partie.computerStufen = computerStufen;
+    partie.tippFarben = tippFarben;
+    partie.zugbuch = spiel->getZugbuch();
+    starteWiederholung(partie, wiederholung::Herkunft::rangliste);
+}
+
+// Back to where the replay came from: the ranking, folding the board again where it is open,
+// or the lid.
+void beendeWiederholung() {
+    wiederholungEndet = false;
+    const wiederholung::Herkunft woher = wiederholung::herkunft();
+    std::unique_ptr<logic::Spiel> zurueck = wiederholung::beende();
+    computerFarben = vorDerWiederholung.computer;
+    computerStufen = vorDerWiederholung.stufen;
+    tippFarben = vorDerWiederholung.tipps;
+    schnellSpiel = vorDerWiederholung.schnell;
+    if (woher != wiederholung::Herkunft::rangliste || zurueck == nullptr) return zurueckZumMenue();
+    vergissLaufendenZug();
+    delete spiel;
+    spiel = zurueck.release();
+    if (boardOffen()) {
+        Figuranimation::shrink = true;
+        Board::make = END;
+    }
+}
+
+// The replay plays the log's next roll and choice at the computer's pace.
+void wiederholungsSchritt() {
+    if (wiederholungEndet) {
+        if (szeneStill()) beendeWiederholung();
+        return;
+    }
+    const std::optional<logic::Zug> zug =
+        wiederholung::naechsterZug(spiel->getZugbuch().zuege.size());
+    if (!zug) {
+        computerWartet = 0;
+    } else if (b.getGameState() == figurChoice) {
+        computerWaehlt(&*zug);
+    } else {
+        computerWuerfelt(zug->augen);
+    }
+}
+
+// One roll back, paused: the game as the log had it before that roll; the pieces it moved
+// walk back, and the camera turns to the player on turn then.
+void wiederholungZurueck() {
+    if (!wiederholung::pausiert()) wiederholung::schaltePause();
+    const std::size_t gespielt = spiel->getZugbuch().zuege.size();
+    if (gespielt == 0 || !szeneRuht() || b.getGameState() == figurChoice || rangListeVoll() ||
+        !boardOffen())
+        return;
+    std::vector<std::pair<logic::Figur*, int>> vorher;
+    for (int p = 0; p < spiel->getPlayerCount(); ++p)
+        for (int k = 0; k < 4; ++k) {
+            logic::Figur* f = spiel->getFigurFromPlayer(p, k);
+            vorher.emplace_back(f, f->getRelativePosition());
+        }
+    spiel->stelleWiederHer(wiederholung::standNach(gespielt - 1));
+    std::vector<logic::Figur*> bewegt;
+    for (const auto& [f, feld] : vorher)
+        if (f->getRelativePosition() != feld) bewegt.push_back(f);
+    ersetzeErgebnis(nullptr);
+    if (bewegt.empty()) {
+        Board::make = SWITCHPLAYER;
+    } else {
+        fA->nimmZurueck(bewegt, {});
+    }
+}
+
+// In a replay space pauses and m ends it, also during a flight of the camera; the camera keys
+// turn the view as in play, once it is at rest. Every other key does nothing there.
+void wiederholungsTaste(unsigned char key) {
+    if (key == ' ') return wiederholung::schaltePause();
+    if (key == 'm') {
+        wiederholungEndet = true;
+        return;
+    }
+    if (Board::make == NONE) bewegeKamera(key);
+}
+
+bool trifftNochmal(int x, int y) {
+    const QuadratPunkt p = imQuadrat(x, y);
+    const int halbeSeite = zeichenflaeche().seite / 2;
+    const float rx = static_cast<float>(p.x - halbeSeite) / p.massstab;
+    const float ry = static_cast<float>(p.y - halbeSeite) / p.massstab;
+    const int* f = nochmalFlaeche;
+    return f[0] < rx && rx < f[2] && f[1] < ry && ry < f[3];
 }
 
 }  // namespace
@@ -849,7 +1057,32 @@ bool weiterspielenAngeboten() {
 
 bool flaecheAngeboten(int feld) {
     if (feld == weiterspielenFlaeche) return weiterspielenAngeboten();
+    if (partiendeckel::istFeld(feld)) return partiendeckel::angeboten(feld);
     return !netzdeckel::istFeld(feld) || netzdeckel::angeboten(feld);
+}
+
+const int nochmalFlaeche[4] = {-120, 112, 40, 140};
+
+bool nochmalAngeboten() {
+    return ranglisteSichtbar() && rangListeVoll() && Board::make == NONE && !helpMenu &&
+           !Figuranimation::shrink && !wiederholung::laeuft() && !spiel->getZugbuch().zuege.empty();
+}
+
+bool nochmalImFokus() {
+    return nochmalFokus && nochmalAngeboten();
+}
+
+std::vector<std::string> wiederholungsZeilen() {
+    if (!wiederholung::laeuft()) return {};
+    using sprache::uebersetzt;
+    const std::size_t gespielt = spiel->getZugbuch().zuege.size();
+    std::vector<std::string> zeilen = {sprache::fuelle(
+        uebersetzt("Wiederholung: Wurf %s von %s"),
+        {std::to_string(gespielt), std::to_string(wiederholung::zugbuch().zuege.size())})};
+    if (wiederholung::pausiert()) zeilen.push_back(uebersetzt("Pause"));
+    zeilen.push_back(uebersetzt("Leertaste: Pause, Pfeile: zurueck / vor"));
+    zeilen.push_back(uebersetzt("m oder Esc: Ende"));
+    return zeilen;
 }
 
 namespace {
@@ -895,6 +1128,16 @@ void taste(unsigned char key, bool umschalt) {
         if (regelblattOffen() && Board::make == NONE) verlasseHilfe();
         return;
     }
+    if (key == 27 && wiederholung::laeuft()) {
+        wiederholungEndet = true;  // Esc ends the replay, not the program
+        glutPostRedisplay();
+        return;
+    }
+    if (wiederholung::laeuft() && !einstellungsTaste(kleinbuchstabe(key))) {
+        ohneAbbruch([key] { wiederholungsTaste(kleinbuchstabe(key)); });
+        glutPostRedisplay();
+        return;
+    }
     if (key == 27) {
         delete spiel;
         spiel = nullptr;
@@ -917,6 +1160,12 @@ void taste(unsigned char key, bool umschalt) {
 // The arrows wait like the other keys of the game and, like them, leave the help view.
 void special(int key, int /*x*/, int /*y*/) {
     if (key == GLUT_KEY_F11) glutFullScreenToggle();
+    if (wiederholung::laeuft()) {
+        if (key == GLUT_KEY_LEFT && Board::make == NONE) ohneAbbruch(wiederholungZurueck);
+        if (key == GLUT_KEY_RIGHT) wiederholung::schrittVor(spiel->getZugbuch().zuege.size());
+        glutPostRedisplay();
+        return;
+    }
     for (const Pfeiltaste& p : pfeilTasten) {
         if (p.taste != key || Board::make != NONE) continue;
         ohneAbbruch([&p] {
@@ -938,6 +1187,10 @@ void mouse(int button, int state, int x, int y) {
             return;
         }
         if (button != GLUT_LEFT_BUTTON) return;
+        if (nochmalAngeboten()) {
+            if (trifftNochmal(x, y)) starteWiederholungVomTisch();
+            return;
+        }
         // With the help view shown the inset is hidden: nothing there can be picked.
         // The computer's pieces are its own to pick.
         if (b.getGameState() == figurChoice && pipFrameCount == pipFrameCountMax && !helpMenu) {
@@ -959,6 +1212,7 @@ void computerSchritt() {
     // computer waits for the reader. In a network game the host's computer plays; a joining
     // machine only watches it.
     if (helpMenu || b.zeigtBrett() || (netzspiel::aktiv() && !netzspiel::gastgeber())) return;
+    if (wiederholung::laeuft()) return wiederholungsSchritt();
     if (zeigtComputerRangliste()) {
         // Counted in drawn frames: fast play shows the ranking as long as without it.
         const int frames = computerRanglisteFrames * (schnellSpiel ? schnellSpielFrames : 1);
@@ -1067,7 +1321,7 @@ void uebernimmPartie(const net::Partie& partie) {
         spieleSitze(partie.sitze());
         return;
     }
-    auto neu = std::make_unique<logic::Spiel>(partie.spiel().getSpielStand());
+    auto neu = std::make_unique<logic::Spiel>(partie.spiel().getZugbuch());
     const bool brettDraussen = spiel->istGestartet() && boardOffen();
     delete spiel;
     spiel = neu.release();

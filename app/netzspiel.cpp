@@ -303,6 +303,7 @@ void sichereTisch(const net::Tisch& tisch) {
     }
     stand.netz = spielstandNetz();
     stand.netz->augen = p.offeneAugen();
+    stand.zugbuch = p.spiel().getZugbuch();
     spielstand::speichere(stand);
     gespeicherterStand = stand;  // offered after m even where the disk refuses it
 }

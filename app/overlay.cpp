@@ -9,6 +9,7 @@
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/shell.h"
+#include "app/wiederholung.h"
 #include "grafik/grafik.h"
 #include "grafik/strichschrift.h"
 #include "sprache/sprache.h"
@@ -154,6 +155,7 @@ std::vector<Hinweis> hinweisZeilen() {
     if (eckMeldung.restFrames > 0 && !zugVorbei(eckMeldung.zugVon))
         zeilen.push_back(hinweis(eckMeldung.text, hinweisTinte));
     for (const std::string& z : netzspiel::eckZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
+    for (const std::string& z : wiederholungsZeilen()) zeilen.push_back(hinweis(z, hinweisTinte));
     if (regelblattOffen()) {
         zeilen.push_back(hinweis(uebersetzt(regelblattZeile), hinweisTinte));
         return zeilen;
@@ -181,7 +183,9 @@ std::vector<Hinweis> hinweisZeilen() {
         } else {
             zeilen.push_back(hinweis(amZugText(farbe) + wer, tinte));
         }
-        if (b.getGameState() == figurChoice && !computer && netzspiel::spieltHier(farbe)) {
+        // A replay chooses from its log: nobody is asked.
+        if (b.getGameState() == figurChoice && !computer && netzspiel::spieltHier(farbe) &&
+            !wiederholung::laeuft()) {
             zeilen.push_back(hinweis(uebersetzt("Figur im Ausschnitt waehlen"), hinweisTinte));
             zeilen.push_back(hinweis(uebersetzt("Tab: Figur wechseln, Eingabe: ziehen"), hinweisTinte));
         }
@@ -234,6 +238,7 @@ std::vector<Rechteck> klickbareRechtecke() {
         for (int i = 0; i < menueFlaechenAnzahl; ++i)
             if (flaecheAngeboten(i)) frei.push_back(menuRechteck(klickbareFlaechen[i], seite));
     }
+    if (nochmalAngeboten()) frei.push_back(menuRechteck(nochmalFlaeche, seite));
     if (b.getGameState() == figurChoice) {
         const InsetRechteck r = insetRechteck();
         const float x = static_cast<float>(r.x - q.x);
@@ -623,6 +628,18 @@ void drawLidFocus(const int flaeche[4]) {
     grafik::farbe(1.0f, 1.0f, 1.0f);
     for (const auto& s : streifen) deckelRechteck(s, 0.006f);
     grafik::stelleHer(vorher);
+}
+
+// The ranking's view looks down on the table as the menu view does on the lid, from the same
+// height, centred on x = 1 instead (the board's end view): a lid field moved by the distance
+// between the two centres shows there where its rectangle says.
+void drawTischFeld(const int flaeche[4], const char* text, bool fokus) {
+    constexpr float tischMitteX = 1.0f;
+    const int versatz =
+        static_cast<int>(std::lround((tischMitteX - deckelMitteX) * deckelPixelProEinheit));
+    const int f[4] = {flaeche[0] + versatz, flaeche[1], flaeche[2] + versatz, flaeche[3]};
+    drawLidField(f, text);
+    if (fokus) drawLidFocus(f);
 }
 
 void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat antialias,

@@ -26,6 +26,9 @@ void drawLidField(const int flaeche[4], const char* text);
 void drawLidEintrag(const netzdeckel::Eintrag& eintrag);
 // The keyboard's focus frame around a lid field given as a menu rectangle.
 void drawLidFocus(const int flaeche[4]);
+// A field beside the ranking list, given as a menu rectangle from the window's centre as
+// the ranking's view shows the table, in the keyboard's frame where fokus is set.
+void drawTischFeld(const int flaeche[4], const char* text, bool fokus);
 void output(GLfloat x, GLfloat y, GLfloat scale, GLfloat orientation, GLfloat antialias,
             const char* text);
 void concat(const char* a, const char* b, char* c);

@@ -11,6 +11,7 @@
 #include "app/netzdeckel.h"
 #include "app/netzspiel.h"
 #include "app/overlay.h"
+#include "app/partiendeckel.h"
 #include "grafik/grafik.h"
 #include "logic/exceptions.h"
 #include "pieces/gamefigur.h"
@@ -332,6 +333,7 @@ void zeichneSzene(int mode, float rangGroesse) {
         drawLidField(fremdeSpielstandFlaeche, sprache::uebersetzt(fremderSpielstandText));
     const int fokus = deckelFokusFeld();
     for (const netzdeckel::Eintrag& e : netzdeckel::eintraege(fokus)) drawLidEintrag(e);
+    for (const netzdeckel::Eintrag& e : partiendeckel::eintraege()) drawLidEintrag(e);
     if (fokus >= 0) drawLidFocus(klickbareFlaechen[fokus]);
 
     grafik::sichere();
@@ -349,4 +351,6 @@ void zeichneSzene(int mode, float rangGroesse) {
     }
 
     if (ranglisteSichtbar()) drawHighscoreLines(rangGroesse);
+    if (nochmalAngeboten())
+        drawTischFeld(nochmalFlaeche, sprache::uebersetzt("Nochmal ansehen"), nochmalImFokus());
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/spielstand.h"
 #include "net/partie.h"
@@ -81,13 +83,29 @@ constexpr int codeFlaeche = 11;
 constexpr int verbindenFlaeche = 12;  // "Beitreten" below the typed address and code
 constexpr int verlassenFlaeche = 13;
 constexpr int freierPortFlaeche = 14;  // opens on a free port after a port did not open
-constexpr int menueFlaechenAnzahl = 15;
+// The list of finished games (app/partiendeckel.h): "Partien" beside "Netzspiel", its lines
+// over the small board, and the fields that turn its page.
+constexpr int partienFlaeche = 15;
+constexpr int ersteZeileFlaeche = 16;
+constexpr int partieZeilen = 3;
+constexpr int partienZurueckFlaeche = ersteZeileFlaeche + partieZeilen;
+constexpr int partienWeiterFlaeche = partienZurueckFlaeche + 1;
+constexpr int menueFlaechenAnzahl = partienWeiterFlaeche + 1;
 extern const int klickbareFlaechen[menueFlaechenAnzahl][4];
 // A save exists and no game runs: the lid offers "Weiterspielen".
 bool weiterspielenAngeboten();
 // The lid offers the field of klickbareFlaechen now: its own fields always, those laid on it
 // while they are offered.
 bool flaecheAngeboten(int feld);
+
+// The ranking's "Nochmal ansehen", a menu rectangle from the window's centre as the
+// ranking's view shows the table (see drawTischFeld); offered once the ranking of a game
+// with a move log lies there, in the keyboard's frame after Tab, an arrow or Enter.
+extern const int nochmalFlaeche[4];
+bool nochmalAngeboten();
+bool nochmalImFokus();
+// The corner's lines of a replay: how far it has come, whether it pauses, its keys.
+std::vector<std::string> wiederholungsZeilen();
 
 // The rules sheet fills the view: shown with h, or where the intro leaves the camera. Any key
 // leads on from there, as the sheet's line and the corner say.

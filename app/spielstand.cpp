@@ -24,6 +24,8 @@ namespace spielstand {
 
 using nlohmann::json;
 
+const char* const farbNamen[4] = {"GRUEN", "BLAU", "ORANGE", "SCHWARZ"};
+
 namespace {
 
 // The file, version 2: one JSON object.
@@ -70,10 +72,22 @@ namespace {
 // A port is 1 to 65535; codes, tokens and host names are short texts of letters, digits
 // and the few signs they need. The field needs no new version: an older program that
 // ignores it takes the game up at one desk.
-constexpr int version = 2;
+//
+// Version 3 adds the move log, from the state it starts at (the state of a new game, or the
+// one an older save held when it was taken up) to the game above:
+//
+//     "zugbuch": {"anfang": {"felder": [[0, 1, 2, 3], [0, 1, 2, 3]],
+//                            "reihenfolge": [[0, 1, 2, 3], [0, 1, 2, 3]],
+//                            "amZug": "GRUEN", "wuerfelVersuch": 0, "rangliste": []},
+//                 "zuege": "6 60 5 3 32"}
+//
+// "anfang" holds a state as above, for the players of "spieler" in the same order. "zuege"
+// holds one word per roll, oldest first: its value, followed by the index of the piece it
+// moved where it offered a choice. Replayed from "anfang" the log must reach the game above
+// exactly; a save without it (versions 1 and 2) starts its log at its game.
+constexpr int version = 3;
 constexpr int ohneStufen = 1;
-
-const char* const farbNamen[4] = {"GRUEN", "BLAU", "ORANGE", "SCHWARZ"};
+constexpr int ohneZugbuch = 2;
 
 const char* const fehlendesFeld = N_("Im Spielstand fehlt ein Feld oder hat die falsche Art.");
 
@@ -232,7 +246,7 @@ nlohmann::ordered_json netzText(const Netz& netz) {
 Stand ausDokument(const json& dok) {
     if (!dok.is_object()) throw gameException(N_("Der Spielstand ist kein JSON-Objekt."));
     const int gelesen = ganzzahl(feld(dok, "version"));
-    if (gelesen != version && gelesen != ohneStufen)
+    if (gelesen != version && gelesen != ohneStufen && gelesen != ohneZugbuch)
         throw gameException(N_("Der Spielstand hat eine andere Version."));
     Stand stand;
     const json& spieler = liste(feld(dok, "spieler"));
@@ -268,6 +282,65 @@ Stand ausDokument(const json& dok) {
     for (const json& f : rangliste) stand.spiel.sieger.push_back(farbe(f));
     const auto netz = dok.find("netz");
     if (netz != dok.end()) stand.netz = netzAus(*netz, stand);
+    const auto zugbuch = dok.find("zugbuch");
+    if (zugbuch != dok.end()) {
+        std::vector<logic::Farbe> farben;
+        for (const logic::SpielerStand& s : stand.spiel.spieler) farben.push_back(s.farbe);
+        stand.zugbuch = zugbuchAusJson(*zugbuch, farben);
+    }
+    return stand;
+}
+
+// ---------------------------------------------------------------- the move log
+
+const char* const unlesbaresZugbuch = N_("Das Zugbuch des Spielstands ist nicht lesbar.");
+
+std::string zugWort(const logic::Zug& zug) {
+    std::string wort(1, static_cast<char>('0' + zug.augen));
+    if (zug.figur != logic::keineWahl) wort += static_cast<char>('0' + zug.figur);
+    return wort;
+}
+
+logic::Zug zugAusWort(const std::string& wort) {
+    const bool augenGut = !wort.empty() && wort[0] >= '1' && wort[0] <= '6';
+    const bool figurGut =
+        wort.size() == 1 || (wort.size() == 2 && wort[1] >= '0' && wort[1] <= '3');
+    if (!augenGut || !figurGut) throw gameException(unlesbaresZugbuch);
+    return {wort[0] - '0', wort.size() == 2 ? wort[1] - '0' : logic::keineWahl};
+}
+
+std::vector<logic::Zug> zuegeAus(const json& wert) {
+    if (!wert.is_string()) throw gameException(fehlendesFeld);
+    const std::string& text = wert.get_ref<const std::string&>();
+    std::vector<logic::Zug> zuege;
+    std::size_t anfang = 0;
+    while (anfang < text.size()) {
+        const std::size_t ende = std::min(text.find(' ', anfang), text.size());
+        zuege.push_back(zugAusWort(text.substr(anfang, ende - anfang)));
+        if (zuege.size() > logic::zugbuchGrenze)
+            throw gameException(N_("Das Zugbuch ist laenger als erlaubt."));
+        anfang = ende + 1;
+    }
+    return zuege;
+}
+
+logic::SpielStand anfangAus(const json& a, const std::vector<logic::Farbe>& farben) {
+    const json& felder = liste(feld(a, "felder"));
+    const json& reihenfolge = liste(feld(a, "reihenfolge"));
+    if (felder.size() != farben.size() || reihenfolge.size() != farben.size())
+        throw gameException(unlesbaresZugbuch);
+    logic::SpielStand stand;
+    for (std::size_t i = 0; i < farben.size(); ++i)
+        stand.spieler.push_back({farben[i], vierZahlen(felder[i]), vierZahlen(reihenfolge[i])});
+    const logic::Farbe amZug = farbe(feld(a, "amZug"));
+    const auto am = std::find(farben.begin(), farben.end(), amZug);
+    if (am == farben.end()) throw gameException(unlesbaresZugbuch);
+    stand.aktiverSpieler = static_cast<int>(am - farben.begin());
+    stand.wuerfelVersuch = ganzzahl(feld(a, "wuerfelVersuch"));
+    const json& rangliste = liste(feld(a, "rangliste"));
+    if (rangliste.size() > 4) throw gameException(unlesbaresZugbuch);
+    for (const json& f : rangliste) stand.sieger.push_back(farbe(f));
+    logic::Spiel::pruefe(stand);
     return stand;
 }
 
@@ -358,9 +431,38 @@ bool operator==(const Netz& a, const Netz& b) {
            a.platz == b.platz && a.augen == b.augen;
 }
 
+nlohmann::ordered_json zugbuchAlsJson(const logic::Zugbuch& buch) {
+    using geordnet = nlohmann::ordered_json;
+    const logic::SpielStand& a = buch.anfang;
+    geordnet felder = geordnet::array(), reihenfolge = geordnet::array(),
+             rangliste = geordnet::array();
+    for (const logic::SpielerStand& s : a.spieler) {
+        felder.push_back(s.positionen);
+        reihenfolge.push_back(s.reihenfolge);
+    }
+    for (logic::Farbe f : a.sieger) rangliste.push_back(farbNamen[f]);
+    std::string zuege;
+    for (const logic::Zug& zug : buch.zuege) zuege += (zuege.empty() ? "" : " ") + zugWort(zug);
+    const geordnet anfang = {{"felder", felder},
+                             {"reihenfolge", reihenfolge},
+                             {"amZug", farbNamen[a.spieler.at(a.aktiverSpieler).farbe]},
+                             {"wuerfelVersuch", a.wuerfelVersuch},
+                             {"rangliste", rangliste}};
+    return {{"anfang", anfang}, {"zuege", zuege}};
+}
+
+logic::Zugbuch zugbuchAusJson(const json& wert, const std::vector<logic::Farbe>& farben) {
+    if (!wert.is_object()) throw gameException(fehlendesFeld);
+    return {anfangAus(feld(wert, "anfang"), farben), zuegeAus(feld(wert, "zuege"))};
+}
+
+logic::Zugbuch zugbuchVon(const Stand& stand) {
+    return stand.zugbuch ? *stand.zugbuch : logic::Zugbuch{stand.spiel, {}};
+}
+
 bool operator==(const Stand& a, const Stand& b) {
     if (!(a.spiel == b.spiel) || a.computerFarben != b.computerFarben || !(a.netz == b.netz) ||
-        a.tippFarben != b.tippFarben)
+        a.tippFarben != b.tippFarben || !(a.zugbuch == b.zugbuch))
         return false;
     for (int f = 0; f < 4; ++f)
         if (a.computerFarben[f] && a.computerStufen[f] != b.computerStufen[f]) return false;
@@ -391,12 +493,16 @@ std::string alsJson(const Stand& stand) {
                     {"wuerfelVersuch", stand.spiel.wuerfelVersuch},
                     {"rangliste", rangliste}};
     if (stand.netz) dok["netz"] = netzText(*stand.netz);
+    if (stand.zugbuch) dok["zugbuch"] = zugbuchAlsJson(*stand.zugbuch);
     return dok.dump(2) + "\n";
 }
 
 Stand ausJson(const std::string& text) {
     Stand stand = ausDokument(parse(text));
     logic::Spiel::pruefe(stand.spiel);  // refuses a game the rules cannot reach
+    // A log that does not lead to the game is a hostile or broken file, not an older one.
+    if (stand.zugbuch && !(logic::Spiel(*stand.zugbuch).getSpielStand() == stand.spiel))
+        throw gameException(N_("Das Zugbuch des Spielstands fuehrt nicht zu seinem Spiel."));
     for (int f = 0; f < 4; ++f) {
         const auto spielt = [f](const logic::SpielerStand& s) { return s.farbe == f; };
         const auto& sp = stand.spiel.spieler;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,9 +45,14 @@ struct Stand {
     // The colours whose player has asked for a hint, by logic::Farbe: the ranking says so.
     std::array<bool, 4> tippFarben = {false, false, false, false};
     std::optional<Netz> netz;  // none: a game at one desk
+    // The game's move log, which leads to spiel; none: it starts at spiel (an older save).
+    std::optional<logic::Zugbuch> zugbuch;
 };
 
 bool operator==(const Stand& a, const Stand& b);
+
+// The colours as a save names them, by logic::Farbe.
+extern const char* const farbNamen[4];
 
 // The largest save that is read; anything bigger is not one of ours.
 constexpr std::size_t groessteDatei = 64 * 1024;
@@ -56,6 +62,13 @@ std::string alsJson(const Stand& stand);
 // Reads a save's text and checks it against the rules; a bad one throws a gameException
 // whose message names the reason.
 Stand ausJson(const std::string& text);
+
+// The move log as a save writes it, and read back with the same checks: an anfang of these
+// colours in turn order, each roll well formed. Whether it replays is the reader's to check.
+nlohmann::ordered_json zugbuchAlsJson(const logic::Zugbuch& buch);
+logic::Zugbuch zugbuchAusJson(const nlohmann::json& wert, const std::vector<logic::Farbe>& farben);
+// The log a game built from the save plays on with.
+logic::Zugbuch zugbuchVon(const Stand& stand);
 
 // $XDG_STATE_HOME/brettspiel/spielstand.json, with ~/.local/state for an unset, empty or
 // relative XDG_STATE_HOME; empty when there is no home either.

@@ -8,8 +8,8 @@
 #include "logic/exceptions.h"
 #include "scene/board.h"
 
-// The rules engine signals the shell and the scene through these two; the loader never
-// moves a piece, so nothing here reads them.
+// The rules engine signals the shell and the scene through these two; the loader replays a
+// save's move log, and puts them back as they were, so nothing here reads them.
 bool spielEnde = false;
 boardaction Board::make = NONE;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 #include "app/shell.h"
 #include "logic/exceptions.h"
@@ -147,6 +148,7 @@ void Spiel::start(Farbe farbe) {
         throw eInvalidParameter(N_("Einen Spieler mit dieser Farbe gibt es nicht."));
     aktiverSpieler = static_cast<int>(gefunden - spieler.begin());
     gestartet = true;
+    zugbuch = Zugbuch{getSpielStand(), {}};
 }
 
 // ---------------------------------------------------------------- Spiel: saved state
@@ -175,6 +177,14 @@ bool operator==(const SpielerStand& a, const SpielerStand& b) {
 bool operator==(const SpielStand& a, const SpielStand& b) {
     return a.spieler == b.spieler && a.aktiverSpieler == b.aktiverSpieler &&
            a.wuerfelVersuch == b.wuerfelVersuch && a.sieger == b.sieger;
+}
+
+bool operator==(const Zug& a, const Zug& b) {
+    return a.augen == b.augen && a.figur == b.figur;
+}
+
+bool operator==(const Zugbuch& a, const Zugbuch& b) {
+    return a.anfang == b.anfang && a.zuege == b.zuege;
 }
 
 namespace {
@@ -262,6 +272,43 @@ void Spiel::pruefe(const SpielStand& stand) {
     pruefeStand(stand);
 }
 
+namespace {
+
+const char* const unpassenderZug = N_("Ein Zug des Zugbuchs passt nicht zum Spiel.");
+
+// The rules engine tells the scene of a turn passed without a move and the shell of a
+// complete ranking through two globals; a game played again off the scene (a log checked,
+// folded or searched) leaves them as they were.
+struct SzeneBleibt {
+    boardaction make = Board::make;
+    bool ende = spielEnde;
+    ~SzeneBleibt() {
+        Board::make = make;
+        spielEnde = ende;
+    }
+};
+
+}  // namespace
+
+Spiel::Spiel(const Zugbuch& buch) : Spiel(buch.anfang) {
+    if (buch.zuege.size() > zugbuchGrenze)
+        throw gameException(N_("Das Zugbuch ist laenger als erlaubt."));
+    const SzeneBleibt szene;
+    for (const Zug& zug : buch.zuege) spiele(zug);
+}
+
+// Past the limit the oldest rolls are played into the log's start, a block at a time, so
+// that a long game costs one replay per block and not one per roll.
+void Spiel::schreibeAuf(const Zug& zug) {
+    zugbuch.zuege.push_back(zug);
+    if (zugbuch.zuege.size() <= zugbuchGrenze) return;
+    const auto bis = zugbuch.zuege.begin() + zugbuchFaltung;
+    const SzeneBleibt szene;
+    Spiel frueher(Zugbuch{zugbuch.anfang, std::vector<Zug>(zugbuch.zuege.begin(), bis)});
+    zugbuch.anfang = frueher.getSpielStand();
+    zugbuch.zuege.erase(zugbuch.zuege.begin(), bis);
+}
+
 Spiel::Spiel(const SpielStand& stand) {
     pruefeStand(stand);
     for (const SpielerStand& s : stand.spieler) {
@@ -278,7 +325,24 @@ Spiel::Spiel(const SpielStand& stand) {
     aktiverSpieler = stand.aktiverSpieler;
     wuerfelVersuch = stand.wuerfelVersuch;
     gestartet = true;
+    zugbuch.anfang = stand;
 }
+
+namespace {
+
+// How many of the log's rolls lead to the state, the last such point; -1 for none.
+long zuegeBis(const Zugbuch& buch, const SpielStand& stand) {
+    const SzeneBleibt szene;
+    Spiel nochmal(buch.anfang);
+    long gefunden = nochmal.getSpielStand() == stand ? 0 : -1;
+    for (std::size_t i = 0; i < buch.zuege.size(); ++i) {
+        nochmal.spiele(buch.zuege[i]);
+        if (nochmal.getSpielStand() == stand) gefunden = static_cast<long>(i) + 1;
+    }
+    return gefunden;
+}
+
+}  // namespace
 
 void Spiel::stelleWiederHer(const SpielStand& stand) {
     pruefeStand(stand);
@@ -288,6 +352,10 @@ void Spiel::stelleWiederHer(const SpielStand& stand) {
         if (stand.spieler[i].farbe != spieler[i].farbe)
             throw eInvalidParameter(N_("Der Spielstand hat andere Spieler."));
     }
+    const long behalten = zuegeBis(zugbuch, stand);
+    if (behalten < 0)
+        throw eInvalidParameter(N_("Diesen Spielstand hat das Spiel nicht durchlaufen."));
+    zugbuch.zuege.resize(static_cast<std::size_t>(behalten));
     for (std::size_t i = 0; i < spieler.size(); ++i) {
         Spieler& sp = spieler[i];
         for (auto& pool : sp.figurPool) pool.clear();
@@ -503,7 +571,40 @@ void Spiel::sammleNormaleZuege(int wuerfel, Kandidaten& kandidaten) const {
 
 // ---------------------------------------------------------------- Spiel: moves
 
+void Spiel::spiele(const Zug& zug) {
+    if (!gestartet || beendet || zug.augen < 1 || zug.augen > sechs)
+        throw gameException(unpassenderZug);
+    const Kandidaten kandidaten = sammleKandidaten(zug.augen);
+    const std::vector<Figur*>& auswahl =
+        kandidaten.schmeissen.empty() ? kandidaten.ziehen : kandidaten.schmeissen;
+    Figur* figur = nullptr;
+    if (zug.figur != keineWahl) {
+        if (zug.figur < 0 || zug.figur >= figurenProSpieler) throw gameException(unpassenderZug);
+        figur = aktiver().figur[zug.figur];
+        if (std::find(auswahl.begin(), auswahl.end(), figur) == auswahl.end())
+            throw gameException(unpassenderZug);
+    } else if (!auswahl.empty()) {
+        throw gameException(unpassenderZug);
+    }
+    delete ziehe(zug.augen, figur);
+}
+
+// Every roll and choice reaches the game here, from a key, a click, the computer, a network
+// event or a log played again, so the log is written here once: a question changes nothing
+// and waits for its choice.
 ZugErgebnis* Spiel::ziehe(int wuerfel, Figur* figur) {
+    const Figur* const* eigene = gestartet && !spieler.empty() ? aktiver().figur : nullptr;
+    const int wahl =
+        eigene == nullptr
+            ? keineWahl
+            : static_cast<int>(std::find(eigene, eigene + figurenProSpieler, figur) - eigene);
+    std::unique_ptr<ZugErgebnis> e(entscheide(wuerfel, figur));
+    const bool frage = e->getErgebnis() == ZUGFRAGE || e->getErgebnis() == SCHMEISSFRAGE;
+    if (!frage) schreibeAuf({wuerfel, e->getFigurMove() != nullptr ? wahl : keineWahl});
+    return e.release();
+}
+
+ZugErgebnis* Spiel::entscheide(int wuerfel, Figur* figur) {
     if (!gestartet) throw gameException(N_("Das Spiel ist nicht gestartet"));
     if (beendet) throw gameException(N_("Das Spiel wurde bereits beendet"));
     if (wuerfel < 1 || wuerfel > sechs)

@@ -110,6 +110,28 @@ struct SpielStand {
 bool operator==(const SpielerStand& a, const SpielerStand& b);
 bool operator==(const SpielStand& a, const SpielStand& b);
 
+// One roll of a game and what came of it: the die's value and the index of the piece the
+// active player moved, or keineWahl where the roll left nothing to choose (a try used, the
+// turn passed, nothing could move).
+constexpr int keineWahl = -1;
+struct Zug {
+    int augen = 0;
+    int figur = keineWahl;
+};
+bool operator==(const Zug& a, const Zug& b);
+
+// The move log: the state it starts from and every roll since, oldest first. Replaying the
+// rolls from anfang gives the game's state. A game keeps at most zugbuchGrenze rolls; past
+// that the oldest zugbuchFaltung of them are played into anfang, so the log then begins
+// later in the game (a game of four takes some hundreds of rolls).
+struct Zugbuch {
+    SpielStand anfang;
+    std::vector<Zug> zuege;
+};
+bool operator==(const Zugbuch& a, const Zugbuch& b);
+constexpr std::size_t zugbuchGrenze = 4000;
+constexpr std::size_t zugbuchFaltung = 1000;
+
 class Spiel {
 public:
     Spiel();
@@ -118,6 +140,12 @@ public:
     explicit Spiel(const SpielStand& stand);
     // The same checks alone: throws the gameException the constructor would throw.
     static void pruefe(const SpielStand& stand);
+    // The game a move log leads to, with that log: built from its start and every roll
+    // played again. A log that does not replay (a state the rules cannot reach, a roll out
+    // of 1 to 6, a choice that is no candidate, a choice where the roll asks none or none
+    // where it asks, a roll after the end, more than zugbuchGrenze rolls) is refused with a
+    // gameException. The scene's globals stay as they were.
+    explicit Spiel(const Zugbuch& buch);
     ~Spiel();
 
     void addSpieler(Farbe farbe);
@@ -139,12 +167,22 @@ public:
     Figur* getAnyFigurByColorAndRelativePosition(Farbe farbe, int relativePosition) const;
 
     // Resolves a roll (figur null) or makes the chosen move; the caller owns the result.
+    // Whatever it changes (a move, a try used, the turn passed) goes into the move log; a
+    // question changes nothing and waits for its choice.
     ZugErgebnis* ziehe(int wuerfel, Figur* figur);
 
     // Puts the game back into an earlier state of its own, with the same players in the same
-    // order, keeping its pieces so that their views stay theirs. A state the rules cannot
-    // reach or of other players is refused with a gameException, and nothing changes.
+    // order, keeping its pieces so that their views stay theirs; the log goes back to the
+    // last point where it was in that state. A state the rules cannot reach, of other
+    // players or that the log has not passed through is refused with a gameException, and
+    // nothing changes.
     void stelleWiederHer(const SpielStand& stand);
+
+    // Every roll since the log's start; see Zugbuch.
+    const Zugbuch& getZugbuch() const { return zugbuch; }
+    // One roll of a log, checked as the log's constructor checks it: the roll, then its
+    // choice where it asks one. A roll that does not fit throws a gameException.
+    void spiele(const Zug& zug);
 
     // The state a save keeps; a game built from it plays on exactly like this one.
     SpielStand getSpielStand() const;
@@ -175,6 +213,8 @@ private:
     int findeBesitzer(const Figur* figur) const;
     std::vector<std::pair<int, int>> stellungNach(int wuerfel, const Figur* figur) const;
     const Spieler& aktiver() const { return spieler[aktiverSpieler]; }
+    ZugErgebnis* entscheide(int wuerfel, Figur* figur);
+    void schreibeAuf(const Zug& zug);
 
     std::vector<Spieler> spieler;
     std::vector<Farbe> sieger;
@@ -182,6 +222,7 @@ private:
     int wuerfelVersuch = 0;
     bool gestartet = false;
     bool beendet = false;
+    Zugbuch zugbuch;
 };
 
 }  // namespace logic

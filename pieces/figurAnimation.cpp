@@ -160,6 +160,11 @@ void Figuranimation::geheZurueck() {
                                         }),
                          zurueckFiguren.end());
     if (!zurueckFiguren.empty()) return;
+    if (blinkenDanach.empty()) {  // a step back with no choice to open: the turn is shown again
+        zeichnet = false;
+        Board::make = SWITCHPLAYER;
+        return;
+    }
     for (logic::Figur* f : blinkenDanach) setBlinkFiguren(f);
     blinkenDanach.clear();
     blinkt = true;

@@ -24,6 +24,7 @@ using logic::SCHWARZ;
 using namespace testsupport;
 
 constexpr int START = 4, HILFE = 5, WEITER = weiterspielenFlaeche, NETZ = netzspielFlaeche,
+              PARTIEN = partienFlaeche,
               VERSTECKT = -1;
 
 // A key by its name: the arrows come through GLUT's special callback.
@@ -105,18 +106,19 @@ TEST_F(Fokus, TabShiftTabAndTheArrowsWalkTheFrameOverTheLidsFieldsThatAreOffered
     const std::vector<DeckelSchritt> ohneSpielstand = {
         {"runter", GRUEN},  // the first key shows the frame on the first field
         {"Tab", BLAU},      {"Tab", ORANGE},    {"Tab", SCHWARZ},   {"Tab", START},
-        {"Tab", NETZ},      {"Tab", HILFE},     {"Tab", GRUEN},     {"S-Tab", HILFE},
-        {"S-Tab", NETZ},    {"S-Tab", START},
+        {"Tab", NETZ},      {"Tab", PARTIEN},   {"Tab", HILFE},     {"Tab", GRUEN},
+        {"S-Tab", HILFE},   {"S-Tab", PARTIEN}, {"S-Tab", NETZ},    {"S-Tab", START},
         {"hoch", SCHWARZ},  {"rechts", SCHWARZ}, {"links", ORANGE}, {"runter", START},
         {"links", START},   {"runter", START},  // the network panel is closed
         {"hoch", SCHWARZ},
         {"hoch", HILFE},    // over "Weiterspielen", which is not offered
-        {"hoch", HILFE},    {"rechts", HILFE},  {"links", NETZ},    {"hoch", NETZ},
-        {"links", NETZ},    {"rechts", HILFE},  {"links", NETZ},
+        {"hoch", HILFE},    {"rechts", HILFE},  {"links", PARTIEN}, {"hoch", PARTIEN},
+        {"links", NETZ},    {"hoch", NETZ},     {"links", NETZ},    {"rechts", PARTIEN},
+        {"rechts", HILFE},  {"links", PARTIEN}, {"links", NETZ},
         {"runter", BLAU},   {"links", GRUEN},   {"links", GRUEN},
     };
     const std::vector<DeckelSchritt> mitSpielstand = {
-        {"hoch", WEITER},  {"hoch", HILFE},    {"links", NETZ},   {"runter", WEITER},
+        {"hoch", WEITER},  {"hoch", HILFE},    {"links", PARTIEN}, {"runter", WEITER},
         {"runter", BLAU},
         {"S-Tab", GRUEN},  {"S-Tab", WEITER},  {"S-Tab", HILFE},  {"Tab", WEITER},
         {"Tab", GRUEN},    {"hoch", WEITER},
@@ -191,6 +193,8 @@ TEST_F(Fokus, EnterOnTheLidActsAsTheLeftClickAndCAsTheRightClickOnTheFieldInTheF
     drueck("Tab");
     ASSERT_EQ(deckelFokusFeld(), NETZ);
     drueck("Tab");
+    ASSERT_EQ(deckelFokusFeld(), PARTIEN);
+    drueck("Tab");
     ASSERT_EQ(deckelFokusFeld(), HILFE);
     drueck("Enter");
     EXPECT_EQ(Board::make, HELP);
@@ -203,8 +207,7 @@ TEST_F(Fokus, EnterOnTheLidActsAsTheLeftClickAndCAsTheRightClickOnTheFieldInTheF
 
     // Over a save Start asks once, as for the click; the second Enter starts the game.
     gespeicherterStand = spielstand::Stand{};
-    drueck("S-Tab");
-    drueck("S-Tab");
+    for (int i = 0; i < 3; ++i) drueck("S-Tab");
     ASSERT_EQ(deckelFokusFeld(), START);
     drueck("Enter");
     EXPECT_TRUE(startWartetAufZweitenKlick());

@@ -158,9 +158,8 @@ TEST_F(NetzDeckel, TheFieldOpensAGameAndTheLidShowsItsLineAndWhoHoldsEachColour)
     EXPECT_TRUE(zeigt("Netzspiel"));
     constexpr int flaeche = 40 * 20;
     EXPECT_LT(rotUnterDenZeilen(), flaeche / 10);  // the small board
-    // By keyboard: the field before the rules, from the end of the lid's fields.
-    pressShiftTab();
-    pressShiftTab();
+    // By keyboard: the field before "Partien" and the rules, from the end of the lid's fields.
+    for (int i = 0; i < 3; ++i) pressShiftTab();
     ASSERT_EQ(deckelFokusFeld(), netzspielFlaeche);
     press('\r');
     ASSERT_EQ(netzdeckel::ansicht(), Ansicht::auswahl);

@@ -474,8 +474,12 @@ TEST(NetzLoopback, HostAndTwoMachinesPlayASeededGameToTheRanking) {
     ASSERT_TRUE(runde.hostPartie().fertig());
     const logic::SpielStand ende = runde.hostPartie().spiel().getSpielStand();
     EXPECT_EQ(ende.sieger.size(), 3u);
+    // Every machine logged the same rolls and choices, and they replay to the ranking.
+    const logic::Zugbuch& buch = runde.hostPartie().spiel().getZugbuch();
+    EXPECT_EQ(logic::Spiel(buch).getSpielStand(), ende);
     for (const auto& m : runde.mitspieler()) {
         EXPECT_TRUE(m->spiegel.partie().spiel().getSpielStand() == ende);
+        EXPECT_TRUE(m->spiegel.partie().spiel().getZugbuch() == buch);
         EXPECT_TRUE(m->abgelehnt.empty());
     }
 }

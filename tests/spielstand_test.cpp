@@ -37,6 +37,20 @@ spielstand::Stand beispiel() {
     return stand;
 }
 
+// Green and orange of a new game after four rolls: green brings a piece out (six, piece 0),
+// clears the start field with the next six, moves it two on, and orange uses a try.
+spielstand::Stand mitZugbuch() {
+    Spiel spiel;
+    spiel.addSpieler(GRUEN);
+    spiel.addSpieler(ORANGE);
+    spiel.start(GRUEN);
+    for (const Zug& zug : {Zug{6, 0}, Zug{6, 0}, Zug{2, 0}, Zug{3, keineWahl}}) spiel.spiele(zug);
+    spielstand::Stand stand;
+    stand.spiel = spiel.getSpielStand();
+    stand.zugbuch = spiel.getZugbuch();
+    return stand;
+}
+
 std::string liesText(const fs::path& datei) {
     std::ifstream in(datei, std::ios::binary);
     std::stringstream text;
@@ -81,9 +95,23 @@ TEST_F(SpielstandDatei, ASavedGameComesBackAsItWas) {
     EXPECT_FALSE(spielstand::lade().has_value());
 }
 
+// The log comes back with the game it leads to, written as the format describes it.
+TEST_F(SpielstandDatei, TheMoveLogComesBackWithItsGame) {
+    ASSERT_TRUE(spielstand::speichere(mitZugbuch()));
+    const auto gelesen = spielstand::lade();
+    ASSERT_TRUE(gelesen.has_value());
+    EXPECT_EQ(*gelesen, mitZugbuch());
+    ASSERT_TRUE(gelesen->zugbuch.has_value());
+    EXPECT_EQ(gelesen->zugbuch->zuege.size(), 4u);
+    const json dok = json::parse(liesText(datei()));
+    EXPECT_EQ(dok["zugbuch"]["zuege"], "60 60 20 3");
+    EXPECT_EQ(dok["zugbuch"]["anfang"]["amZug"], "GRUEN");
+    EXPECT_EQ(dok["zugbuch"]["anfang"]["felder"], json({{0, 1, 2, 3}, {0, 1, 2, 3}}));
+}
+
 TEST_F(SpielstandDatei, TheFileReadsAsDescribed) {
     const json dok = json::parse(spielstand::alsJson(beispiel()));
-    EXPECT_EQ(dok["version"], 2);
+    EXPECT_EQ(dok["version"], 3);
     EXPECT_EQ(dok["amZug"], "ORANGE");
     EXPECT_EQ(dok["spieler"][1]["farbe"], "ORANGE");
     EXPECT_EQ(dok["spieler"][1]["computer"], true);
@@ -151,7 +179,7 @@ TEST_F(SpielstandDatei, ANetworkGameComesBackWithItsPortCodeAndSeats) {
         ASSERT_TRUE(gelesen->netz.has_value());
         EXPECT_EQ(*gelesen, stand);
         const json dok = json::parse(liesText(datei()));
-        EXPECT_EQ(dok["version"], 2);
+        EXPECT_EQ(dok["version"], 3);
         EXPECT_EQ(dok["netz"]["port"], 47800);
         EXPECT_EQ(dok["netz"]["rolle"], netz.gastgeber ? "gastgeber" : "gast");
     }
@@ -179,7 +207,7 @@ TEST_F(SpielstandDatei, ANetworkGameComesBackWithItsPortCodeAndSeats) {
 }
 
 // A save from before the levels: its computers play at the strongest, a "stufe" in it is
-// not read, and the next save is written as version 2.
+// not read, and the next save is written as the current version.
 TEST_F(SpielstandDatei, AVersion1SaveLoadsWithItsComputersStrong) {
     const std::string alt = R"({"version": 1, "spieler": [
   {"farbe": "GRUEN", "computer": true, "felder": [0, 2, 17, 45], "reihenfolge": [0, 1, 2, 3]},
@@ -197,9 +225,12 @@ TEST_F(SpielstandDatei, AVersion1SaveLoadsWithItsComputersStrong) {
     EXPECT_EQ(gelesen->tippFarben, (std::array<bool, 4>{false, false, false, false}));
     EXPECT_EQ(gelesen->spiel.spieler.size(), 3u);
     EXPECT_EQ(gelesen->spiel.spieler[2].positionen, (std::array<int, 4>{0, 1, 30, 46}));
+    // Its log starts where it is.
+    EXPECT_FALSE(gelesen->zugbuch.has_value());
+    EXPECT_EQ(spielstand::zugbuchVon(*gelesen), (Zugbuch{gelesen->spiel, {}}));
     ASSERT_TRUE(spielstand::speichere(*gelesen));
     const json neu = json::parse(liesText(datei()));
-    EXPECT_EQ(neu["version"], 2);
+    EXPECT_EQ(neu["version"], 3);
     EXPECT_EQ(neu["spieler"][1]["stufe"], "stark");
 }
 
@@ -245,6 +276,27 @@ std::string imNetz(bool gastgeber, const std::function<void(json&)>& aendere) {
 
 const char* const unmoeglichesNetz = "Das Netzspiel des Spielstands ist nicht moeglich.";
 
+// The save with a log, its log then spoiled.
+std::string imZugbuch(const std::function<void(json&)>& aendere) {
+    json dok = json::parse(spielstand::alsJson(mitZugbuch()));
+    aendere(dok["zugbuch"]);
+    return dok.dump();
+}
+
+std::string zuege(const std::string& woerter) {
+    return imZugbuch([woerter](json& z) { z["zuege"] = woerter; });
+}
+
+// So many rolls of one, which never ask.
+std::string einsen(std::size_t anzahl) {
+    std::string woerter = "1";
+    for (std::size_t i = 1; i < anzahl; ++i) woerter += " 1";
+    return woerter;
+}
+
+const char* const unlesbaresZugbuch = "Das Zugbuch des Spielstands ist nicht lesbar.";
+const char* const unpassenderZug = "Ein Zug des Zugbuchs passt nicht zum Spiel.";
+
 std::vector<Kaputt> kaputteTexte() {
     const std::string ganz = gueltig().dump();
     return {
@@ -256,7 +308,7 @@ std::vector<Kaputt> kaputteTexte() {
         {"a number beyond any range", "{\"version\": 1E400}", "Der Spielstand ist kein JSON."},
         {"an array", "[1, 2, 3]", "Der Spielstand ist kein JSON-Objekt."},
         {"too large", std::string(64 * 1024 + 1, ' '), "Der Spielstand ist groesser als 64 KiB."},
-        {"a later version", verdorben([](json& d) { d["version"] = 3; }),
+        {"a later version", verdorben([](json& d) { d["version"] = 4; }),
          "Der Spielstand hat eine andere Version."},
         {"version 0", verdorben([](json& d) { d["version"] = 0; }),
          "Der Spielstand hat eine andere Version."},
@@ -328,6 +380,30 @@ std::vector<Kaputt> kaputteTexte() {
          unmoeglichesNetz},
         {"a machine below the host", imNetz(true, [](json& n) { n["maschinen"]["GRUEN"] = -1; }),
          unmoeglichesNetz},
+        {"a roll of seven", zuege("60 70 20 3"), unlesbaresZugbuch},
+        {"a roll of nought", zuege("60 0 20 3"), unlesbaresZugbuch},
+        {"a piece beyond the fourth", zuege("64 60 20 3"), unlesbaresZugbuch},
+        {"a word of three signs", zuege("600 60 20 3"), unlesbaresZugbuch},
+        {"two spaces", zuege("60  60 20 3"), unlesbaresZugbuch},
+        {"the rolls as a list", imZugbuch([](json& z) { z["zuege"] = {6, 0}; }), fehlendesFeld},
+        {"no start", imZugbuch([](json& z) { z.erase("anfang"); }), fehlendesFeld},
+        {"a start of three players",
+         imZugbuch([](json& z) { z["anfang"]["felder"].push_back({0, 1, 2, 3}); }),
+         unlesbaresZugbuch},
+        {"a start with a colour not in the game",
+         imZugbuch([](json& z) { z["anfang"]["amZug"] = "BLAU"; }), unlesbaresZugbuch},
+        {"a start the rules cannot reach",
+         imZugbuch([](json& z) { z["anfang"]["felder"][0] = {0, 0, 2, 3}; }),
+         "Zwei Figuren eines Spielers stehen auf demselben Feld."},
+        {"a choice where the roll asks none", zuege("60 60 20 30"), unpassenderZug},
+        {"no choice where the roll asks", zuege("6 60 20 3"), unpassenderZug},
+        {"a choice that is no candidate", zuege("60 61 20 3"), unpassenderZug},
+        {"a log one roll short", zuege("60 60 20"),
+         "Das Zugbuch des Spielstands fuehrt nicht zu seinem Spiel."},
+        {"a log that leads elsewhere", zuege("60 60 30 3"),
+         "Das Zugbuch des Spielstands fuehrt nicht zu seinem Spiel."},
+        {"a log beyond its limit", zuege(einsen(logic::zugbuchGrenze + 1)),
+         "Das Zugbuch ist laenger als erlaubt."},
         {"machines as a list",
          imNetz(true,
                 [](json& n) {

@@ -196,7 +196,7 @@ std::vector<Eintrag> englischerKatalog() {
 const std::set<std::string> strichSchriftQuellen = {
     "app/overlay.cpp",   "app/controller.cpp", "app/shell.cpp",     "computer/computer.h",
     "app/netzspiel.cpp", "app/netzdeckel.cpp", "net/tisch.cpp",     "net/gastgeber.cpp",
-    "net/gast.cpp",      "sprache/grund.cpp"};
+    "net/gast.cpp",      "sprache/grund.cpp",  "app/partiendeckel.cpp"};
 
 TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
     int geprueft = 0;

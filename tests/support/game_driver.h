@@ -37,7 +37,8 @@ void clickPixel(int x, int y);
 void rightClickPixel(int x, int y);
 
 // Window pixel of the centre of a menu field (0 to 3 colours, 4 start, 5 help,
-// 6 continue the saved game, 7 to 14 the network game's fields, as app/shell.h numbers them).
+// 6 continue the saved game, 7 to 14 the network game's fields, 15 to 20 the list of finished
+// games, as app/shell.h numbers them).
 struct Pixel {
     int x = 0, y = 0;
 };
