@@ -22,9 +22,9 @@ FELDER = [(-73, -50), (-22, -50), (29, -50), (78, -50), (89, 48)]  # four colour
 def bytes_gesendet(dienst):
     b = browser.Browser(SEITE, SEITE)
     try:
-        tab = b.tab(dienst.adresse + '?seite=%d' % SEITE)
+        tab = b.tab('about:blank')
         tab.befehl('Network.enable')
-        tab.neu_laden()
+        tab.befehl('Page.navigate', url=dienst.adresse + '?seite=%d' % SEITE)
         tab.warte(lambda z: z['bilder'] >= 1, 10 ** 6, 'the first frame')
         tab.warte_takte(5)
         fertig = [e['params'] for e in b.ereignisse if e.get('method') == 'Network.loadingFinished']
