@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/plattform.h"
 #include "logic/exceptions.h"
 #include "sprache/grund.h"
 #include "sprache/sprache.h"
@@ -59,6 +60,7 @@ std::string legeOrdnerAn(const std::string& pfad) {
 }
 
 bool syncOrdner(const std::string& pfad) {
+    plattform::halteFest();  // the folder's files are written: a tab copies them to its storage
     const int fd = open(pfad.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = fsync(fd) == 0;

@@ -4,6 +4,7 @@
 
 #include "app/netzspiel.h"
 #include "app/overlay.h"
+#include "app/plattform.h"
 #include "app/shell.h"
 #include "computer/computer.h"
 #include "dice/dice.h"
@@ -355,7 +356,8 @@ bool istFeld(int feld) {
 }
 
 bool angeboten(int feld) {
-    if (!deckelInRuhe() || (feld == freierPortFlaeche && !portZu)) return false;
+    if (!plattform::hatNetzspiel() || !deckelInRuhe() || (feld == freierPortFlaeche && !portZu))
+        return false;
     for (const Angebot& a : angebote) {
         if (a.feld == feld) return (a.ansichten & in(ansicht())) != 0;
     }

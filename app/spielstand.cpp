@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/datei.h"
+#include "app/plattform.h"
 #include "logic/exceptions.h"
 #include "sprache/grund.h"
 #include "sprache/sprache.h"
@@ -530,7 +530,7 @@ bool uebernimm() {
     b.sperre = open(datei.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (b.sperre < 0) b.sperre = open(datei.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (b.sperre < 0) return true;  // a folder where no lock can be made takes no save either
-    if (flock(b.sperre, LOCK_EX | LOCK_NB) == 0) {
+    if (plattform::sperreSpielstand(b.sperre)) {
         entferneReste(b.ordner);
         return true;
     }

@@ -257,7 +257,9 @@ bool an(Schalter s) {
 void farbe(float r, float g, float b, float a) {
     aktuell.farbe = {r, g, b, a};
     glColor4f(r, g, b, a);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, aktuell.farbe.data());
+    // Ambient and diffuse one by one: the browser's GL emulation has no GL_AMBIENT_AND_DIFFUSE.
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, aktuell.farbe.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, aktuell.farbe.data());
 }
 
 void glanz(bool an) {

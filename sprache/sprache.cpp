@@ -104,8 +104,12 @@ bool waehle(Sprache s, const std::string& katalogOrdner) {
     // gettext takes the language from LANGUAGE unless the messages' locale is plain C. C.UTF-8
     // is always there, so English needs no generated locale; and only messages change, never
     // how numbers are written.
+    // The language's own locale first: musl (a browser tab's C library) finds the catalogue by
+    // the messages' locale name alone and does not read LANGUAGE.
     setenv("LANGUAGE", "en", 1);
-    if (std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr) std::setlocale(LC_MESSAGES, "");
+    if (std::setlocale(LC_MESSAGES, "en_US.UTF-8") == nullptr &&
+        std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr)
+        std::setlocale(LC_MESSAGES, "");
     bindtextdomain(domaene, katalogOrdner.c_str());
     bind_textdomain_codeset(domaene, "UTF-8");
     aktiveSprache = Sprache::englisch;
@@ -128,8 +132,9 @@ std::string findeKatalogOrdner() {
     namespace fs = std::filesystem;
     std::error_code fehler;
     const fs::path programm = fs::read_symlink("/proc/self/exe", fehler);
+    // Without /proc (a browser tab) the program's folder is the working one.
+    const fs::path ordner = fehler ? fs::current_path(fehler) : programm.parent_path();
     if (fehler) return "";
-    const fs::path ordner = programm.parent_path();
     for (const fs::path& kandidat : {ordner / "locale", ordner / BRETTSPIEL_KATALOG_VOM_PROGRAMM}) {
         if (haeltKatalog(kandidat)) return kandidat.lexically_normal().string();
     }

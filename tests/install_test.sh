@@ -74,6 +74,11 @@ expected_data_files() {
     echo "$1/locale/en/LC_MESSAGES/brettspiel.mo"
 }
 
+expected_web_files() {
+    printf '%s\n' index.html seite.js brettspiel.js brettspiel.wasm brettspiel.data.gz |
+        sed "s|^|$1/games/brettspiel-web/|"
+}
+
 expected_files() {
     expected_program_files "$@"
     expected_data_files "$2"
@@ -277,7 +282,7 @@ only_file() {
 }
 
 test_package() {
-    local dir=$build program data
+    local dir=$build program data web
     program=$(only_file "$dir"/brettspiel_*_"$(dpkg --print-architecture)".deb)
     data=$(only_file "$dir"/brettspiel-data_*_all.deb)
     BRETTSPIEL_APP_ID=$(sed -n 's|^.*/metainfo/\(.*\)\.metainfo\.xml$|\1|p' < <(dpkg-deb -c "$program"))
@@ -285,6 +290,8 @@ test_package() {
 
     check_package_contents "$program" expected_program_files games share libexec .gz
     check_package_contents "$data" expected_data_files share
+    web=$(only_file "$dir"/brettspiel-web_*_all.deb)
+    check_package_contents "$web" expected_web_files share
     dpkg-deb -c "$program" | grep '^-rwxr-xr-x .* \./usr/games/brettspiel$' >/dev/null ||
         fail "the packaged launcher is not executable"
     [[ "$(dpkg-deb -f "$data" Architecture)" == all ]] || fail "brettspiel-data is not Architecture: all"

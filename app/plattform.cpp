@@ -1,0 +1,18 @@
+#include "app/plattform.h"
+
+#include <sys/file.h>
+
+namespace plattform {
+
+bool hatNetzspiel() {
+    return true;
+}
+
+// The kernel drops the lock when the process ends, however it ends.
+bool sperreSpielstand(int fd) {
+    return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+void halteFest() {}
+
+}  // namespace plattform

@@ -1,0 +1,247 @@
+"""The web edition in headless Chromium, driven as a player would: keys, clicks, reloads.
+Run by ctest as `seite_test.py EDITION_FOLDER NATIVE_BUILD TestName`; every wait counts the
+game's clock ticks (seeded, so every run plays the same game)."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bild  # noqa: E402
+import browser  # noqa: E402
+
+EDITION = NATIVE = ''
+SEITE = 600  # the canvas's side, as the desktop's window of the picture tests
+
+# Centres of the lid's fields in pixels of a 600-pixel square, from its centre (app/shell.h).
+FELDER = {'gruen': (-73, -50), 'blau': (-22, -50), 'orange': (29, -50), 'schwarz': (78, -50),
+          'start': (89, 48), 'weiterspielen': (0, -119)}
+
+
+class Seite(unittest.TestCase):
+    seite = 200  # pixels of the canvas; the tests that read no pixel draw small
+
+    def setUp(self):
+        self.dienst = browser.Seitendienst(EDITION)
+        self.browser = browser.Browser(max(self.seite, 200), max(self.seite, 200))
+
+    def tearDown(self):
+        self.browser.schliesse()
+        self.dienst.schliesse()
+
+    def oeffne(self, frage=''):
+        return self.browser.tab('%s?seite=%d&saat=7%s' % (self.dienst.adresse, self.seite, frage))
+
+    def zum_deckel(self, tab):
+        tab.warte(lambda z: z['regelblatt'] and z['szeneRuht'], 1000, 'the rules sheet')
+        tab.taste('x')
+        return tab.warte(lambda z: z['deckelInRuhe'], 1000, 'the lid at rest')
+
+    def klicke(self, tab, feld, knopf='left'):
+        x, y = FELDER[feld]
+        tab.klick(self.seite / 2 + x * self.seite / 600, self.seite / 2 + y * self.seite / 600, knopf)
+
+    def starte(self, tab, farben):
+        for f in farben:
+            self.klicke(tab, f)
+        self.klicke(tab, 'start')
+        return tab.warte(lambda z: not z['deckelInRuhe'] and z['szeneRuht'] and z['zustand'] == 0,
+                         3000, 'the board open for the first roll')
+
+
+def desktop_bilder(ordner):
+    """The desktop's frames at the same stops (tools/standbilder), drawn on an X server of
+    this test's own."""
+    lesen, schreiben = os.pipe()
+    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(schreiben), '-screen', '0', '800x800x24',
+                             '-nolisten', 'tcp'], pass_fds=(schreiben,),
+                            stderr=subprocess.DEVNULL)
+    os.close(schreiben)
+    try:
+        with os.fdopen(lesen) as f:
+            anzeige = f.readline().strip()
+        umgebung = dict(os.environ, DISPLAY=':' + anzeige, LIBGL_ALWAYS_SOFTWARE='1',
+                        ALSOFT_DRIVERS='null', LP_NUM_THREADS='0')
+        subprocess.run([os.path.join(NATIVE, 'tools', 'standbilder', 'standbilder'), ordner],
+                       cwd=NATIVE, env=umgebung, check=True, timeout=600)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    bilder = {}
+    for name in ('regeln', 'deckel', 'brett'):
+        with open(os.path.join(ordner, name + '.ppm'), 'rb') as f:
+            bilder[name] = bild.ppm(f.read())
+    return bilder
+
+
+class Bilder(Seite):
+    """The tab's first frames at rest on the rules sheet, the lid and the opened board look
+    as the desktop's: the same scene through the same drawing module, rasterised by another
+    renderer (SwiftShader against llvmpipe), so within a tolerance."""
+    seite = 600
+    # Seen: a mean difference of 0.7 to 3.5 and 0.3 to 2.3 per cent of pixels far off (the
+    # pieces' edges). A missing surface or a wrong camera costs ten times as much.
+    hoechstens_mittel, hoechstens_anteil = 8.0, 0.06
+
+    def test_wie_auf_dem_desktop(self):
+        with tempfile.TemporaryDirectory() as ordner:
+            desktop = desktop_bilder(ordner)
+            tab = self.oeffne()
+            tab.warte(lambda z: z['regelblatt'] and z['szeneRuht'], 1000, 'the rules sheet')
+            tab.warte_takte(1)
+            bilder = {'regeln': tab.png()}
+            tab.taste('x')
+            tab.warte(lambda z: z['deckelInRuhe'], 1000, 'the lid at rest')
+            tab.warte_takte(1)
+            bilder['deckel'] = tab.png()
+            self.starte(tab, ['gruen', 'blau', 'orange', 'schwarz'])
+            tab.warte_takte(1)
+            bilder['brett'] = tab.png()
+            for name, b in bilder.items():
+                mittel, anteil = bild.abstand(desktop[name], bild.png(b))
+                self.assertLessEqual(mittel, self.hoechstens_mittel, name)
+                self.assertLessEqual(anteil, self.hoechstens_anteil, name)
+            self.assertEqual(self.browser.fehler(), [])
+
+
+class Tasten(Seite):
+    """Keys as a German layout types them reach the game as those characters, and the first
+    of them starts the sound."""
+
+    def test_deutsche_belegung(self):
+        tab = self.oeffne()
+        # The browser holds the sound back until a gesture; the first key starts it.
+        self.assertEqual(tab.warte(lambda z: z['bilder'] > 0, 100, 'a frame')['ton'], 'suspended')
+        z = self.zum_deckel(tab)
+        tab.warte(lambda z: z['ton'] == 'running', 50, 'the sound after the first key')
+        laut = z['lautstaerke']
+        # + and - sit where a US layout has ] and /; Shift+3 types a sign the game does not know.
+        for key, shift, erwartet in [('+', False, laut + 1), ('-', False, laut),
+                                     ('-', False, laut - 1), ('\u00a7', True, laut - 1)]:
+            tab.taste(key, shift)
+            self.assertEqual(tab.zustand()['lautstaerke'], erwartet, key)
+        # Caps Lock types F: fast play as f does.
+        tab.taste('F')
+        self.assertTrue(tab.zustand()['schnell'])
+        tab.taste('f')
+        self.assertFalse(tab.zustand()['schnell'])
+
+        z = self.starte(tab, ['gruen', 'blau'])
+        x = z['kamera'][0]
+        tab.taste('y')  # the German layout's Z key: no key of the game
+        self.assertAlmostEqual(tab.zustand()['kamera'][0], x, places=4)
+        tab.taste('z')  # on the German Y key: the camera to the right
+        self.assertAlmostEqual(tab.zustand()['kamera'][0], x + 0.1, places=4)
+        tab.warte(lambda z: z['leertasteWuerfelt'], 500, 'a roll asked for')
+        tab.taste(' ')
+        tab.warte(lambda z: z['wuerfelt'], 5, 'the die thrown by space')
+        tab.warte(lambda z: z['leertasteWuerfelt'], 2000, 'the roll over')
+        tab.taste('#')  # on the key right of Ä: the camera's tour
+        self.assertFalse(tab.zustand()['szeneRuht'])
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class Sprache(unittest.TestCase):
+    """German or English by the browser's languages, by the desktop's rule."""
+
+    def test_nach_browser(self):
+        dienst = browser.Seitendienst(EDITION)
+        try:
+            for sprachen, erwartet in [('de-DE', 'de'), ('en-US', 'en'), ('fr-FR,de', 'de'),
+                                       ('fr-FR', 'en')]:
+                b = browser.Browser(200, 200, sprachen)
+                try:
+                    tab = b.tab(dienst.adresse + '?seite=200')
+                    z = tab.warte(lambda z: True, 100, 'the game running')
+                    self.assertEqual(z['sprache'], erwartet, sprachen)
+                finally:
+                    b.schliesse()
+        finally:
+            dienst.schliesse()
+
+
+class Beruehren(Seite):
+    """A tap is a left click, a long press a right click."""
+
+    def test_tippen_und_lang_druecken(self):
+        tab = self.oeffne()
+        self.zum_deckel(tab)
+        punkt = lambda feld: (self.seite / 2 + FELDER[feld][0] * self.seite / 600,
+                              self.seite / 2 + FELDER[feld][1] * self.seite / 600)
+        tab.beruehre(*punkt('gruen'))
+        tab.loslassen()
+        z = tab.zustand()
+        self.assertEqual((z['spieler'], z['computer']), (1, [False, False, False, False]))
+        tab.beruehre(*punkt('blau'))
+        tab.warte(lambda z: z['computer'][1], 100, 'the long press as a right click')
+        tab.loslassen()
+        z = tab.warte_takte(2)
+        self.assertEqual((z['spieler'], z['computer']), (2, [False, True, False, False]))
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class Groesse(Seite):
+    """The canvas follows the tab's size; F11 and a double tap switch fullscreen."""
+
+    def test_groesse_und_vollbild(self):
+        tab = self.browser.tab(self.dienst.adresse)
+        z = self.zum_deckel(tab)
+        self.assertEqual(z['groesse'], [self.browser.breite, self.browser.hoehe])
+        tab.befehl('Emulation.setDeviceMetricsOverride', width=320, height=240,
+                   deviceScaleFactor=1, mobile=False)
+        tab.warte(lambda z: z['groesse'] == [320, 240], 100, 'the new size')
+        vollbild = 'document.fullscreenElement !== null'
+        tab.sondertaste('F11', 'F11', 122)
+        tab.warte(lambda z: tab.werte(vollbild), 100, 'fullscreen by F11')
+        tab.sondertaste('F11', 'F11', 122)
+        tab.warte(lambda z: not tab.werte(vollbild), 100, 'fullscreen left by F11')
+        for _ in range(2):
+            tab.beruehre(300, 200)
+            tab.loslassen()
+        tab.warte(lambda z: tab.werte(vollbild), 100, 'fullscreen by a double tap')
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class Computer(Seite):
+    """Four computers play a whole game in the tab, in fast play, to the ranking."""
+
+    def test_bis_zur_rangliste(self):
+        tab = self.oeffne('&schnell=100')
+        self.zum_deckel(tab)
+        for f in ['gruen', 'blau', 'orange', 'schwarz']:
+            self.klicke(tab, f, 'right')
+        tab.taste('f')
+        self.klicke(tab, 'start')
+        tab.warte(lambda z: not z['deckelInRuhe'], 200, 'the game begun')
+        tab.warte(lambda z: z['rangliste'], 20000, 'the ranking')
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class Neuladen(Seite):
+    """A save survives a reload in IndexedDB; a second tab plays without saving."""
+
+    def test_weiterspielen(self):
+        tab = self.oeffne()
+        self.zum_deckel(tab)
+        self.assertFalse(tab.zustand()['weiterspielen'])
+        self.starte(tab, ['gruen', 'blau'])
+        tab.taste('6')  # a six: a piece leaves home, and the game is saved
+        tab.warte(lambda z: z['festgehalten'] > 0 and not z['haeltFest'], 2000, 'the save kept')
+
+        tab.neu_laden()
+        z = self.zum_deckel(tab)
+        self.assertTrue(z['weiterspielen'])
+        self.assertFalse(z['anderesFenster'])
+
+        zweiter = self.browser.tab('%s?seite=%d' % (self.dienst.adresse, self.seite))
+        z = self.zum_deckel(zweiter)
+        self.assertTrue(z['anderesFenster'])
+        self.assertFalse(z['weiterspielen'])
+        self.assertTrue(any('nicht gespeichert' in k for k in self.browser.konsole))
+        self.assertFalse(tab.zustand()['anderesFenster'])
+
+
+if __name__ == '__main__':
+    EDITION, NATIVE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
