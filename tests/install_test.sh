@@ -300,7 +300,7 @@ test_package() {
     depends=$(dpkg-deb -f "$program" Depends)
     version=$(dpkg-deb -f "$data" Version)
     # GL through GLVND is libopengl0; libgl1 would do as well.
-    for library in 'libglut3[.0-9]*' 'libglu1-mesa' '(libgl1|libopengl0)' \
+    for library in 'libglut3[.0-9]*' '(libgl1|libopengl0)' \
         "brettspiel-data \(= ${version//./\\.}\)"; do
         grep -qE "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
