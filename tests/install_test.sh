@@ -116,9 +116,10 @@ check_launcher_passes_arguments() {
 # English, a German one German.
 check_languages() {
     local launcher=$1 first
-    first=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 "$launcher" --help | head -n1)
+    # sed reads the whole help, where head would leave the program a closed pipe to write to.
+    first=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=en_US.UTF-8 "$launcher" --help | sed -n 1p)
     [[ "$first" == "Usage: brettspiel "* ]] || fail "$launcher speaks no English: $first"
-    first=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$launcher" --help | head -n1)
+    first=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$launcher" --help | sed -n 1p)
     [[ "$first" == "Aufruf: brettspiel "* ]] || fail "$launcher speaks no German: $first"
 }
 
