@@ -94,6 +94,8 @@ struct Programm {
         pid = fork();
         if (pid == 0) {
             setenv("XDG_STATE_HOME", state.c_str(), 1);
+            // Settings of its own as well: the machine's (fast play, say) change what it draws.
+            setenv("XDG_CONFIG_HOME", state.c_str(), 1);
             if (chdir(ordner.c_str()) != 0) std::_Exit(126);
             std::freopen(log.c_str(), "w", stdout);
             std::freopen(log.c_str(), "a", stderr);
@@ -156,67 +158,87 @@ struct Programm {
     }
 };
 
-// Rolls a one whenever the program may take it (keys are ignored during camera flights)
-// until the save shows the state after `nach`; false after the time limit.
-bool rolleBisAenderung(const Programm& p, const fs::path& state, int nach,
-                       std::chrono::seconds grenze = 120s) {
-    for (const auto bis = Uhr::now() + grenze; Uhr::now() < bis;) {
-        if (schrittAufPlatte(state) == (nach + 1) % 6) return true;
-        p.taste('1');
-        std::this_thread::sleep_for(400ms);
-    }
-    return false;
+// The colour on turn at one of the six states of the save.
+logic::Farbe amZugBei(int schritt) {
+    return (schritt / 3) % 2 == 0 ? logic::GRUEN : logic::BLAU;
 }
 
-// A roll key sent just before the save showed the change may still start another roll:
-// the save is taken as settled once it stayed the same for longer than a roll lasts.
-bool bisSaveRuht(const fs::path& state) {
-    std::string zuletzt = liesText(saveIn(state));
-    for (const auto ende = Uhr::now() + 90s; Uhr::now() < ende;) {
-        std::this_thread::sleep_for(8s);
-        const std::string jetzt = liesText(saveIn(state));
-        if (jetzt == zuletzt) return true;
-        zuletzt = jetzt;
-    }
-    return false;
-}
-
-// The corner names whose turn it is in that colour's ink, only while a game runs: GRUEN's
-// bluish green (green ahead of blue, both far ahead of red) or BLAU's blue.
-bool zeigtAmZug(const Programm& p, logic::Farbe farbe) {
-    const std::string rgb = p.bild();
-    if (rgb.size() != 600u * 600u * 3u) return false;
+// How many pixels of the corner's lowest rows, between columns von and bis, are in that
+// colour's ink: GRUEN's bluish green (green ahead of blue, both far ahead of red) or
+// BLAU's blue.
+int tinte(const std::string& rgb, logic::Farbe farbe, int von, int bis) {
+    if (rgb.size() != 600u * 600u * 3u) return 0;
     int treffer = 0;
     for (int y = 535; y < 600; ++y) {
-        for (int x = 300; x < 600; ++x) {
+        for (int x = von; x < bis; ++x) {
             const unsigned char* c = reinterpret_cast<const unsigned char*>(rgb.data()) + (y * 600 + x) * 3;
             const bool gruen = c[1] > c[0] + 50 && c[2] > c[0] + 30 && c[1] > c[2] + 15;
             const bool blau = c[2] > c[1] + 40 && c[1] > c[0] + 40;
             if (farbe == logic::GRUEN ? gruen : blau) ++treffer;
         }
     }
-    return treffer > 30;
+    return treffer;
 }
 
-bool zeigtGruenAmZug(const Programm& p) {
-    return zeigtAmZug(p, logic::GRUEN);
+// The corner names whose turn it is, only while a game runs: from the board's flight on.
+bool zeigtAmZug(const std::string& rgb, logic::Farbe farbe) {
+    return tinte(rgb, farbe, 300, 600) > 30;
 }
 
-bool bis(const std::function<bool()>& bedingung, std::chrono::seconds grenze) {
-    for (const auto ende = Uhr::now() + grenze; Uhr::now() < ende;) {
-        if (bedingung()) return true;
+// The corner asks the colour on turn to roll ("...: Leertaste zum Wuerfeln", a line that
+// reaches further left than "... ist am Zug"), which it does exactly while the game takes a
+// roll key: the board rests, no roll is under way.
+bool fragtNachWurf(const std::string& rgb, logic::Farbe farbe) {
+    return tinte(rgb, farbe, 150, 300) > 30;
+}
+
+// Waits until erreicht(picture) holds. The game draws its flights and rolls frame by frame,
+// as fast as the machine lets it; a wait for what a flight leads to is bounded by the
+// picture standing still (the game gets nowhere) rather than by the time a flight takes.
+bool bisZustand(const Programm& p, const std::function<bool(const std::string& rgb)>& erreicht) {
+    constexpr auto stillstand = 45s;
+    constexpr auto hoechstens = 10min;  // a game that moves for ever
+    std::string vorher;
+    const auto anfang = Uhr::now();
+    for (auto bewegt = anfang; Uhr::now() - anfang < hoechstens;) {
+        const std::string rgb = p.bild();
+        if (erreicht(rgb)) return true;
+        if (rgb != vorher) {
+            vorher = rgb;
+            bewegt = Uhr::now();
+        } else if (Uhr::now() - bewegt > stillstand) {
+            return false;
+        }
         std::this_thread::sleep_for(250ms);
     }
     return false;
 }
 
-// "Weiterspielen" until the corner names the colour whose turn the save's step holds: a click
-// that comes while the intro still flies is dropped, and on a loaded machine it flies longer.
+// Rolls ones as a player does, until fertig(): a key only while the corner asks the colour
+// to roll. A key sent meanwhile would be dropped (during a flight), or would start a roll
+// the test does not wait for (a key just before the save showed the last one). fertig is
+// asked after the picture is taken, so a prompt on that picture is one the game still shows.
+bool wuerfleBis(const Programm& p, logic::Farbe farbe, const std::function<bool(const std::string& rgb)>& fertig) {
+    return bisZustand(p, [&](const std::string& rgb) {
+        if (fertig(rgb)) return true;
+        if (fragtNachWurf(rgb, farbe)) p.taste('1');
+        return false;
+    });
+}
+
+// One roll of a one from the save's state `nach`, until the save shows the next state.
+bool wuerfleEins(const Programm& p, const fs::path& state, int nach) {
+    return wuerfleBis(p, amZugBei(nach),
+                      [&](const std::string&) { return schrittAufPlatte(state) == (nach + 1) % 6; });
+}
+
+// "Weiterspielen" until the corner names the colour whose turn the save holds. The click is
+// taken even while the intro flies; one that is not leaves the picture at rest.
 bool setzeFort(const Programm& p, int schritt) {
-    const logic::Farbe amZug = (schritt / 3) % 2 == 0 ? logic::GRUEN : logic::BLAU;
-    for (const auto ende = Uhr::now() + 120s; Uhr::now() < ende;) {
+    for (int klick = 0; klick < 3; ++klick) {
         p.klickeWeiterspielen();
-        if (bis([&] { return zeigtAmZug(p, amZug); }, 5s)) return true;
+        if (bisZustand(p, [&](const std::string& rgb) { return zeigtAmZug(rgb, amZugBei(schritt)); }))
+            return true;
     }
     return false;
 }
@@ -246,8 +268,7 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     ASSERT_FALSE(erster.fenster.empty()) << "the first copy shows no window";
     erster.verschiebe(0);
     ASSERT_TRUE(setzeFort(erster, 0)) << erster.ausgabe();
-    ASSERT_TRUE(rolleBisAenderung(erster, state.pfad, 0)) << erster.ausgabe();
-    ASSERT_TRUE(bisSaveRuht(state.pfad));
+    ASSERT_TRUE(wuerfleEins(erster, state.pfad, 0)) << erster.ausgabe();
 
     const std::string save = liesText(saveIn(state.pfad));
     struct stat vorher {};
@@ -258,11 +279,10 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     zweiter.verschiebe(660);
     zweiter.klickeWeiterspielen();  // offered nothing: the click does nothing
     zweiter.starteSpiel();
-    EXPECT_TRUE(bis([&] { return zeigtGruenAmZug(zweiter); }, 90s)) << "the second copy plays no game";
-    for (int i = 0; i < 8; ++i) {
-        zweiter.taste(i % 2 == 0 ? '6' : '1');
-        std::this_thread::sleep_for(500ms);
-    }
+    // GRUEN's three tries pass the turn to BLAU.
+    EXPECT_TRUE(wuerfleBis(zweiter, logic::GRUEN,
+                           [](const std::string& rgb) { return zeigtAmZug(rgb, logic::BLAU); }))
+        << "the second copy plays no game";
     EXPECT_TRUE(zweiter.laeuft());
     EXPECT_EQ(zweiter.ausgabe(), anderesFensterZeile);
     EXPECT_EQ(liesText(saveIn(state.pfad)), save);
@@ -272,8 +292,8 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     EXPECT_EQ(nachher.st_mtim.tv_nsec, vorher.st_mtim.tv_nsec);
 
     // The first copy goes on saving its game as before.
-    ASSERT_TRUE(rolleBisAenderung(erster, state.pfad, 1)) << erster.ausgabe();
-    erster.beende();  // first, so that no roll still under way changes the save after it is read
+    ASSERT_TRUE(wuerfleEins(erster, state.pfad, 1)) << erster.ausgabe();
+    erster.beende();
     const int letzter = schrittAufPlatte(state.pfad);
     EXPECT_EQ(erster.ausgabe(), "");
 
@@ -283,7 +303,7 @@ TEST_F(Copies, TheSecondCopyPlaysWithoutTouchingTheFirstOnesSave) {
     ASSERT_FALSE(dritter.fenster.empty());
     dritter.verschiebe(0);
     ASSERT_TRUE(setzeFort(dritter, letzter)) << dritter.ausgabe();
-    EXPECT_TRUE(rolleBisAenderung(dritter, state.pfad, letzter))
+    EXPECT_TRUE(wuerfleEins(dritter, state.pfad, letzter))
         << "the first one's game goes on: " << schrittAufPlatte(state.pfad) << " after " << letzter
         << "\n" << dritter.ausgabe();
     EXPECT_EQ(dritter.ausgabe(), "");
@@ -415,8 +435,8 @@ TEST_F(Copies, StrangePicturesGiveOneLineAndAPlayableGame) {
         p.starte(state, ordner.pfad, ordner.pfad / "programm.log");
         ASSERT_FALSE(p.fenster.empty()) << "no window: " << p.ausgabe();
         p.verschiebe(0);
-        p.klickeWeiterspielen();
-        EXPECT_TRUE(rolleBisAenderung(p, state, 0)) << "no playable game";
+        EXPECT_TRUE(setzeFort(p, 0)) << "no playable game";
+        EXPECT_TRUE(wuerfleEins(p, state, 0)) << "no playable game";
         EXPECT_TRUE(p.laeuft());
         EXPECT_EQ(p.ausgabe(), f.zeile);
         if (f.zeile.empty()) {
