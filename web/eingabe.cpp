@@ -46,7 +46,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_zustand() {
         {"takte", web::takte()},
         {"bilder", gezeigteBilder},
         {"zustand", static_cast<int>(b.getGameState())},
-        {"szeneRuht", Board::make == NONE},
+        {"szeneRuht", szeneRuht()},
         {"wuerfelt", wuerfelWuerfelt},
         {"leertasteWuerfelt", leertasteWuerfelt()},
         {"regelblatt", regelblattOffen()},

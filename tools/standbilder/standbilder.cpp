@@ -32,8 +32,11 @@ bool schreibe(const std::string& datei) {
     return static_cast<bool>(f);
 }
 
-bool ruht() {
-    return Board::make == NONE;
+// The board's stop as the page's test has it: nothing moving, the first roll asked for, and
+// the pieces grown in. They grow one at a time, each drawn from the die's source, so a frame
+// taken while they grow shows whichever the seed chose.
+bool brettInRuhe() {
+    return !deckelInRuhe() && szeneRuht() && b.getGameState() == none;
 }
 
 }  // namespace
@@ -45,13 +48,14 @@ int main(int argc, char** argv) {
     }
     const std::string ordner = argv[1];
     testsupport::startProgram();
-    if (!testsupport::framesUntil([] { return regelblattOffen() && ruht(); }, grenze) ||
+    if (!testsupport::framesUntil([] { return regelblattOffen() && szeneRuht(); }, grenze) ||
         (testsupport::frames(1), !schreibe(ordner + "/regeln.ppm")))
         return 1;
     testsupport::press('x');
     if (!testsupport::framesUntil(deckelInRuhe, grenze) || (testsupport::frames(1), !schreibe(ordner + "/deckel.ppm")))
         return 1;
-    if (!testsupport::startGame({logic::GRUEN, logic::BLAU, logic::ORANGE, logic::SCHWARZ}))
+    if (!testsupport::chooseAndStart({logic::GRUEN, logic::BLAU, logic::ORANGE, logic::SCHWARZ}) ||
+        !testsupport::framesUntil(brettInRuhe, grenze))
         return 1;
     testsupport::frames(1);
     return schreibe(ordner + "/brett.ppm") ? 0 : 1;

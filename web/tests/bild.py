@@ -56,12 +56,26 @@ def ppm(daten):
     return int(teile[1]), int(teile[2]), teile[4]
 
 
-def abstand(a, b):
-    """The mean difference of the two pictures' channels (0 to 255) and the share of pixels
-    whose channels differ by more than a quarter somewhere."""
+def kacheln(a, b, seite):
+    """The two pictures' differences tile by tile, squares of that side from the top left:
+    for each tile ((x, y) of its corner, its mean difference of the channels (0 to 255), its
+    share of pixels whose channels differ by more than a quarter somewhere). A global mean
+    drowns a small object that one of them lacks; its tile does not."""
     assert a[:2] == b[:2], 'sizes %s and %s' % (a[:2], b[:2])
+    breite, hoehe = a[:2]
     pa, pb = a[2], b[2]
-    summe = sum(abs(x - y) for x, y in zip(pa, pb))
-    weit = sum(1 for i in range(0, len(pa), 3)
-               if max(abs(pa[i + k] - pb[i + k]) for k in range(3)) > 64)
-    return summe / len(pa), weit / (len(pa) // 3)
+    spalten = (breite + seite - 1) // seite
+    summe = [0] * (spalten * ((hoehe + seite - 1) // seite))
+    weit = list(summe)
+    pixel = list(summe)
+    for y in range(hoehe):
+        zeile = (y // seite) * spalten
+        for x in range(breite):
+            i = (y * breite + x) * 3
+            d = [abs(pa[i + k] - pb[i + k]) for k in range(3)]
+            t = zeile + x // seite
+            summe[t] += sum(d)
+            weit[t] += max(d) > 64
+            pixel[t] += 1
+    return [((t % spalten * seite, t // spalten * seite), summe[t] / (3 * pixel[t]),
+             weit[t] / pixel[t]) for t in range(len(summe))]

@@ -17,6 +17,9 @@ SEITE = 600  # the canvas's side, as the desktop's window of the picture tests
 # Centres of the lid's fields in pixels of a 600-pixel square, from its centre (app/shell.h).
 FELDER = {'gruen': (-73, -50), 'blau': (-22, -50), 'orange': (29, -50), 'schwarz': (78, -50),
           'start': (89, 48), 'weiterspielen': (0, -119)}
+# What the tab draws otherwise by design, as rectangles (left, top, right, bottom) in pixels of
+# the 600-pixel canvas: it plays no network game, so its lid has no "Netzspiel" field.
+ANDERS = {'deckel': [(172, 19, 272, 43)]}
 
 
 class Seite(unittest.TestCase):
@@ -80,9 +83,17 @@ class Bilder(Seite):
     as the desktop's: the same scene through the same drawing module, rasterised by another
     renderer (SwiftShader against llvmpipe), so within a tolerance."""
     seite = 600
-    # Seen: a mean difference of 0.7 to 3.5 and 0.3 to 2.3 per cent of pixels far off (the
-    # pieces' edges). A missing surface or a wrong camera costs ten times as much.
-    hoechstens_mittel, hoechstens_anteil = 8.0, 0.06
+    # Compared tile by tile, so that a small object one of them lacks stands out. Seen in the
+    # worst tile: a mean difference of 13.5 and 8.6 per cent of pixels far off (the stroke
+    # font's lines, thinner in the tab); two pieces missing from a home field cost 69 and 53 %.
+    kachel, hoechstens_mittel, hoechstens_anteil = 50, 20.0, 0.15
+
+    def kacheln(self, name, desktop, tab):
+        """The tiles of bild.kacheln but those that hold something the tab draws otherwise."""
+        n = self.kachel
+        anders = lambda x, y: any(x < r and l < x + n and y < u and o < y + n
+                                  for l, o, r, u in ANDERS.get(name, []))
+        return [k for k in bild.kacheln(desktop, tab, n) if not anders(*k[0])]
 
     def test_wie_auf_dem_desktop(self):
         with tempfile.TemporaryDirectory() as ordner:
@@ -99,9 +110,10 @@ class Bilder(Seite):
             tab.warte_takte(1)
             bilder['brett'] = tab.png()
             for name, b in bilder.items():
-                mittel, anteil = bild.abstand(desktop[name], bild.png(b))
-                self.assertLessEqual(mittel, self.hoechstens_mittel, name)
-                self.assertLessEqual(anteil, self.hoechstens_anteil, name)
+                for ecke, mittel, anteil in self.kacheln(name, desktop[name], bild.png(b)):
+                    was = '%s, the tile at %s' % (name, ecke)
+                    self.assertLessEqual(mittel, self.hoechstens_mittel, was)
+                    self.assertLessEqual(anteil, self.hoechstens_anteil, was)
             self.assertEqual(self.browser.fehler(), [])
 
 
