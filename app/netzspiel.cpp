@@ -352,11 +352,13 @@ bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, st
         zeile = sprache::uebersetzt("Das Netzspiel des Spielstands ist nicht moeglich.");
     }
     if (host) {
+        host->bieteSeite(net::Seite::lade(net::Seite::findeOrdner()));
         zeile = host->offenText();
         ++begonnen;
         router::frage(host->port(), ipv6);
     }
     (host ? std::cout : std::cerr) << zeile << std::endl;
+    if (host && !host->browserText().empty()) std::cout << host->browserText() << std::endl;
     return host != nullptr;
 }
 
@@ -592,6 +594,7 @@ std::vector<std::string> eckZeilen() {
         const std::size_t komma = text.find(", ");
         zeilen.push_back(text.substr(0, komma));
         if (komma != std::string::npos) zeilen.push_back(text.substr(komma + 2));
+        if (const std::string b = host->browserText(); !b.empty()) zeilen.push_back(b);
     }
     if (s == nullptr) {
         // Until a game of this machine's own begins, the lid says why the join failed.

@@ -103,7 +103,7 @@ void Gast::Innen::verbinde() {
 }
 
 void Gast::Innen::verbunden(asio::ip::tcp::socket socket) {
-    leitung = std::make_shared<Leitung>(std::move(socket), Zugang{code, platzZeichen, {}},
+    leitung = std::make_shared<Leitung>(std::move(socket), Zugang{code, platzZeichen, {}, nullptr},
                                         groessteNachricht);
     leitung->beginne(
         [this](Lesestand stand, const json& n) { empfange(stand, n); },

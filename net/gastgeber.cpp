@@ -38,6 +38,7 @@ struct Gastgeber::Innen {
     std::vector<std::shared_ptr<Anschluss>> anschluesse;
     std::map<std::string, std::deque<Uhr::time_point>> falscheCodes;  // by address
     std::deque<json> eigene;
+    std::shared_ptr<const Seite> seite;
     std::function<void(const Tisch&)> sichere;
     std::uint64_t gesichert = 0;     // the Tisch's running number at the last save
     std::size_t meisteWartende = 0;  // of the connections gone
@@ -122,6 +123,7 @@ void Gastgeber::Innen::nimm(asio::ip::tcp::socket socket) {
     Zugang zugang;
     zugang.waehle = [this, adresse = gegenueber.address().to_string()](
                         const siegel::Eroeffnung& e) { return einlass(e, adresse); };
+    zugang.seite = seite;
     auto leitung = std::make_shared<Leitung>(std::move(socket), std::move(zugang), groessterGruss,
                                              grenzen.warteschlange);
     machePlatz(leitung->adresse());
@@ -130,7 +132,9 @@ void Gastgeber::Innen::nimm(asio::ip::tcp::socket socket) {
     anschluesse.back()->frist.expires_after(grenzen.grussFrist);
     anschluesse.back()->frist.async_wait([a](const asio::error_code& f) {
         const auto da = a.lock();
-        if (!f && da && da->maschine == keineMaschine) da->leitung->schliesse();
+        // A browser's file may take longer than a request: its answer is already on the way.
+        if (!f && da && da->maschine == keineMaschine && !da->leitung->antwortet())
+            da->leitung->schliesse();
     });
     leitung->beginne(
         [this, a](Lesestand stand, const json& n) {
@@ -277,6 +281,20 @@ std::string offenZeile(const std::string& port, const std::string& code) {
 
 std::string Gastgeber::offenText() const {
     return offenZeile(std::to_string(port()), innen->tisch.code());
+}
+
+void Gastgeber::bieteSeite(std::shared_ptr<const Seite> s) {
+    innen->seite = std::move(s);
+}
+
+std::string Gastgeber::browserText() const {
+    if (!innen->seite) return "";
+    asio::error_code f;
+    const asio::ip::address wo = innen->annahme.local_endpoint(f).address();
+    const std::string adresse = wo.is_loopback() ? wo.to_string() : eigeneAdresse();
+    return sprache::fuelle(sprache::uebersetzt("Im Browser: %s"),
+                           {"http://" + adresse + ":" + std::to_string(port()) + "/#" +
+                            innen->tisch.code()});
 }
 
 int Gastgeber::verbindungen() const {

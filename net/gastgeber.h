@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/rahmen.h"
+#include "net/seite.h"
 #include "net/tisch.h"
 
 // The hosting machine's side of a network game: a TCP port, the connections of the joining
@@ -28,6 +29,10 @@
 //
 // Once greeted, a connection has pulses both ways and is closed after puls.stille without a
 // byte, and when more than warteschlange bytes wait for a machine that does not read.
+//
+// With a page (bieteSeite), a caller whose first bytes are an HTTP request gets the web
+// edition's file it names, or a refusal, and is closed. Until its answer is out it counts as a
+// connection in its greeting: the same limits and, for its request, the same grussFrist.
 namespace net {
 
 constexpr unsigned short standardPort = 47800;
@@ -63,6 +68,10 @@ public:
     const Tisch& tisch() const;
     // The line that names port and code, on standard output and on the lid.
     std::string offenText() const;
+    // Serves the web edition's files on the port from now on.
+    void bieteSeite(std::shared_ptr<const Seite> seite);
+    // "Im Browser: http://<address>:<port>/#<code>" when a page is served, else empty.
+    std::string browserText() const;
     // Connections open now, greeted or not.
     int verbindungen() const;
     // The most bytes that have waited at once to be sent on any one connection, since the

@@ -76,6 +76,13 @@ bool Leitung::tauscheAlsGast() {
 // An older program's greeting (a length and JSON) is told in its own form why it is not let
 // in.
 bool Leitung::tauscheAlsGastgeber() {
+    if (zugang.seite && istHttp(static_cast<unsigned char>(roh[0]))) {
+        anfrage = std::make_unique<Anfrage>(zugang.seite);
+        std::string bisher;
+        bisher.swap(roh);
+        frage(bisher.data(), bisher.size());
+        return true;
+    }
     if (roh.compare(0, 4, siegel::kennung, 4) != 0) {
         Leser alt(groessterGruss);
         alt.fuettere(roh.data(), roh.size());
@@ -117,6 +124,18 @@ bool Leitung::tauscheAlsGastgeber() {
     return true;
 }
 
+// The answer may be a large file: it is not held to the queue's cap, which is for a game's
+// messages; the host counts the connection as one in its greeting until the answer is out.
+void Leitung::frage(const char* daten, std::size_t anzahl) {
+    if (!anfrage->fuettere(daten, anzahl)) return;
+    if (schliessen) return;
+    warteBytes += anfrage->antwort().size();
+    meisteBytes = std::max(meisteBytes, warteBytes);
+    warteschlange.push_back(anfrage->antwort());
+    if (!schreibt) schreib();
+    schliesseNachSenden();
+}
+
 void Leitung::versiegle(const siegel::Schluessel& schluessel) {
     aus = std::make_unique<siegel::Siegel>(schluessel);
     leser.fuettere(roh.data(), roh.size());
@@ -142,12 +161,17 @@ void Leitung::lies() {
         if (!selbst->istOffen) return;
         if (fehler) return selbst->beende();
         selbst->letzteBytes = Uhr::now();
+        if (selbst->anfrage) {
+            selbst->frage(selbst->puffer.data(), anzahl);
+            if (selbst->istOffen && !selbst->antwortet()) selbst->lies();
+            return;
+        }
         if (!selbst->versiegelt()) {
             selbst->roh.append(selbst->puffer.data(), anzahl);
             // The exchange's bytes are few; a peer that sends more before it is done is cut off.
             if (selbst->roh.size() > groessterGruss + laengenBytes) return selbst->schliesse();
             if (!selbst->tausche() || !selbst->versiegelt()) {
-                if (selbst->istOffen) selbst->lies();
+                if (selbst->istOffen && !selbst->antwortet()) selbst->lies();
                 return;
             }
         } else {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/rahmen.h"
+#include "net/seite.h"
 #include "net/siegel.h"
 
 // One TCP connection of a network game, either side: reads frames into checked messages
@@ -24,6 +25,8 @@
 // the connection (falscherCode when it is the first, siegelBruch after). A peer of the older
 // plain protocol is told so in its own form by the host; the joining side reports it as
 // alteVersion. A host's refusal in clear comes as the message {"art": "abgelehnt", ...}.
+// A host with a page answers a caller whose first bytes are an HTTP request with one answer
+// and closes; that caller never reaches the exchange.
 namespace net {
 
 // The password of a host's connection, chosen for its opening: empty to refuse for grund.
@@ -36,6 +39,7 @@ struct Einlass {
 struct Zugang {
     std::string code, platz;
     std::function<Einlass(const siegel::Eroeffnung&)> waehle;
+    std::shared_ptr<const Seite> seite;  // the host's web edition, if it has one
 };
 
 // What the host tells a program of the older plain protocol.
@@ -69,6 +73,8 @@ public:
     bool versiegelt() const { return aus != nullptr; }
     // The host's connection was opened with a seat token.
     bool mitPlatz() const { return platzEroeffnung; }
+    // The caller's request is complete and its answer on the way.
+    bool antwortet() const { return anfrage != nullptr && schliessen; }
 
 private:
     void lies();
@@ -80,6 +86,8 @@ private:
     bool tausche();
     bool tauscheAlsGast();
     bool tauscheAlsGastgeber();
+    // An HTTP caller's bytes; its answer goes out once the request is known.
+    void frage(const char* daten, std::size_t anzahl);
     void versiegle(const siegel::Schluessel& schluessel);
     // One sealed frame's message, or the state that ends the reading.
     Lesestand oeffne(const std::string& koerper, nlohmann::json& nachricht);
@@ -90,6 +98,7 @@ private:
     Leser leser;
     std::string roh;  // the bytes of the exchange
     std::unique_ptr<siegel::Beitritt> beitritt;
+    std::unique_ptr<Anfrage> anfrage;  // an HTTP caller's request
     std::unique_ptr<siegel::Siegel> aus;   // after the exchange
     std::deque<nlohmann::json> vorSiegel;  // messages sent before it
     bool ersterRahmen = true;

@@ -1,0 +1,172 @@
+#include "net/seite.h"
+
+// A tab never hosts: the web edition has neither Boost nor the system's interfaces, and its
+// Anfrage refuses whatever comes.
+#ifndef __EMSCRIPTEN__
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#endif
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace net {
+
+namespace {
+
+const char* const installiert = "/usr/share/games/brettspiel-web";
+
+bool liesDatei(const std::filesystem::path& pfad, std::string& inhalt) {
+    std::ifstream ein(pfad, std::ios::binary);
+    if (!ein) return false;
+    inhalt.assign(std::istreambuf_iterator<char>(ein), std::istreambuf_iterator<char>());
+    return !ein.bad();
+}
+
+// A short answer with a text body; every answer closes the connection.
+std::string kurz(const char* status, const std::string& extra = "") {
+    const std::string koerper = std::string(status) + "\n";
+    return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain; charset=utf-8\r\n" +
+           extra + "Content-Length: " + std::to_string(koerper.size()) +
+           "\r\nConnection: close\r\n\r\n" + koerper;
+}
+
+}  // namespace
+
+const std::vector<Seite::Datei>& Seite::tabelle() {
+    static const std::vector<Datei> namen = {
+        {"/index.html", "text/html; charset=utf-8", ""},
+        {"/seite.js", "text/javascript; charset=utf-8", ""},
+        {"/brettspiel.js", "text/javascript; charset=utf-8", ""},
+        {"/brettspiel.wasm", "application/wasm", ""},
+        {"/brettspiel.data.gz", "application/gzip", ""},
+    };
+    return namen;
+}
+
+std::shared_ptr<const Seite> Seite::lade(const std::string& ordner) {
+    if (ordner.empty()) return nullptr;
+    auto seite = std::make_shared<Seite>();
+    for (Datei d : tabelle()) {
+        if (!liesDatei(std::filesystem::path(ordner) / d.pfad.substr(1), d.inhalt)) return nullptr;
+        seite->dateien.push_back(std::move(d));
+    }
+    return seite;
+}
+
+std::string Seite::findeOrdner() {
+    for (const char* ordner : {"build-web", installiert}) {
+        bool alle = true;
+        std::error_code fehler;
+        for (const Datei& d : tabelle())
+            alle = alle && std::filesystem::is_regular_file(
+                               std::filesystem::path(ordner) / d.pfad.substr(1), fehler);
+        if (alle) return ordner;
+    }
+    return "";
+}
+
+std::string Seite::antwort(const std::string& methode, const std::string& ziel,
+                           bool upgrade) const {
+    if (upgrade) return kurz("501 Not Implemented");
+    const bool kopf = methode == "HEAD";
+    if (!kopf && methode != "GET") return kurz("405 Method Not Allowed", "Allow: GET, HEAD\r\n");
+    const std::string name = ziel == "/" ? "/index.html" : ziel;
+    for (const Datei& d : dateien) {
+        if (d.pfad != name) continue;
+        return "HTTP/1.1 200 OK\r\nContent-Type: " + d.art +
+               "\r\nContent-Length: " + std::to_string(d.inhalt.size()) +
+               "\r\nCache-Control: no-cache\r\nX-Content-Type-Options: nosniff\r\n"
+               "Connection: close\r\n\r\n" +
+               (kopf ? std::string() : d.inhalt);
+    }
+    return kurz("404 Not Found");
+}
+
+#ifndef __EMSCRIPTEN__
+namespace http = boost::beast::http;
+
+struct Anfrage::Innen {
+    std::shared_ptr<const Seite> seite;
+    http::request_parser<http::empty_body> leser;
+    std::string puffer;  // what the parser has not taken yet
+};
+
+Anfrage::Anfrage(std::shared_ptr<const Seite> seite) : innen(std::make_unique<Innen>()) {
+    innen->seite = std::move(seite);
+    innen->leser.header_limit(groessteAnfrage);
+}
+
+Anfrage::~Anfrage() = default;
+
+bool Anfrage::fuettere(const char* daten, std::size_t anzahl) {
+    if (!fertig.empty()) return true;
+    std::string& puffer = innen->puffer;
+    puffer.append(daten, anzahl);
+    auto& leser = innen->leser;
+    boost::beast::error_code fehler;
+    while (!puffer.empty() && !leser.is_header_done()) {
+        const std::size_t genommen =
+            leser.put(boost::asio::const_buffer(puffer.data(), puffer.size()), fehler);
+        puffer.erase(0, genommen);
+        if (fehler == http::error::need_more && genommen > 0) continue;
+        break;
+    }
+    const bool mehr = fehler == http::error::need_more || (!fehler && !leser.is_header_done());
+    if (mehr && puffer.size() <= groessteAnfrage) return false;
+    if (fehler == http::error::header_limit || puffer.size() > groessteAnfrage) {
+        fertig = kurz("431 Request Header Fields Too Large");
+    } else if (fehler && fehler != http::error::need_more) {
+        fertig = kurz("400 Bad Request");
+    } else {
+        const auto& kopf = leser.get();
+        const bool upgrade = kopf.find(http::field::upgrade) != kopf.end();
+        fertig = innen->seite->antwort(std::string(kopf.method_string()),
+                                       std::string(kopf.target()), upgrade);
+    }
+    return true;
+}
+
+#else
+struct Anfrage::Innen {};
+
+Anfrage::Anfrage(std::shared_ptr<const Seite>) {}
+Anfrage::~Anfrage() = default;
+
+bool Anfrage::fuettere(const char*, std::size_t) {
+    fertig = kurz("501 Not Implemented");
+    return true;
+}
+
+std::string eigeneAdresse() {
+    return "127.0.0.1";
+}
+#endif
+
+bool istHttp(unsigned char erstesByte) {
+    return erstesByte >= 'A' && erstesByte <= 'Z';
+}
+
+#ifndef __EMSCRIPTEN__
+std::string eigeneAdresse() {
+    ifaddrs* liste = nullptr;
+    if (getifaddrs(&liste) != 0) return "127.0.0.1";
+    std::string gefunden;
+    for (const ifaddrs* i = liste; i != nullptr && gefunden.empty(); i = i->ifa_next) {
+        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
+        const in_addr& a = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr;
+        if ((ntohl(a.s_addr) >> 24) == 127) continue;
+        char text[INET_ADDRSTRLEN] = "";
+        if (inet_ntop(AF_INET, &a, text, sizeof text) != nullptr) gefunden = text;
+    }
+    freeifaddrs(liste);
+    return gefunden.empty() ? "127.0.0.1" : gefunden;
+}
+#endif
+
+}  // namespace net
