@@ -60,7 +60,8 @@ std::shared_ptr<const Seite> Seite::lade(const std::string& ordner) {
 }
 
 std::string Seite::findeOrdner() {
-    for (const char* ordner : {"build-web", installiert}) {
+    // build/ is the game's folder in a checkout, and ./play --web builds build-web/ beside it.
+    for (const char* ordner : {"build-web", "../build-web", installiert}) {
         bool alle = true;
         std::error_code fehler;
         for (const Datei& d : tabelle())

@@ -23,8 +23,8 @@ public:
 
     // The five files from ordner; null when one of them is missing.
     static std::shared_ptr<const Seite> lade(const std::string& ordner);
-    // The web edition's folder: build-web/ in the game's data folder, else the installed one;
-    // empty when neither holds the files.
+    // The web edition's folder: build-web/ in or beside the game's data folder, else the
+    // installed one; empty when none holds the files.
     static std::string findeOrdner();
     // The names and types of the files, "/" being index.html.
     static const std::vector<Datei>& tabelle();
