@@ -76,13 +76,6 @@ bool Leitung::tauscheAlsGast() {
 // An older program's greeting (a length and JSON) is told in its own form why it is not let
 // in.
 bool Leitung::tauscheAlsGastgeber() {
-    if (zugang.seite && istHttp(static_cast<unsigned char>(roh[0]))) {
-        anfrage = std::make_unique<Anfrage>(zugang.seite);
-        std::string bisher;
-        bisher.swap(roh);
-        frage(bisher.data(), bisher.size());
-        return true;
-    }
     if (roh.compare(0, 4, siegel::kennung, 4) != 0) {
         Leser alt(groessterGruss);
         alt.fuettere(roh.data(), roh.size());
@@ -121,6 +114,18 @@ bool Leitung::tauscheAlsGastgeber() {
         // The first sealed frame at once: a joining machine with another code learns it here.
         sende({{"art", "puls"}});
     }
+    return true;
+}
+
+// An HTTP request's first byte is enough; it has bounds of its own, larger than a greeting's.
+bool Leitung::nimmAnfrage() {
+    if (!zugang.waehle || !zugang.seite || roh.empty() ||
+        !istHttp(static_cast<unsigned char>(roh[0])))
+        return false;
+    anfrage = std::make_unique<Anfrage>(zugang.seite);
+    std::string bisher;
+    bisher.swap(roh);
+    frage(bisher.data(), bisher.size());
     return true;
 }
 
@@ -168,10 +173,14 @@ void Leitung::lies() {
         }
         if (!selbst->versiegelt()) {
             selbst->roh.append(selbst->puffer.data(), anzahl);
+            if (selbst->nimmAnfrage()) {
+                if (selbst->istOffen && !selbst->antwortet()) selbst->lies();
+                return;
+            }
             // The exchange's bytes are few; a peer that sends more before it is done is cut off.
             if (selbst->roh.size() > groessterGruss + laengenBytes) return selbst->schliesse();
             if (!selbst->tausche() || !selbst->versiegelt()) {
-                if (selbst->istOffen && !selbst->antwortet()) selbst->lies();
+                if (selbst->istOffen) selbst->lies();
                 return;
             }
         } else {

@@ -86,6 +86,8 @@ private:
     bool tausche();
     bool tauscheAlsGast();
     bool tauscheAlsGastgeber();
+    // Takes the bytes so far as an HTTP request when they start as one (host with a page).
+    bool nimmAnfrage();
     // An HTTP caller's bytes; its answer goes out once the request is known.
     void frage(const char* daten, std::size_t anzahl);
     void versiegle(const siegel::Schluessel& schluessel);

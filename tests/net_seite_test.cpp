@@ -148,7 +148,9 @@ TEST(NetzSeite, EachFileOfTheWebEditionComesWithItsBytesAndType) {
         EXPECT_EQ(a.kopf("Content-Length"), std::to_string(t.web.inhalt[d.pfad].size()));
         EXPECT_TRUE(a.koerper() == t.web.inhalt[d.pfad]);
     }
-    const Antwort wurzel = t.frage(anfrage("GET / HTTP/1.0"));
+    // A browser's headers are often longer than a machine's greeting may be.
+    const Antwort wurzel =
+        t.frage(anfrage("GET / HTTP/1.0", "Cookie: " + std::string(6000, 'k') + "\r\n"));
     EXPECT_TRUE(wurzel.koerper() == t.web.inhalt["/index.html"]);
     const Antwort kopf = t.frage(anfrage("HEAD /seite.js HTTP/1.1"));
     EXPECT_EQ(kopf.status(), "HTTP/1.1 200 OK");
