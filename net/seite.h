@@ -30,8 +30,7 @@ public:
     static const std::vector<Datei>& tabelle();
 
     // The answer to one request's method, target and Upgrade header (empty: none).
-    std::string antwort(const std::string& methode, const std::string& ziel,
-                        bool upgrade) const;
+    std::string antwort(const std::string& methode, const std::string& ziel, bool upgrade) const;
 
 private:
     std::vector<Datei> dateien;

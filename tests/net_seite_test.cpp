@@ -226,14 +226,17 @@ TEST(NetzSeite, HostileRequestsGetTheirRefusalReadNothingElseAndLeaveTheGameAlon
 // (300 ms here), long before its request is complete, and answered nothing.
 TEST(NetzSeite, ASlowCallerIsClosedWithinTheGreetingsTime) {
     Tafel t;
-    const std::string langsam = anfrage("GET / HTTP/1.1", "X-Langsam: " + std::string(4000, 'a') + "\r\n");
+    const std::string langsam =
+        anfrage("GET / HTTP/1.1", "X-Langsam: " + std::string(4000, 'a') + "\r\n");
     Anrufer a(t.runde.port());
     std::size_t gesendet = 0;
-    t.runde.bis([&] {
-        if (gesendet < langsam.size()) a.schreibe(langsam.substr(0, ++gesendet));
-        a.lies();
-        return a.zu;
-    }, 6000);
+    t.runde.bis(
+        [&] {
+            if (gesendet < langsam.size()) a.schreibe(langsam.substr(0, ++gesendet));
+            a.lies();
+            return a.zu;
+        },
+        6000);
     EXPECT_TRUE(a.zu);
     EXPECT_LT(gesendet, langsam.size());
     EXPECT_EQ(a.antwort, "");
@@ -270,9 +273,9 @@ TEST(NetzSeite, AHostWithoutTheWebEditionOffersNoLink) {
     EXPECT_EQ(ohne.host().browserText(), "");
     EXPECT_EQ(net::Seite::lade(""), nullptr);
     Tafel t;
-    EXPECT_EQ(t.runde.host().browserText(),
-              "Im Browser: http://127.0.0.1:" + std::to_string(t.runde.port()) + "/#" +
-                  t.runde.code());
+    EXPECT_EQ(
+        t.runde.host().browserText(),
+        "Im Browser: http://127.0.0.1:" + std::to_string(t.runde.port()) + "/#" + t.runde.code());
 }
 
 }  // namespace
