@@ -36,6 +36,7 @@
 #include "gtest/gtest.h"
 #include "logic/exceptions.h"
 #include "net/gast.h"
+#include "tests/support/browser_zeile.h"
 #include "tests/support/own_display.h"
 #include "tests/support/temp_folder.h"
 
@@ -407,14 +408,14 @@ TEST(NetzProgramme, KilledProgramsComeBackThroughWeiterspielenOrTheirOwnCommandL
     r.host.toete();
     const std::size_t hostVorher = r.host.lies().size();
     r.host.starte({}, true);
-    const auto zweiteZeile = [&] {
-        const std::string a = r.host.ausgabe();
-        const std::size_t erste = a.find('\n');
-        return a.find('\n', erste + 1) != std::string::npos;
-    };
-    ASSERT_TRUE(r.host.amDeckel(weiterspielenFlaeche, zweiteZeile)) << bericht(r.host);
+    // Its lines on opening: the host's, then the browser's where the web edition is found.
+    const std::size_t p = r.offen.find("Port "), c = r.offen.find(", Code ");
+    const std::string einmal =
+        r.offen + "\n" + testsupport::browserZeile(r.offen.substr(p + 5, c - p - 5), r.offen.substr(c + 7));
+    const auto wiederOffen = [&] { return r.host.ausgabe().size() >= 2 * einmal.size(); };
+    ASSERT_TRUE(r.host.amDeckel(weiterspielenFlaeche, wiederOffen)) << bericht(r.host);
     const std::string ausgabe = r.host.ausgabe();
-    EXPECT_EQ(ausgabe.substr(0, 2 * (r.offen.size() + 1)), r.offen + "\n" + r.offen + "\n");
+    EXPECT_EQ(ausgabe.substr(0, 2 * einmal.size()), einmal + einmal);
     ASSERT_TRUE(warteBis(
         [&] { return r.host.lies().size() > hostVorher && r.host.letzte().value("augen", 0) > 0; },
         60s))
@@ -750,11 +751,20 @@ bool routerBereit() {
            gelingt("command -v ip");
 }
 
-// The line after "Netzspiel offen", once printed; empty until then.
-std::string zweiteZeile(Maschine& m) {
-    const std::string a = m.ausgabe();
-    const std::size_t erste = a.find('\n'), zweite = a.find('\n', erste + 1);
-    return zweite == std::string::npos ? "" : a.substr(erste + 1, zweite - erste - 1);
+// The output's whole lines, the one still being written left out.
+std::vector<std::string> ganzeZeilen(const std::string& a) {
+    std::vector<std::string> z;
+    for (std::size_t von = 0, bis; (bis = a.find('\n', von)) != std::string::npos; von = bis + 1)
+        z.push_back(a.substr(von, bis - von));
+    return z;
+}
+
+// The router's line after "Netzspiel offen" and the browser's (printed where the web edition
+// is found), once printed; empty until then.
+std::string routerZeile(Maschine& m) {
+    const std::vector<std::string> z = ganzeZeilen(m.ausgabe());
+    const std::size_t i = net::Seite::findeOrdner().empty() ? 1 : 2;
+    return z.size() > i ? z[i] : "";
 }
 
 // ip netns needs the root to be a mount point; in a chroot it is none, and a namespace made
@@ -803,12 +813,18 @@ TEST(NetzProgramme, TheHostAsksItsRouterToForwardThePortAndAFriendOutsideJoinsTh
         host.namensraum = netz.heim;
         host.fragtRouter = true;
         host.starte({"--eroeffnen=0"}, true);
-        ASSERT_TRUE(warteBis([&] { return !zweiteZeile(host).empty(); }, 60s)) << bericht(host);
-        const std::string offen = host.ausgabe().substr(0, host.ausgabe().find('\n'));
+        ASSERT_TRUE(warteBis([&] { return !routerZeile(host).empty(); }, 60s)) << bericht(host);
+        const std::vector<std::string> zeilen = ganzeZeilen(host.ausgabe());
+        const std::string& offen = zeilen[0];
         const std::size_t p = offen.find("Port ") + 5, c = offen.find(", Code ");
         ASSERT_NE(c, std::string::npos) << offen;
         const std::string port = offen.substr(p, c - p), code = offen.substr(c + 7);
-        EXPECT_EQ(zweiteZeile(host), std::regex_replace(fall.zeile, std::regex("PORT"), port));
+        // The browser's line names the host's address in its own network, the namespace's.
+        if (!net::Seite::findeOrdner().empty()) {
+            EXPECT_TRUE(std::regex_match(zeilen[1], std::regex("Im Browser: http://[0-9.]+:" + port + "/#" + code)))
+                << zeilen[1];
+        }
+        EXPECT_EQ(routerZeile(host), std::regex_replace(fall.zeile, std::regex("PORT"), port));
         EXPECT_EQ(netz.leitetWeiter(port), fall.natpmp || fall.upnp) << liesText(netz.log());
         if (*fall.lease != '\0') {
             const std::string lease = std::regex_replace(fall.lease, std::regex("PORT"), port);

@@ -20,6 +20,7 @@
 #include "net/gast.h"
 #include "net/gastgeber.h"
 #include "net/spiegel.h"
+#include "tests/support/browser_zeile.h"
 #include "tests/support/game_driver.h"
 
 namespace {
@@ -316,7 +317,8 @@ TEST_F(Netz, TheHostsSaveOpensTheGameAgainAndTheJoiningMachineReturnsWithItsToke
     const Pixel weiter = menuFieldPixel(weiterspielenFlaeche);
     ::testing::internal::CaptureStdout();
     clickPixel(weiter.x, weiter.y);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), zeile + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              zeile + "\n" + testsupport::browserZeile(std::to_string(port), code));
     ASSERT_TRUE(netzspiel::gastgeber());
     EXPECT_TRUE(spiel->getSpielStand() == gespeichert);
     EXPECT_TRUE(computerFarben[logic::BLAU]);

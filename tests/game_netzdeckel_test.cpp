@@ -20,6 +20,7 @@
 #include "app/spielstand.h"
 #include "net/gast.h"
 #include "net/gastgeber.h"
+#include "tests/support/browser_zeile.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
 
@@ -44,6 +45,14 @@ std::string zeilen() {
     for (const netzdeckel::Eintrag& e : eintraege())
         if (e.art == netzdeckel::Art::text) t += (t.empty() ? "" : " ") + e.text;
     return t;
+}
+
+// What the host prints on opening: its line, then the browser's where the web edition is found.
+std::string offenAusgabe() {
+    const std::string zeile = netzspiel::offenText();
+    const std::size_t p = zeile.find("Port ") + 5, c = zeile.find(", Code ");
+    return zeile + "\n" +
+           testsupport::browserZeile(zeile.substr(p, c - p), zeile.substr(c + 7), netzdeckel::oeffnung.adresse);
 }
 
 std::string getippt(int feld) {
@@ -176,7 +185,7 @@ TEST_F(NetzDeckel, TheFieldOpensAGameAndTheLidShowsItsLineAndWhoHoldsEachColour)
     // The line of standard output, printed as --eroeffnen prints it, and on the lid broken
     // after its comma.
     const std::string zeile = netzspiel::offenText();
-    EXPECT_EQ(ausgabe, zeile + "\n");
+    EXPECT_EQ(ausgabe, offenAusgabe());
     std::smatch m;
     ASSERT_TRUE(std::regex_match(zeile, m, std::regex("Netzspiel offen: Port (\\d+), Code ([0-9A-Z]{5}-[0-9A-Z]{5})")))
         << zeile;
@@ -251,7 +260,7 @@ TEST_F(NetzDeckel, APortThatDoesNotOpenSaysWhyAndTheLidOpensOnAFreeOne) {
         }
         const std::string ausgabe = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(netzspiel::gastgeber());
-        EXPECT_EQ(ausgabe, netzspiel::offenText() + "\n");
+        EXPECT_EQ(ausgabe, offenAusgabe());
         EXPECT_EQ(ausgabe.find("Port " + std::to_string(port) + ","), std::string::npos) << ausgabe;
         // Leaving the game closes the panel: the field waits for the next port that does not open.
         klicke(verlassenFlaeche);

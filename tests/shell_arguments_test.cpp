@@ -13,6 +13,7 @@
 
 #include "app/aufruf.h"
 #include "sprache/sprache.h"
+#include "tests/support/browser_zeile.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -230,9 +231,10 @@ TEST(Arguments, OpeningANetworkGamePrintsItsPortAndCode) {
                  "' timeout 5 ./brettspiel --ohne-ton --ohne-router " + "--eroeffnen=0 >'" + aus +
                  "' 2>/dev/null")
                     .c_str());
-    const std::string zeile = inhalt(aus);
+    const std::string ausgabe = inhalt(aus);
+    const std::string zeile = ausgabe.substr(0, ausgabe.find('\n') + 1);
     const std::string anfang = "Netzspiel offen: Port ";
-    ASSERT_EQ(zeile.rfind(anfang, 0), 0u) << zeile;
+    ASSERT_EQ(zeile.rfind(anfang, 0), 0u) << ausgabe;
     const std::size_t komma = zeile.find(", Code ");
     ASSERT_NE(komma, std::string::npos) << zeile;
     const std::string port = zeile.substr(anfang.size(), komma - anfang.size());
@@ -240,6 +242,9 @@ TEST(Arguments, OpeningANetworkGamePrintsItsPortAndCode) {
     const std::string code = zeile.substr(komma + 7);
     EXPECT_EQ(code.size(), 12u) << zeile;  // ten signs, a dash and the line's end
     EXPECT_EQ(code.back(), '\n');
+    // The browser's line follows where the web edition is found, and nothing else.
+    EXPECT_EQ(ausgabe.substr(zeile.size()),
+              testsupport::browserZeile(port, code.substr(0, code.size() - 1)));
 }
 
 // A copy of the program in a folder of its own, started there: no pictures in the working

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <asio/error.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "net/gastgeber.h"
 #include "scene/board.h"
 #include "sprache/grund.h"
+#include "tests/support/browser_zeile.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_folder.h"
@@ -613,6 +615,9 @@ TEST(Sprache, InEnglishEveryLineOfANetworkGameIsEnglish) {
     ASSERT_TRUE(std::regex_match(zeile, m, std::regex("Network game open: port (\\d+), code (\\S+)"))) << zeile;
     const std::string code = m[2];
     zeilen.push_back(zeile);
+    // The browser's line, where the web edition is found: English but for its link.
+    const std::string browser = testsupport::browserZeile(m[1], code, "127.0.0.1");
+    const std::string link = "http://127.0.0.1:" + m[1].str() + "/#" + code;
     auto gast = std::make_unique<net::Gast>("127.0.0.1", std::stoi(m[1]), code);
     const auto bis = [&](const std::function<bool()>& erfuellt) {
         return testsupport::framesUntil(
@@ -653,8 +658,12 @@ TEST(Sprache, InEnglishEveryLineOfANetworkGameIsEnglish) {
     EXPECT_EQ(zeilen.back(), "Network game refused: Wrong code\n");
     sammle();
 
+    if (!browser.empty()) {
+        EXPECT_NE(std::find(zeilen.begin(), zeilen.end(), browser.substr(0, browser.size() - 1)), zeilen.end());
+    }
     for (const std::string& z : zeilen) {
         std::string ohneCode = z;
+        if (const std::size_t l = ohneCode.find(link); l != std::string::npos) ohneCode.erase(l, link.size());
         if (const std::size_t c = ohneCode.find(code); c != std::string::npos) ohneCode.erase(c, code.size());
         EXPECT_EQ(fremdeWoerter(ohneCode, englisch), "") << z;
     }
