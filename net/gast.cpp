@@ -79,7 +79,7 @@ void Gast::Innen::verloren(const std::string& warum) {
     if (Uhr::now() - verlorenSeit >= wiederholung.aufgebenNach)
         return gibAuf(sprache::uebersetzt("Die Verbindung zum Gastgeber ist verloren"));
     wecker.expires_after(wiederholung.abstand);
-    wecker.async_wait([this](const asio::error_code& f) {
+    wecker.async_wait([this](const boost::system::error_code& f) {
         if (!f) verbinde();
     });
 }
@@ -87,14 +87,14 @@ void Gast::Innen::verloren(const std::string& warum) {
 // The name is looked up at once, not in the background: Asio would look it up on a thread
 // of its own. An address in digits needs no lookup at all.
 void Gast::Innen::verbinde() {
-    asio::error_code fehler;
+    boost::system::error_code fehler;
     const auto wo = aufloeser.resolve(host, dienst, fehler);
     if (fehler)
         return verloren(sprache::fuelle(sprache::uebersetzt("Rechner %s nicht gefunden (%s)"),
                                         {host, sprache::grund(fehler)}));
     auto socket = std::make_shared<asio::ip::tcp::socket>(io);
     asio::async_connect(
-        *socket, wo, [this, socket](const asio::error_code& f, const asio::ip::tcp::endpoint&) {
+        *socket, wo, [this, socket](const boost::system::error_code& f, const asio::ip::tcp::endpoint&) {
             if (f)
                 return verloren(sprache::fuelle(sprache::uebersetzt("Kein Netzspiel unter %s (%s)"),
                                                 {host + ":" + dienst, sprache::grund(f)}));

@@ -24,7 +24,7 @@ Leitung::Leitung(asio::ip::tcp::socket s, Zugang z, std::size_t grenze, std::siz
       leser(grenze + siegel::siegelBytes()),
       warteGrenze(warteGrenze),
       wecker(socket.get_executor()) {
-    asio::error_code fehler;
+    boost::system::error_code fehler;
     const auto ende = socket.remote_endpoint(fehler);
     if (!fehler) gegenueber = ende.address();
     socket.set_option(asio::ip::tcp::no_delay(true), fehler);  // events are small and urgent
@@ -161,7 +161,7 @@ Lesestand Leitung::oeffne(const std::string& koerper, nlohmann::json& nachricht)
 
 void Leitung::lies() {
     auto selbst = shared_from_this();
-    socket.async_read_some(asio::buffer(puffer), [selbst](const asio::error_code& fehler,
+    socket.async_read_some(asio::buffer(puffer), [selbst](const boost::system::error_code& fehler,
                                                           std::size_t anzahl) {
         if (!selbst->istOffen) return;
         if (fehler) return selbst->beende();
@@ -241,7 +241,7 @@ void Leitung::halteWach(Puls p) {
 void Leitung::wache() {
     wecker.expires_after(puls.abstand);
     auto selbst = shared_from_this();
-    wecker.async_wait([selbst](const asio::error_code& fehler) {
+    wecker.async_wait([selbst](const boost::system::error_code& fehler) {
         if (fehler || !selbst->istOffen) return;
         if (Uhr::now() - selbst->letzteBytes >= selbst->puls.stille) {
             selbst->stumm = true;
@@ -261,7 +261,7 @@ void Leitung::schreib() {
     schreibt = true;
     auto selbst = shared_from_this();
     asio::async_write(socket, asio::buffer(warteschlange.front()),
-                      [selbst](const asio::error_code& fehler, std::size_t) {
+                      [selbst](const boost::system::error_code& fehler, std::size_t) {
                           if (!selbst->istOffen) return;
                           if (fehler) return selbst->beende();
                           selbst->warteBytes -= selbst->warteschlange.front().size();
@@ -277,7 +277,7 @@ void Leitung::schliesseNachSenden() {
 
 void Leitung::schliesse() {
     if (!istOffen) return;
-    asio::error_code fehler;
+    boost::system::error_code fehler;
     socket.shutdown(asio::ip::tcp::socket::shutdown_both, fehler);
     socket.close(fehler);
     beende();
@@ -286,7 +286,7 @@ void Leitung::schliesse() {
 void Leitung::beende() {
     if (!istOffen) return;
     istOffen = false;
-    asio::error_code fehler;
+    boost::system::error_code fehler;
     socket.close(fehler);
     wecker.cancel();
     warteschlange.clear();

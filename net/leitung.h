@@ -1,6 +1,6 @@
 #pragma once
 
-#include <asio.hpp>
+#include "net/asio.h"
 
 #include <chrono>
 #include <deque>

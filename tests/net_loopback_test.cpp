@@ -1,4 +1,4 @@
-#include <asio.hpp>
+#include "net/asio.h"
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -29,7 +29,7 @@ public:
         socket.non_blocking(true);
     }
     bool nimmAn(asio::ip::tcp::acceptor& annahme) {
-        asio::error_code f;
+        boost::system::error_code f;
         annahme.accept(socket, f);
         if (!f) socket.non_blocking(true);
         return !f;
@@ -40,14 +40,14 @@ public:
         schreibe(beitritt->eroeffnung());
     }
     void schreibe(const std::string& bytes) {
-        asio::error_code f;
+        boost::system::error_code f;
         asio::write(socket, asio::buffer(bytes), f);
     }
     // All of bytes, calling warte while the system takes no more; false once closed.
     bool schreibeGanz(const std::string& bytes, const std::function<void()>& warte) {
         std::size_t geschrieben = 0;
         for (int i = 0; i < 100000 && geschrieben < bytes.size(); ++i) {
-            asio::error_code f;
+            boost::system::error_code f;
             geschrieben += socket.write_some(
                 asio::buffer(bytes.data() + geschrieben, bytes.size() - geschrieben), f);
             if (f == asio::error::would_block) {
@@ -72,7 +72,7 @@ public:
     void lies() {
         std::array<char, 4096> puffer{};
         for (;;) {
-            asio::error_code f;
+            boost::system::error_code f;
             const std::size_t n = socket.read_some(asio::buffer(puffer), f);
             if (f == asio::error::would_block) return;
             if (f) {

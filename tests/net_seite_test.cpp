@@ -1,4 +1,4 @@
-#include <asio.hpp>
+#include "net/asio.h"
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -72,7 +72,7 @@ public:
     // Writes as much of bytes as the system takes now; false once the host has closed.
     bool schreibe(const std::string& bytes) {
         while (geschrieben < bytes.size()) {
-            asio::error_code f;
+            boost::system::error_code f;
             geschrieben += socket.write_some(
                 asio::buffer(bytes.data() + geschrieben, bytes.size() - geschrieben), f);
             if (f == asio::error::would_block) return true;
@@ -83,7 +83,7 @@ public:
     void lies() {
         std::array<char, 65536> puffer{};
         for (;;) {
-            asio::error_code f;
+            boost::system::error_code f;
             const std::size_t n = socket.read_some(asio::buffer(puffer), f);
             if (f == asio::error::would_block) return;
             if (f) {

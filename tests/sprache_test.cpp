@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <asio/error.hpp>
+#include <boost/asio/error.hpp>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -467,6 +467,12 @@ TEST(Sprache, ConsoleLinesSpeakEnglishToo) {
                          pfad + "/spielstand.defekt.json.\n");
 }
 
+// A code of the network's library as the standard one it is handed on as.
+template <typename Art>
+std::error_code netz(Art art) {
+    return boost::system::error_code(art);
+}
+
 // The system's reasons in the game's words, German and English: the save's, the settings'
 // and the network's, from one table.
 TEST(Sprache, TheSystemsReasonsAreSaidInTheGamesWords) {
@@ -480,17 +486,17 @@ TEST(Sprache, TheSystemsReasonsAreSaidInTheGamesWords) {
          "no space left on the device"},
         {std::error_code(ENOTDIR, std::system_category()),
          "ein Teil des Pfads ist eine Datei, kein Ordner", "a part of the path is a file, not a folder"},
-        {asio::error::address_in_use, "der Port ist schon belegt", "the port is already in use"},
-        {asio::error::connection_refused, "die Verbindung wird abgewiesen", "the connection is refused"},
-        {asio::error::timed_out, "keine Antwort in der Zeit", "no answer in time"},
-        {asio::error::network_unreachable, "das Netz ist nicht erreichbar", "the network cannot be reached"},
-        {asio::error::connection_reset, "die Verbindung ist abgebrochen", "the connection broke off"},
-        {asio::error::host_not_found, "der Name ist unbekannt", "the name is unknown"},
-        {asio::error::host_not_found_try_again, "der Namensdienst antwortet nicht",
+        {netz(boost::asio::error::address_in_use), "der Port ist schon belegt", "the port is already in use"},
+        {netz(boost::asio::error::connection_refused), "die Verbindung wird abgewiesen", "the connection is refused"},
+        {netz(boost::asio::error::timed_out), "keine Antwort in der Zeit", "no answer in time"},
+        {netz(boost::asio::error::network_unreachable), "das Netz ist nicht erreichbar", "the network cannot be reached"},
+        {netz(boost::asio::error::connection_reset), "die Verbindung ist abgebrochen", "the connection broke off"},
+        {netz(boost::asio::error::host_not_found), "der Name ist unbekannt", "the name is unknown"},
+        {netz(boost::asio::error::host_not_found_try_again), "der Namensdienst antwortet nicht",
          "the name service does not answer"},
         // Codes without words of their own, of the system and of another category.
         {std::error_code(EDOM, std::generic_category()), "Systemfehler 33", "system error 33"},
-        {asio::error::service_not_found, "Systemfehler -8", "system error -8"},
+        {netz(boost::asio::error::service_not_found), "Systemfehler -8", "system error -8"},
     };
     const std::string kataloge = sprache::findeKatalogOrdner();
     for (const auto& f : faelle) {
