@@ -21,7 +21,7 @@ struct Anschluss {
     std::shared_ptr<Leitung> leitung;
     asio::steady_timer frist;
     int maschine = keineMaschine;
-    bool tot = false;  // closed; removed after the poll that closed it
+    bool tot = false;         // closed; removed after the poll that closed it
     bool abgewiesen = false;  // its refusal is on the way: nothing more is read
 
     Anschluss(std::shared_ptr<Leitung> l, asio::io_context& io)
@@ -43,8 +43,7 @@ struct Gastgeber::Innen {
     std::uint64_t gesichert = 0;     // the Tisch's running number at the last save
     std::size_t meisteWartende = 0;  // of the connections gone
 
-    Innen(const std::string& code, std::uint32_t saat, Grenzen g)
-        : tisch(code, saat), grenzen(g) {}
+    Innen(const std::string& code, std::uint32_t saat, Grenzen g) : tisch(code, saat), grenzen(g) {}
     ~Innen() {
         for (auto& a : anschluesse) a->leitung->schliesse();
     }
@@ -110,11 +109,12 @@ void Gastgeber::Innen::merkeFalschenCode(const std::string& adresse) {
 }
 
 void Gastgeber::Innen::nimmAn() {
-    annahme.async_accept([this](const boost::system::error_code& fehler, asio::ip::tcp::socket socket) {
-        if (fehler == asio::error::operation_aborted) return;
-        if (!fehler) nimm(std::move(socket));
-        nimmAn();
-    });
+    annahme.async_accept(
+        [this](const boost::system::error_code& fehler, asio::ip::tcp::socket socket) {
+            if (fehler == asio::error::operation_aborted) return;
+            if (!fehler) nimm(std::move(socket));
+            nimmAn();
+        });
 }
 
 void Gastgeber::Innen::nimm(asio::ip::tcp::socket socket) {
@@ -178,7 +178,7 @@ void Gastgeber::Innen::begruesse(Anschluss& a, Lesestand stand, const json& grus
     const auto begruesst = [](const Anschluss& x) { return x.maschine != keineMaschine; };
     if (!platz && zaehle(begruesst) >= grenzen.verbindungen)
         return lehneAb(a, N_("Das Spiel ist voll"));
-    const Begruessung b = tisch.begruesse(gruss);
+    const Begruessung b = tisch.begruesse(gruss, a.leitung->browser());
     if (b.maschine == keineMaschine) {
         if (b.grund == "Falscher Code") merkeFalschenCode(adresse);
         return lehneAb(a, b.grund);
@@ -292,9 +292,9 @@ std::string Gastgeber::browserText() const {
     boost::system::error_code f;
     const asio::ip::address wo = innen->annahme.local_endpoint(f).address();
     const std::string adresse = wo.is_loopback() ? wo.to_string() : eigeneAdresse();
-    return sprache::fuelle(sprache::uebersetzt("Im Browser: %s"),
-                           {"http://" + adresse + ":" + std::to_string(port()) + "/#" +
-                            innen->tisch.code()});
+    return sprache::fuelle(
+        sprache::uebersetzt("Im Browser: %s"),
+        {"http://" + adresse + ":" + std::to_string(port()) + "/#" + innen->tisch.code()});
 }
 
 int Gastgeber::verbindungen() const {
