@@ -201,7 +201,7 @@ const Feindlich feindliche[] = {
      "HTTP/1.1 400 Bad Request"},
     {"upgrade alte version", anfrage("GET / HTTP/1.1", upgradeKopf("8")),
      "HTTP/1.1 426 Upgrade Required"},
-    {"upgrade mit fruehem rahmen", anfrage("GET / HTTP/1.1", upgradeKopf()) + "\x82\x80abcd",
+    {"upgrade mit fruehem rahmen", anfrage("GET / HTTP/1.1", upgradeKopf()) + "\x82\x80" "abcd",
      "HTTP/1.1 400 Bad Request"},
     {"upgrade einer datei", anfrage("GET /index.html HTTP/1.1", upgradeKopf()),
      "HTTP/1.1 501 Not Implemented"},
