@@ -77,7 +77,9 @@ std::string Seite::antwort(const std::string& methode, const std::string& ziel,
     if (upgrade) return kurz("501 Not Implemented");
     const bool kopf = methode == "HEAD";
     if (!kopf && methode != "GET") return kurz("405 Method Not Allowed", "Allow: GET, HEAD\r\n");
-    const std::string name = ziel == "/" ? "/index.html" : ziel;
+    // A query is no part of the name: the page's own options (?seite=...) travel in it.
+    const std::string pfad = ziel.substr(0, ziel.find('?'));
+    const std::string name = pfad == "/" ? "/index.html" : pfad;
     for (const Datei& d : dateien) {
         if (d.pfad != name) continue;
         return "HTTP/1.1 200 OK\r\nContent-Type: " + d.art +

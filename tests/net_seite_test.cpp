@@ -159,6 +159,9 @@ TEST(NetzSeite, EachFileOfTheWebEditionComesWithItsBytesAndType) {
     const Antwort wurzel =
         t.frage(anfrage("GET / HTTP/1.0", "Cookie: " + std::string(6000, 'k') + "\r\n"));
     EXPECT_TRUE(wurzel.koerper() == t.web.inhalt["/index.html"]);
+    // The page's options come in its query.
+    const Antwort mitFrage = t.frage(anfrage("GET /?seite=200&saat=7 HTTP/1.1"));
+    EXPECT_TRUE(mitFrage.koerper() == t.web.inhalt["/index.html"]);
     const Antwort kopf = t.frage(anfrage("HEAD /seite.js HTTP/1.1"));
     EXPECT_EQ(kopf.status(), "HTTP/1.1 200 OK");
     EXPECT_EQ(kopf.kopf("Content-Length"), std::to_string(t.web.inhalt["/seite.js"].size()));
@@ -192,7 +195,7 @@ const Feindlich feindliche[] = {
     {"ohne schraegstrich", anfrage("GET ../geheim.txt HTTP/1.1"), "HTTP/1.1 404 Not Found"},
     {"absolut", anfrage("GET http://127.0.0.1/index.html HTTP/1.1"), "HTTP/1.1 404 Not Found"},
     {"nicht in der tabelle", anfrage("GET /extra.txt HTTP/1.1"), "HTTP/1.1 404 Not Found"},
-    {"mit frage", anfrage("GET /index.html?x=1 HTTP/1.1"), "HTTP/1.1 404 Not Found"},
+    {"frage mit aufwaerts", anfrage("GET /..?/geheim.txt HTTP/1.1"), "HTTP/1.1 404 Not Found"},
     {"ordner", anfrage("GET /index.html/ HTTP/1.1"), "HTTP/1.1 404 Not Found"},
     {"ein megabyte kopf", anfrage("GET / HTTP/1.1", "X-Gross: " + einMegabyte + "\r\n"),
      "HTTP/1.1 431 Request Header Fields Too Large", true},
