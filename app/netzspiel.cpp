@@ -95,7 +95,8 @@ void meldeMaschinen() {
 // BRETTSPIEL_NETZZEITEN naming a file, each machine adds one line of JSON to it for every
 // event of the host as it comes here (on the host: as its Tisch decides it), {"maschine": m,
 // "nummer": n, "art": ..., "ns": the monotonic clock, which all programs of one computer
-// share, "ruht": the scene was at rest}.
+// share, "uhr_ns": the wall clock, which a browser tab shares with them, "ruht": the scene
+// was at rest}.
 void merkeAnkunft(const json& n) {
     ++angekommen;
     static const char* const datei = std::getenv("BRETTSPIEL_NETZZEITEN");
@@ -106,6 +107,9 @@ void merkeAnkunft(const json& n) {
                         {"nummer", n["nummer"]},
                         {"art", art(n)},
                         {"ns", ns.count()},
+                        {"uhr_ns", std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count()},
                         {"ruht", szeneRuht()}};
     std::ofstream(datei, std::ios::app) << zeile.dump() << std::endl;
 }

@@ -21,9 +21,10 @@ Module.preRun.push(function () {
   // ?schnell=N: the frames per drawn frame of fast play, as BRETTSPIEL_TEST_SCHNELL, for
   // tests that play whole games.
   if (frage.get('schnell')) ENV.BRETTSPIEL_TEST_SCHNELL = frage.get('schnell');
-  // ?protokoll=1: the network's protocol of every event shown, as BRETTSPIEL_NETZPROTOKOLL,
-  // for tests that hold the tab's game to the other machines'; read by brettspiel.protokoll.
+  // ?protokoll=1, ?netzzeiten=1: the network's files of the tests and the benchmark, as
+  // BRETTSPIEL_NETZPROTOKOLL and BRETTSPIEL_NETZZEITEN name them; read by brettspiel.datei.
   if (frage.get('protokoll')) ENV.BRETTSPIEL_NETZPROTOKOLL = '/protokoll';
+  if (frage.get('netzzeiten')) ENV.BRETTSPIEL_NETZZEITEN = '/netzzeiten';
 
   FS.mkdir(speicherOrdner);
   FS.mount(IDBFS, {}, speicherOrdner);
@@ -69,9 +70,10 @@ brettspiel.halteFest = function () {
 };
 brettspiel.haeltFest = function () { return festhalten.laeuft || festhalten.nochmal; };
 
-brettspiel.protokoll = function () {
+brettspiel.datei = function (name) {
+  if (name !== 'protokoll' && name !== 'netzzeiten') return '';
   try {
-    return FS.readFile('/protokoll', { encoding: 'utf8' });
+    return FS.readFile('/' + name, { encoding: 'utf8' });
   } catch (e) {
     return '';
   }
