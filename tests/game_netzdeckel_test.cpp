@@ -20,6 +20,7 @@
 #include "app/spielstand.h"
 #include "net/gast.h"
 #include "net/gastgeber.h"
+#include "tests/support/ws_bruecke.h"
 #include "tests/support/browser_zeile.h"
 #include "tests/support/game_driver.h"
 #include "tests/support/gl_window.h"
@@ -141,6 +142,7 @@ protected:
                     host->takt();
                     host->eigene().clear();
                 }
+                if (bruecke) bruecke->takt();
                 return erfuellt();
             },
             maxFrames);
@@ -160,6 +162,7 @@ protected:
     }
     std::unique_ptr<net::Gast> gast;
     std::unique_ptr<net::Gastgeber> host;
+    std::unique_ptr<testsupport::WsBruecke> bruecke;  // a tab's way to the host
 };
 
 TEST_F(NetzDeckel, TheFieldOpensAGameAndTheLidShowsItsLineAndWhoHoldsEachColour) {
@@ -336,6 +339,18 @@ TEST_F(NetzDeckel, TheHostsCornerSaysWhichMachineJoinedLeftOrCameBack) {
     gast = std::make_unique<net::Gast>("127.0.0.1", port, code, platz);
     ASSERT_TRUE(bis([] { return inDerEcke("Rechner 2 ist wieder da"); }));
     EXPECT_EQ(gast->maschine(), 1);
+}
+
+// A machine that comes over WebSocket is a tab: the lid and the corner say so.
+TEST_F(NetzDeckel, ATabsMachineIsNamedABrowserOnTheLidAndInTheCorner) {
+    const unsigned short port = eroeffneAmDeckel();
+    ASSERT_NE(port, 0);
+    bruecke = std::make_unique<testsupport::WsBruecke>(port);
+    gast = std::make_unique<net::Gast>("127.0.0.1", bruecke->port(), hostCode());
+    ASSERT_TRUE(bis([] { return inDerEcke("Rechner 2 (Browser) ist beigetreten"); }));
+    ASSERT_TRUE(bis([&] { return gast->maschine() == 1; }));
+    gast->sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
+    ASSERT_TRUE(bis([] { return zeigt("Blau: Rechner 2 (Browser)"); })) << zeilen();
 }
 
 class NetzDeckelMitHost : public NetzDeckel {
