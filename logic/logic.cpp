@@ -276,19 +276,14 @@ namespace {
 
 const char* const unpassenderZug = N_("Ein Zug des Zugbuchs passt nicht zum Spiel.");
 
-// The rules engine tells the scene of a turn passed without a move and the shell of a
-// complete ranking through two globals; a game played again off the scene (a log checked,
-// folded or searched) leaves them as they were.
-struct SzeneBleibt {
-    boardaction make = Board::make;
-    bool ende = spielEnde;
-    ~SzeneBleibt() {
-        Board::make = make;
-        spielEnde = ende;
-    }
-};
-
 }  // namespace
+
+SzeneBleibt::SzeneBleibt() : make(Board::make), ende(spielEnde) {}
+
+SzeneBleibt::~SzeneBleibt() {
+    Board::make = static_cast<boardaction>(make);
+    spielEnde = ende;
+}
 
 Spiel::Spiel(const Zugbuch& buch) : Spiel(buch.anfang) {
     if (buch.zuege.size() > zugbuchGrenze)

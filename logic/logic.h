@@ -10,6 +10,21 @@ enum Farbe { GRUEN = 0, BLAU = 1, ORANGE = 2, SCHWARZ = 3 };
 
 enum FigurPool { HOME = 0, AKTIV = 1, ZIEL = 2 };
 
+// The rules engine tells the scene of a turn passed without a move and the shell of a
+// complete ranking through two globals; a game played off the scene (a log checked, folded
+// or searched, the network's shared game) leaves them as they were while one of these lives.
+class SzeneBleibt {
+public:
+    SzeneBleibt();
+    ~SzeneBleibt();
+    SzeneBleibt(const SzeneBleibt&) = delete;
+    SzeneBleibt& operator=(const SzeneBleibt&) = delete;
+
+private:
+    int make;
+    bool ende;
+};
+
 enum ZugErgebnisFall {
     RAUSSCHMISS = 0,
     RAUSSETZSCHMISS = 1,

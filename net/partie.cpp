@@ -18,18 +18,6 @@ using nlohmann::json;
 
 constexpr int sechs = 6;
 
-// The rules engine tells the scene of a turn passed without a move and the shell of a
-// complete ranking through two globals. The shared game is not the one the scene shows (on
-// the host it runs ahead of it), so what it plays must leave them as they were.
-struct SzeneUnberuehrt {
-    boardaction make = Board::make;
-    bool ende = spielEnde;
-    ~SzeneUnberuehrt() {
-        Board::make = make;
-        spielEnde = ende;
-    }
-};
-
 bool istFrage(const logic::ZugErgebnis* e) {
     return e != nullptr &&
            (e->getErgebnis() == logic::ZUGFRAGE || e->getErgebnis() == logic::SCHMEISSFRAGE);
@@ -215,7 +203,8 @@ bool Partie::kannWuerfeln() const {
 
 bool Partie::wuerfle(int wurf) {
     if (!kannWuerfeln() || wurf < 1 || wurf > sechs) return false;
-    const SzeneUnberuehrt szene;
+    // The shared game is not the one the scene shows (on the host it runs ahead of it).
+    const logic::SzeneBleibt szene;
     try {
         ergebnis.reset(laufend->ziehe(wurf, nullptr));
     } catch (const gameException&) {
@@ -235,7 +224,7 @@ bool Partie::waehle(int figur) {
     logic::Figur* f = laufend->getFigurFromPlayer(laufend->getAktiverSpieler(), figur);
     const int wurf = augen;
     augen = 0;
-    const SzeneUnberuehrt szene;
+    const logic::SzeneBleibt szene;
     ergebnis.reset(laufend->ziehe(wurf, f));
     return true;
 }
@@ -367,7 +356,7 @@ bool Partie::setze(std::unique_ptr<logic::Spiel> neu, const Sitze& sitze, int of
         if (besetzt(sitze, f) != spielt(*neu, static_cast<logic::Farbe>(f))) return false;
     }
     std::unique_ptr<logic::ZugErgebnis> frage;
-    const SzeneUnberuehrt szene;
+    const logic::SzeneBleibt szene;
     if (offen != 0) {
         if (!neu->istGestartet() || neu->getSiegerCount() >= neu->getPlayerCount()) return false;
         try {
