@@ -145,8 +145,9 @@ void meldungsZeilen(std::vector<Eintrag>& e, const std::string& grund, int oben,
 // Who holds the colour, as this machine sees it.
 std::string halter(const net::Sitze& s, int farbe) {
     if (s.computer[farbe])
-        return sprache::fuelle(uebersetzt("Computer %s"),
-                               {uebersetzt(computer::stufenNamen[static_cast<int>(s.stufe[farbe])])});
+        return sprache::fuelle(
+            uebersetzt("Computer %s"),
+            {uebersetzt(computer::stufenNamen[static_cast<int>(s.stufe[farbe])])});
     const int m = s.maschine[farbe];
     if (m == net::keineMaschine) return uebersetzt("frei");
     if (m == netzspiel::maschine()) return uebersetzt("dieser Rechner");
@@ -167,7 +168,8 @@ void sitzZeilen(std::vector<Eintrag>& e) {
 void offenZeilen(std::vector<Eintrag>& e) {
     const std::string t = netzspiel::offenText();
     const std::size_t komma = t.find(", ");
-    e.push_back(text(zeile(86, 18), t.substr(0, komma == std::string::npos ? t.size() : komma + 1)));
+    e.push_back(
+        text(zeile(86, 18), t.substr(0, komma == std::string::npos ? t.size() : komma + 1)));
     if (komma != std::string::npos) e.push_back(text(zeile(104, 18), t.substr(komma + 2)));
 }
 
@@ -177,7 +179,8 @@ void routerZeilen(std::vector<Eintrag>& e) {
 
 void verbundenZeilen(std::vector<Eintrag>& e) {
     const int m = netzspiel::maschine();
-    std::string wer = sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {netzspiel::maschinenName(m)});
+    std::string wer =
+        sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {netzspiel::maschinenName(m)});
     if (m == net::keineMaschine) {
         wer = uebersetzt("Verbinde mit dem Gastgeber ...");
     } else if (netzspiel::zuschauer()) {
@@ -281,6 +284,20 @@ bool trittBei() {
     return true;
 }
 
+// The desktop's lid offers the choice; a tab only joins, and only the host that served its
+// page, so its panel opens at the join's fields with that host's address.
+void oeffneWahl(Folge& folge) {
+    if (plattform::kannEroeffnen()) {
+        gewaehlt = Ansicht::auswahl;
+        folge.fokus = eroeffnenFlaeche;
+        return;
+    }
+    gewaehlt = Ansicht::eingabe;
+    zuschauenGewaehlt = false;
+    if (adresseText.empty()) adresseText = plattform::vorgegebeneAdresse();
+    folge.fokus = adresseText.empty() ? adresseFlaeche : codeFlaeche;
+}
+
 // The typed text of the field in the frame, or null when it is no typed field on offer.
 std::string* getippt(int fokusFeld) {
     if (!angeboten(fokusFeld)) return nullptr;
@@ -306,7 +323,8 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
     if (netzspiel::aktiv() && !netzspiel::gastgeber()) gastWorte(e);
     if (angeboten(netzspielFlaeche)) e.push_back(knopf(netzspielFlaeche, N_("Netzspiel")));
     // Between "Netzspiel" and the rules field, open panel or not.
-    if (const std::string z = netzspiel::zuschauerZeile(); !z.empty()) e.push_back(text(zuschauerZeile, z));
+    if (const std::string z = netzspiel::zuschauerZeile(); !z.empty())
+        e.push_back(text(zuschauerZeile, z));
     if (a == Ansicht::zu) return e;
     e.push_back({Art::tafel, tafel, "", -1});
     switch (a) {
@@ -356,8 +374,7 @@ bool istFeld(int feld) {
 }
 
 bool angeboten(int feld) {
-    if (!plattform::hatNetzspiel() || !deckelInRuhe() || (feld == freierPortFlaeche && !portZu))
-        return false;
+    if (!deckelInRuhe() || (feld == freierPortFlaeche && !portZu)) return false;
     for (const Angebot& a : angebote) {
         if (a.feld == feld) return (a.ansichten & in(ansicht())) != 0;
     }
@@ -375,8 +392,8 @@ Folge klicke(int feld) {
                 break;
             }
             schliesse();
-            if (!offen) gewaehlt = Ansicht::auswahl;
-            folge.fokus = offen ? netzspielFlaeche : eroeffnenFlaeche;
+            folge.fokus = netzspielFlaeche;
+            if (!offen) oeffneWahl(folge);
             break;
         }
         case eroeffnenFlaeche:
@@ -439,7 +456,7 @@ bool taste(int fokusFeld, unsigned char key, Folge& folge) {
 }
 
 void uebernimmAufruf(const NetzAufruf& aufruf) {
-    if (aufruf.eroeffnen) eroeffne(aufruf.port, "0.0.0.0");
+    if (aufruf.eroeffnen && plattform::kannEroeffnen()) eroeffne(aufruf.port, "0.0.0.0");
     if (!aufruf.beitreten && !aufruf.zuschauen) return;
     zuschauenGewaehlt = aufruf.zuschauen;
     // An IPv6 address goes back into its brackets.
