@@ -16,14 +16,12 @@ SEITE = 600  # the canvas's side, as the desktop's window of the picture tests
 
 # Centres of the lid's fields in pixels of a 600-pixel square, from its centre (app/shell.h).
 FELDER = {'gruen': (-73, -50), 'blau': (-22, -50), 'orange': (29, -50), 'schwarz': (78, -50),
-          'start': (89, 48), 'weiterspielen': (0, -119)}
-# What the tab draws otherwise by design, as rectangles (left, top, right, bottom) in pixels of
-# the 600-pixel canvas: it plays no network game, so its lid has no "Netzspiel" field.
-ANDERS = {'deckel': [(172, 19, 272, 43)]}
+          'start': (89, 48), 'weiterspielen': (0, -119), 'netzspiel': (-78, -269)}
 
 
 class Seite(unittest.TestCase):
     seite = 200  # pixels of the canvas; the tests that read no pixel draw small
+    vorher = None  # a script each of the test's documents runs before the page's
 
     def setUp(self):
         self.dienst = browser.Seitendienst(EDITION)
@@ -33,11 +31,16 @@ class Seite(unittest.TestCase):
         self.browser.schliesse()
         self.dienst.schliesse()
 
-    def oeffne(self, frage=''):
-        return self.browser.tab('%s?seite=%d&saat=7%s' % (self.dienst.adresse, self.seite, frage))
+    def oeffne(self, frage='', fragment=''):
+        return self.browser.tab('%s?seite=%d&saat=7%s%s' % (self.dienst.adresse, self.seite, frage,
+                                                            fragment), self.vorher)
 
     def zum_deckel(self, tab):
-        tab.warte(lambda z: z['regelblatt'] and z['szeneRuht'], 1000, 'the rules sheet')
+        """From the rules sheet, which a join leaves out, to the lid at rest."""
+        z = tab.warte(lambda z: z['regelblatt'] and z['szeneRuht'] or z['deckelInRuhe'], 1000,
+                      'the rules sheet')
+        if z['deckelInRuhe']:
+            return z
         tab.taste('x')
         return tab.warte(lambda z: z['deckelInRuhe'], 1000, 'the lid at rest')
 
@@ -88,13 +91,6 @@ class Bilder(Seite):
     # font's lines, thinner in the tab); two pieces missing from a home field cost 69 and 53 %.
     kachel, hoechstens_mittel, hoechstens_anteil = 50, 20.0, 0.15
 
-    def kacheln(self, name, desktop, tab):
-        """The tiles of bild.kacheln but those that hold something the tab draws otherwise."""
-        n = self.kachel
-        anders = lambda x, y: any(x < r and l < x + n and y < u and o < y + n
-                                  for l, o, r, u in ANDERS.get(name, []))
-        return [k for k in bild.kacheln(desktop, tab, n) if not anders(*k[0])]
-
     def test_wie_auf_dem_desktop(self):
         with tempfile.TemporaryDirectory() as ordner:
             desktop = desktop_bilder(ordner)
@@ -110,7 +106,7 @@ class Bilder(Seite):
             tab.warte_takte(1)
             bilder['brett'] = tab.png()
             for name, b in bilder.items():
-                for ecke, mittel, anteil in self.kacheln(name, desktop[name], bild.png(b)):
+                for ecke, mittel, anteil in bild.kacheln(desktop[name], bild.png(b), self.kachel):
                     was = '%s, the tile at %s' % (name, ecke)
                     self.assertLessEqual(mittel, self.hoechstens_mittel, was)
                     self.assertLessEqual(anteil, self.hoechstens_anteil, was)
@@ -233,9 +229,12 @@ class Computer(Seite):
 class Neuladen(Seite):
     """A save survives a reload in IndexedDB; a second tab plays without saving."""
 
+    mit_web_locks = True
+
     def test_weiterspielen(self):
         tab = self.oeffne()
         self.zum_deckel(tab)
+        self.assertEqual(tab.werte('!!navigator.locks'), self.mit_web_locks)
         self.assertFalse(tab.zustand()['weiterspielen'])
         self.starte(tab, ['gruen', 'blau'])
         tab.taste('6')  # a six: a piece leaves home, and the game is saved
@@ -246,12 +245,66 @@ class Neuladen(Seite):
         self.assertTrue(z['weiterspielen'])
         self.assertFalse(z['anderesFenster'])
 
-        zweiter = self.browser.tab('%s?seite=%d' % (self.dienst.adresse, self.seite))
+        zweiter = self.browser.tab('%s?seite=%d' % (self.dienst.adresse, self.seite), self.vorher)
         z = self.zum_deckel(zweiter)
         self.assertTrue(z['anderesFenster'])
         self.assertFalse(z['weiterspielen'])
         self.assertTrue(any('nicht gespeichert' in k for k in self.browser.konsole))
         self.assertFalse(tab.zustand()['anderesFenster'])
+
+
+
+class Netz(Seite):
+    """A tab joins only, and only the host that served it: by its link's fragment, or by the
+    lid's fields with that host's address."""
+    seite = 600
+
+    def test_deckel_bietet_nur_beitreten(self):
+        tab = self.oeffne()
+        self.zum_deckel(tab)
+        self.klicke(tab, 'netzspiel')
+        z = tab.warte(lambda z: 'Beitreten' in z['netz']['deckel'], 100, 'the join fields')
+        adresse = self.dienst.adresse[len('http://'):-1]
+        self.assertIn(adresse, z['netz']['deckel'])
+        self.assertIn('Code', z['netz']['deckel'])
+        for text in ['Eroeffnen', 'Zuschauen', 'Freien Port nehmen']:
+            self.assertNotIn(text, z['netz']['deckel'])
+        tab.warte_takte(5)  # the frame that shows the panel
+        tab.bild(os.path.join(tempfile.gettempdir(), 'brettspiel-tab-deckel.png'))
+        self.assertFalse(z['netz']['aktiv'])
+        self.assertEqual(self.browser.fehler(), [])
+
+    def test_fragment(self):
+        """Only a code's signs join; with a code, the tab tries the page's host at once."""
+        faelle = [('#K7QM2-XHR9P', True), ('#k7qm2xhr9p', True), ('', False), ('#', False),
+                  ('#K7QM2-XHR9', False), ('#K7QM2-XHR9PQ', False), ('#K7QM2-XHR9O', False),
+                  ('#K7QM2-XHR9P&x', False), ('#%4B7QM2-XHR9P', False),
+                  ('#../../etc/passwd', False), ('#--eroeffnen', False),
+                  ('#<script>alert(1)</script>', False)]
+        for fragment, tritt_bei in faelle:
+            with self.subTest(fragment=fragment):
+                tab = self.oeffne(fragment=fragment)
+                z = self.zum_deckel(tab)
+                self.assertEqual(z['netz']['aktiv'], tritt_bei)
+                if tritt_bei:
+                    self.assertIn('Verbinde mit dem Gastgeber ...', z['netz']['deckel'])
+                else:
+                    self.assertEqual(z['netz']['deckel'], ['Netzspiel'])
+                tab.schliesse()
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class NeuladenOhneWebLocks(Neuladen):
+    """The same without the browser's Web Locks, as on a page over plain http from a LAN
+    address: the tabs settle the save among themselves."""
+    vorher = "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});"
+
+    mit_web_locks = False
+
+    def test_zwei_zugleich(self):
+        tabs = [self.oeffne(), self.oeffne()]
+        anders = [self.zum_deckel(t)['anderesFenster'] for t in tabs]
+        self.assertEqual(sorted(anders), [False, True])
 
 
 if __name__ == '__main__':
