@@ -27,7 +27,7 @@ namespace {
 
 std::unique_ptr<net::Gastgeber> host;
 std::unique_ptr<net::Gast> gast;
-bool schautZu = false;  // gast watches
+bool schautZu = false;                  // gast watches
 std::unique_ptr<net::Spiegel> spiegel;  // the joining machine's copy of the host's game
 // Events the copy (or the host's Tisch) has played and the scene has not yet shown; a whole
 // state comes with the game it held then, in "partie".
@@ -78,13 +78,15 @@ void meldeMaschinen() {
     const std::vector<int> jetzt = host->tisch().anwesende();
     const net::Sitze& s = host->tisch().partie().sitze();
     for (const int m : anwesend) {
-        if (!enthaelt(jetzt, m)) meldeInEcke(sprache::fuelle(uebersetzt("%s ist gegangen"), {maschinenName(m)}));
+        if (!enthaelt(jetzt, m))
+            meldeInEcke(sprache::fuelle(uebersetzt("%s ist gegangen"), {maschinenName(m)}));
     }
     for (const int m : jetzt) {
         if (enthaelt(anwesend, m)) continue;
         const bool zurueck = std::find(s.maschine.begin(), s.maschine.end(), m) != s.maschine.end();
-        meldeInEcke(sprache::fuelle(uebersetzt(zurueck ? N_("%s ist wieder da") : N_("%s ist beigetreten")),
-                                    {maschinenName(m)}));
+        meldeInEcke(
+            sprache::fuelle(uebersetzt(zurueck ? N_("%s ist wieder da") : N_("%s ist beigetreten")),
+                            {maschinenName(m)}));
     }
     anwesend = jetzt;
 }
@@ -334,8 +336,7 @@ net::Sitze sitzeAus(const spielstand::Stand& stand) {
 // line: where and with which code on standard output, why not on standard error. A save's
 // game that does not fit the seats opens nothing.
 bool oeffne(unsigned short port, const std::string& code, std::uint32_t saat, std::string& zeile,
-            const std::string& adresse = "0.0.0.0",
-            const spielstand::Stand* fortsetzung = nullptr,
+            const std::string& adresse = "0.0.0.0", const spielstand::Stand* fortsetzung = nullptr,
             const net::Grenzen& grenzen = net::Grenzen()) {
     beende();
     // Every address is IPv6's and IPv4's together where the system has IPv6, so that a global
@@ -514,11 +515,12 @@ void uebergibGetrennte() {
     std::vector<std::string> uebergeben;
     const net::Sitze& jetzt = host->tisch().partie().sitze();
     for (int f = 0; f < 4; ++f) {
-        if (jetzt.computer[f] && !s.computer[f]) uebergeben.push_back(farbName(static_cast<logic::Farbe>(f)));
+        if (jetzt.computer[f] && !s.computer[f])
+            uebergeben.push_back(farbName(static_cast<logic::Farbe>(f)));
     }
-    meldeInEcke(uebergeben.empty()
-                    ? uebersetzt("Keine Farbe wartet auf ihren Rechner")
-                    : sprache::fuelle(uebersetzt("Der Computer spielt %s"), {aufgezaehlt(uebergeben)}));
+    meldeInEcke(uebergeben.empty() ? uebersetzt("Keine Farbe wartet auf ihren Rechner")
+                                   : sprache::fuelle(uebersetzt("Der Computer spielt %s"),
+                                                     {aufgezaehlt(uebergeben)}));
 }
 
 namespace {
@@ -561,7 +563,10 @@ int maschine() {
 
 std::string maschinenName(int maschine) {
     if (maschine == net::gastgeberMaschine) return uebersetzt("Gastgeber");
-    return sprache::fuelle(uebersetzt("Rechner %s"), {std::to_string(maschine + 1)});
+    const net::Sitze* s = sitze();
+    const bool browser = s != nullptr && enthaelt(s->browser, maschine);
+    return sprache::fuelle(browser ? uebersetzt("Rechner %s (Browser)") : uebersetzt("Rechner %s"),
+                           {std::to_string(maschine + 1)});
 }
 
 const std::string& beitrittsFehler() {

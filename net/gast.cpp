@@ -22,7 +22,8 @@ bool trenneAdresse(const std::string& text, std::string& host, unsigned short& p
     const std::size_t doppelpunkt = text.rfind(':');
     if (doppelpunkt == std::string::npos || doppelpunkt == 0) return false;
     const std::string zahl = text.substr(doppelpunkt + 1);
-    if (zahl.empty() || zahl.size() > 5 || zahl.find_first_not_of("0123456789") != std::string::npos)
+    if (zahl.empty() || zahl.size() > 5 ||
+        zahl.find_first_not_of("0123456789") != std::string::npos)
         return false;
     const long wert = std::stol(zahl);
     if (wert < 1 || wert > 65535) return false;
@@ -79,7 +80,7 @@ void Gast::Innen::verloren(const std::string& warum) {
     if (Uhr::now() - verlorenSeit >= wiederholung.aufgebenNach)
         return gibAuf(sprache::uebersetzt("Die Verbindung zum Gastgeber ist verloren"));
     wecker.expires_after(wiederholung.abstand);
-    wecker.async_wait([this](const asio::error_code& f) {
+    wecker.async_wait([this](const boost::system::error_code& f) {
         if (!f) verbinde();
     });
 }
@@ -87,14 +88,15 @@ void Gast::Innen::verloren(const std::string& warum) {
 // The name is looked up at once, not in the background: Asio would look it up on a thread
 // of its own. An address in digits needs no lookup at all.
 void Gast::Innen::verbinde() {
-    asio::error_code fehler;
+    boost::system::error_code fehler;
     const auto wo = aufloeser.resolve(host, dienst, fehler);
     if (fehler)
         return verloren(sprache::fuelle(sprache::uebersetzt("Rechner %s nicht gefunden (%s)"),
                                         {host, sprache::grund(fehler)}));
     auto socket = std::make_shared<asio::ip::tcp::socket>(io);
     asio::async_connect(
-        *socket, wo, [this, socket](const asio::error_code& f, const asio::ip::tcp::endpoint&) {
+        *socket, wo,
+        [this, socket](const boost::system::error_code& f, const asio::ip::tcp::endpoint&) {
             if (f)
                 return verloren(sprache::fuelle(sprache::uebersetzt("Kein Netzspiel unter %s (%s)"),
                                                 {host + ":" + dienst, sprache::grund(f)}));
@@ -148,7 +150,8 @@ void Gast::Innen::empfange(Lesestand stand, const json& nachricht) {
     } else if (art == "abgelehnt" && zustand != GastZustand::verbunden) {
         // Refused at the door: the reason is the host's, the line ours.
         const auto g = nachricht.find("grund");
-        const bool text = g != nachricht.end() && g->is_string() && g->get_ref<const std::string&>().size() < 200;
+        const bool text =
+            g != nachricht.end() && g->is_string() && g->get_ref<const std::string&>().size() < 200;
         const std::string grund = text ? g->get<std::string>() : std::string(N_("ohne Grund"));
         return gibAuf(sprache::fuelle(sprache::uebersetzt("Netzspiel abgelehnt: %s"),
                                       {sprache::uebersetzt(grund.c_str())}));

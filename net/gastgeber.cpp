@@ -21,7 +21,7 @@ struct Anschluss {
     std::shared_ptr<Leitung> leitung;
     asio::steady_timer frist;
     int maschine = keineMaschine;
-    bool tot = false;  // closed; removed after the poll that closed it
+    bool tot = false;         // closed; removed after the poll that closed it
     bool abgewiesen = false;  // its refusal is on the way: nothing more is read
 
     Anschluss(std::shared_ptr<Leitung> l, asio::io_context& io)
@@ -43,8 +43,7 @@ struct Gastgeber::Innen {
     std::uint64_t gesichert = 0;     // the Tisch's running number at the last save
     std::size_t meisteWartende = 0;  // of the connections gone
 
-    Innen(const std::string& code, std::uint32_t saat, Grenzen g)
-        : tisch(code, saat), grenzen(g) {}
+    Innen(const std::string& code, std::uint32_t saat, Grenzen g) : tisch(code, saat), grenzen(g) {}
     ~Innen() {
         for (auto& a : anschluesse) a->leitung->schliesse();
     }
@@ -110,15 +109,16 @@ void Gastgeber::Innen::merkeFalschenCode(const std::string& adresse) {
 }
 
 void Gastgeber::Innen::nimmAn() {
-    annahme.async_accept([this](const asio::error_code& fehler, asio::ip::tcp::socket socket) {
-        if (fehler == asio::error::operation_aborted) return;
-        if (!fehler) nimm(std::move(socket));
-        nimmAn();
-    });
+    annahme.async_accept(
+        [this](const boost::system::error_code& fehler, asio::ip::tcp::socket socket) {
+            if (fehler == asio::error::operation_aborted) return;
+            if (!fehler) nimm(std::move(socket));
+            nimmAn();
+        });
 }
 
 void Gastgeber::Innen::nimm(asio::ip::tcp::socket socket) {
-    asio::error_code f;
+    boost::system::error_code f;
     const asio::ip::tcp::endpoint gegenueber = socket.remote_endpoint(f);
     Zugang zugang;
     zugang.waehle = [this, adresse = gegenueber.address().to_string()](
@@ -130,7 +130,7 @@ void Gastgeber::Innen::nimm(asio::ip::tcp::socket socket) {
     anschluesse.push_back(std::make_shared<Anschluss>(leitung, io));
     const std::weak_ptr<Anschluss> a = anschluesse.back();
     anschluesse.back()->frist.expires_after(grenzen.grussFrist);
-    anschluesse.back()->frist.async_wait([a](const asio::error_code& f) {
+    anschluesse.back()->frist.async_wait([a](const boost::system::error_code& f) {
         const auto da = a.lock();
         // A browser's file may take longer than a request: its answer is already on the way.
         if (!f && da && da->maschine == keineMaschine && !da->leitung->antwortet())
@@ -178,7 +178,7 @@ void Gastgeber::Innen::begruesse(Anschluss& a, Lesestand stand, const json& grus
     const auto begruesst = [](const Anschluss& x) { return x.maschine != keineMaschine; };
     if (!platz && zaehle(begruesst) >= grenzen.verbindungen)
         return lehneAb(a, N_("Das Spiel ist voll"));
-    const Begruessung b = tisch.begruesse(gruss);
+    const Begruessung b = tisch.begruesse(gruss, a.leitung->browser());
     if (b.maschine == keineMaschine) {
         if (b.grund == "Falscher Code") merkeFalschenCode(adresse);
         return lehneAb(a, b.grund);
@@ -241,7 +241,7 @@ std::unique_ptr<Gastgeber> Gastgeber::oeffne(unsigned short port, const std::str
                                              std::uint32_t saat, std::string& fehler,
                                              const std::string& adresse, Grenzen grenzen) {
     auto innen = std::make_unique<Innen>(code, saat, grenzen);
-    asio::error_code f;
+    boost::system::error_code f;
     const asio::ip::address wo = asio::ip::make_address(adresse, f);
     const asio::ip::tcp::endpoint ende(wo, port);
     if (!f) innen->annahme.open(ende.protocol(), f);
@@ -262,12 +262,12 @@ Gastgeber::Gastgeber(std::unique_ptr<Innen> i) : innen(std::move(i)) {}
 Gastgeber::~Gastgeber() = default;
 
 unsigned short Gastgeber::port() const {
-    asio::error_code f;
+    boost::system::error_code f;
     return innen->annahme.local_endpoint(f).port();
 }
 
 bool Gastgeber::ipv6() const {
-    asio::error_code f;
+    boost::system::error_code f;
     return innen->annahme.local_endpoint(f).address().is_v6();
 }
 
@@ -289,12 +289,12 @@ void Gastgeber::bieteSeite(std::shared_ptr<const Seite> s) {
 
 std::string Gastgeber::browserText() const {
     if (!innen->seite) return "";
-    asio::error_code f;
+    boost::system::error_code f;
     const asio::ip::address wo = innen->annahme.local_endpoint(f).address();
     const std::string adresse = wo.is_loopback() ? wo.to_string() : eigeneAdresse();
-    return sprache::fuelle(sprache::uebersetzt("Im Browser: %s"),
-                           {"http://" + adresse + ":" + std::to_string(port()) + "/#" +
-                            innen->tisch.code()});
+    return sprache::fuelle(
+        sprache::uebersetzt("Im Browser: %s"),
+        {"http://" + adresse + ":" + std::to_string(port()) + "/#" + innen->tisch.code()});
 }
 
 int Gastgeber::verbindungen() const {

@@ -24,7 +24,7 @@ Leitung::Leitung(asio::ip::tcp::socket s, Zugang z, std::size_t grenze, std::siz
       leser(grenze + siegel::siegelBytes()),
       warteGrenze(warteGrenze),
       wecker(socket.get_executor()) {
-    asio::error_code fehler;
+    boost::system::error_code fehler;
     const auto ende = socket.remote_endpoint(fehler);
     if (!fehler) gegenueber = ende.address();
     socket.set_option(asio::ip::tcp::no_delay(true), fehler);  // events are small and urgent
@@ -38,6 +38,15 @@ void Leitung::beginne(Empfang e, Ende n) {
         schreibeRoh(beitritt->eroeffnung());
     }
     lies();
+}
+
+void Leitung::setzeGrenze(std::size_t grenze) {
+    leser.setzeGrenze(grenze + siegel::siegelBytes());
+    if (ws) ws->setzeGrenze(nachrichtGrenze());
+}
+
+std::size_t Leitung::nachrichtGrenze() const {
+    return std::max(leser.hoechstens(), groessterGruss) + laengenBytes;
 }
 
 bool Leitung::tausche() {
@@ -119,8 +128,7 @@ bool Leitung::tauscheAlsGastgeber() {
 
 // An HTTP request's first byte is enough; it has bounds of its own, larger than a greeting's.
 bool Leitung::nimmAnfrage() {
-    if (!zugang.waehle || !zugang.seite || roh.empty() ||
-        !istHttp(static_cast<unsigned char>(roh[0])))
+    if (!zugang.waehle || ws || roh.empty() || !istHttp(static_cast<unsigned char>(roh[0])))
         return false;
     anfrage = std::make_unique<Anfrage>(zugang.seite);
     std::string bisher;
@@ -132,13 +140,26 @@ bool Leitung::nimmAnfrage() {
 // The answer may be a large file: it is not held to the queue's cap, which is for a game's
 // messages; the host counts the connection as one in its greeting until the answer is out.
 void Leitung::frage(const char* daten, std::size_t anzahl) {
-    if (!anfrage->fuettere(daten, anzahl)) return;
+    if (!anfrage->fuettere(daten, anzahl)) return lies();
     if (schliessen) return;
+    if (anfrage->webSocket()) return werdeWebSocket();
     warteBytes += anfrage->antwort().size();
     meisteBytes = std::max(meisteBytes, warteBytes);
     warteschlange.push_back(anfrage->antwort());
     if (!schreibt) schreib();
     schliesseNachSenden();
+}
+
+// Reading goes on once the upgrade's answer is out: the bytes that follow are the exchange's.
+void Leitung::werdeWebSocket() {
+    ws = std::make_unique<WebSocket>(std::move(socket), nachrichtGrenze());
+    auto selbst = shared_from_this();
+    ws->nimmAn(*anfrage, [selbst](const boost::system::error_code& fehler, std::size_t) {
+        if (!selbst->istOffen) return;
+        if (fehler) return selbst->schliesse();
+        selbst->anfrage.reset();
+        selbst->lies();
+    });
 }
 
 void Leitung::versiegle(const siegel::Schluessel& schluessel) {
@@ -161,22 +182,14 @@ Lesestand Leitung::oeffne(const std::string& koerper, nlohmann::json& nachricht)
 
 void Leitung::lies() {
     auto selbst = shared_from_this();
-    socket.async_read_some(asio::buffer(puffer), [selbst](const asio::error_code& fehler,
-                                                          std::size_t anzahl) {
+    auto gelesen = [selbst](const boost::system::error_code& fehler, std::size_t anzahl) {
         if (!selbst->istOffen) return;
         if (fehler) return selbst->beende();
         selbst->letzteBytes = Uhr::now();
-        if (selbst->anfrage) {
-            selbst->frage(selbst->puffer.data(), anzahl);
-            if (selbst->istOffen && !selbst->antwortet()) selbst->lies();
-            return;
-        }
+        if (selbst->anfrage) return selbst->frage(selbst->puffer.data(), anzahl);
         if (!selbst->versiegelt()) {
             selbst->roh.append(selbst->puffer.data(), anzahl);
-            if (selbst->nimmAnfrage()) {
-                if (selbst->istOffen && !selbst->antwortet()) selbst->lies();
-                return;
-            }
+            if (selbst->nimmAnfrage()) return;
             // The exchange's bytes are few; a peer that sends more before it is done is cut off.
             if (selbst->roh.size() > groessterGruss + laengenBytes) return selbst->schliesse();
             if (!selbst->tausche() || !selbst->versiegelt()) {
@@ -203,7 +216,9 @@ void Leitung::lies() {
             if (stand == Lesestand::leer || stand == Lesestand::zuGross) return;
         }
         selbst->lies();
-    });
+    };
+    if (ws) return ws->lies(asio::buffer(puffer), gelesen);
+    socket.async_read_some(asio::buffer(puffer), gelesen);
 }
 
 void Leitung::sende(const nlohmann::json& nachricht) {
@@ -222,7 +237,7 @@ void Leitung::schreibeRoh(std::string bytes) {
         // answer to a closed connection must not overtake what that round still sends.
         schliessen = true;
         auto selbst = shared_from_this();
-        asio::post(socket.get_executor(), [selbst]() { selbst->schliesse(); });
+        asio::post(wecker.get_executor(), [selbst]() { selbst->schliesse(); });
         return;
     }
     warteBytes += bytes.size();
@@ -241,7 +256,7 @@ void Leitung::halteWach(Puls p) {
 void Leitung::wache() {
     wecker.expires_after(puls.abstand);
     auto selbst = shared_from_this();
-    wecker.async_wait([selbst](const asio::error_code& fehler) {
+    wecker.async_wait([selbst](const boost::system::error_code& fehler) {
         if (fehler || !selbst->istOffen) return;
         if (Uhr::now() - selbst->letzteBytes >= selbst->puls.stille) {
             selbst->stumm = true;
@@ -260,14 +275,15 @@ void Leitung::schreib() {
     }
     schreibt = true;
     auto selbst = shared_from_this();
-    asio::async_write(socket, asio::buffer(warteschlange.front()),
-                      [selbst](const asio::error_code& fehler, std::size_t) {
-                          if (!selbst->istOffen) return;
-                          if (fehler) return selbst->beende();
-                          selbst->warteBytes -= selbst->warteschlange.front().size();
-                          selbst->warteschlange.pop_front();
-                          selbst->schreib();
-                      });
+    auto geschrieben = [selbst](const boost::system::error_code& fehler, std::size_t) {
+        if (!selbst->istOffen) return;
+        if (fehler) return selbst->beende();
+        selbst->warteBytes -= selbst->warteschlange.front().size();
+        selbst->warteschlange.pop_front();
+        selbst->schreib();
+    };
+    if (ws) return ws->schreibe(asio::buffer(warteschlange.front()), geschrieben);
+    asio::async_write(socket, asio::buffer(warteschlange.front()), geschrieben);
 }
 
 void Leitung::schliesseNachSenden() {
@@ -277,17 +293,18 @@ void Leitung::schliesseNachSenden() {
 
 void Leitung::schliesse() {
     if (!istOffen) return;
-    asio::error_code fehler;
+    boost::system::error_code fehler;
     socket.shutdown(asio::ip::tcp::socket::shutdown_both, fehler);
-    socket.close(fehler);
+    if (ws) ws->schliesse();
     beende();
 }
 
 void Leitung::beende() {
     if (!istOffen) return;
     istOffen = false;
-    asio::error_code fehler;
+    boost::system::error_code fehler;
     socket.close(fehler);
+    if (ws) ws->schliesse();
     wecker.cancel();
     warteschlange.clear();
     warteBytes = 0;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <asio.hpp>
-
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "net/asio.h"
 #include "net/rahmen.h"
 #include "net/seite.h"
 #include "net/siegel.h"
@@ -25,8 +24,10 @@
 // the connection (falscherCode when it is the first, siegelBruch after). A peer of the older
 // plain protocol is told so in its own form by the host; the joining side reports it as
 // alteVersion. A host's refusal in clear comes as the message {"art": "abgelehnt", ...}.
-// A host with a page answers a caller whose first bytes are an HTTP request with one answer
-// and closes; that caller never reaches the exchange.
+// A host answers a caller whose first bytes are an HTTP request for a file with one answer
+// and closes; that caller never reaches the exchange. A request to upgrade to WebSocket is a
+// browser's: from its answer on, the WebSocket's messages carry the same bytes as TCP, with
+// the same exchange, seal, pulses and bounds.
 namespace net {
 
 // The password of a host's connection, chosen for its opening: empty to refuse for grund.
@@ -56,7 +57,7 @@ public:
             std::size_t warteGrenze = groessteWarteschlange);
     // Starts reading; ende is called once, when the connection is gone or closed.
     void beginne(Empfang empfang, Ende ende);
-    void setzeGrenze(std::size_t grenze) { leser.setzeGrenze(grenze + siegel::siegelBytes()); }
+    void setzeGrenze(std::size_t grenze);
     void sende(const nlohmann::json& nachricht);
     // From now on pulses both ways and a watch for silence.
     void halteWach(Puls puls);
@@ -75,6 +76,8 @@ public:
     bool mitPlatz() const { return platzEroeffnung; }
     // The caller's request is complete and its answer on the way.
     bool antwortet() const { return anfrage != nullptr && schliessen; }
+    // The caller is a browser tab, over WebSocket.
+    bool browser() const { return ws != nullptr; }
 
 private:
     void lies();
@@ -86,10 +89,13 @@ private:
     bool tausche();
     bool tauscheAlsGast();
     bool tauscheAlsGastgeber();
-    // Takes the bytes so far as an HTTP request when they start as one (host with a page).
+    // Takes the bytes so far as an HTTP request when they start as one (host).
     bool nimmAnfrage();
     // An HTTP caller's bytes; its answer goes out once the request is known.
     void frage(const char* daten, std::size_t anzahl);
+    void werdeWebSocket();
+    // The most bytes one WebSocket message may carry: a whole frame.
+    std::size_t nachrichtGrenze() const;
     void versiegle(const siegel::Schluessel& schluessel);
     // One sealed frame's message, or the state that ends the reading.
     Lesestand oeffne(const std::string& koerper, nlohmann::json& nachricht);
@@ -100,7 +106,8 @@ private:
     Leser leser;
     std::string roh;  // the bytes of the exchange
     std::unique_ptr<siegel::Beitritt> beitritt;
-    std::unique_ptr<Anfrage> anfrage;  // an HTTP caller's request
+    std::unique_ptr<Anfrage> anfrage;      // an HTTP caller's request
+    std::unique_ptr<WebSocket> ws;         // a browser's, once upgraded; then socket is its
     std::unique_ptr<siegel::Siegel> aus;   // after the exchange
     std::deque<nlohmann::json> vorSiegel;  // messages sent before it
     bool ersterRahmen = true;

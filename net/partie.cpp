@@ -1,7 +1,6 @@
 #include "net/partie.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "app/spielstand.h"
@@ -104,12 +103,22 @@ bool leseSitze(const json& stand, Sitze& sitze) {
     const std::int64_t anzahl = zuschauer->get<std::int64_t>();
     if (anzahl < 0 || anzahl > zuschauerGrenze) return false;
     sitze.zuschauer = static_cast<int>(anzahl);
+    // Saved before there were tabs, a state names none.
+    sitze.browser.clear();
+    const auto browser = stand.find("browser");
+    if (browser == stand.end()) return true;
+    if (!browser->is_array() || browser->size() > 8) return false;
+    for (const json& m : *browser) {
+        int maschine = keineMaschine;
+        if (!alsMaschine(m, maschine) || maschine <= gastgeberMaschine) return false;
+        sitze.browser.push_back(maschine);
+    }
     return true;
 }
 
 bool operator==(const Sitze& a, const Sitze& b) {
     return a.maschine == b.maschine && a.computer == b.computer && a.stufe == b.stufe &&
-           a.verbunden == b.verbunden && a.zuschauer == b.zuschauer;
+           a.verbunden == b.verbunden && a.zuschauer == b.zuschauer && a.browser == b.browser;
 }
 
 int vierer(const json& wert) {
@@ -268,13 +277,14 @@ std::uint32_t Partie::standNummer() const {
     return net::standNummer(*laufend, augen, plaetze);
 }
 
-// {"maschine": [4], "computer": [4], "stufe": [4], "verbunden": [4], "zuschauer": n, "augen": n,
+// {"maschine": [4], "computer": [4], "stufe": [4], "verbunden": [4], "zuschauer": n,
+//  "browser": [machines], "augen": n,
 //  "farben": [colours in the game] before the start, "spiel": the save's text after it, with
 //  the move log}
 json Partie::alsJson() const {
-    json stand = {{"maschine", plaetze.maschine}, {"computer", plaetze.computer},
+    json stand = {{"maschine", plaetze.maschine},   {"computer", plaetze.computer},
                   {"verbunden", plaetze.verbunden}, {"zuschauer", plaetze.zuschauer},
-                  {"augen", augen}};
+                  {"browser", plaetze.browser},     {"augen", augen}};
     std::array<int, 4> stufen{};
     for (int f = 0; f < 4; ++f) stufen[f] = static_cast<int>(plaetze.stufe[f]);
     stand["stufe"] = stufen;

@@ -3,10 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "computer/computer.h"
 #include "logic/logic.h"
@@ -31,7 +30,8 @@ struct Sitze {
     std::array<computer::Stufe, 4> stufe = {computer::Stufe::stark, computer::Stufe::stark,
                                             computer::Stufe::stark, computer::Stufe::stark};
     std::array<bool, 4> verbunden = {false, false, false, false};  // its machine is here
-    int zuschauer = 0;  // machines that watch without a colour
+    int zuschauer = 0;         // machines that watch without a colour
+    std::vector<int> browser;  // the joined machines that play in a browser tab, lowest first
 };
 bool operator==(const Sitze& a, const Sitze& b);
 
@@ -63,6 +63,8 @@ public:
     void setzeVerbunden(int maschine, bool verbunden);
     // How many machines watch: shown on every lid and corner, changes nothing in the game.
     void setzeZuschauer(int anzahl) { plaetze.zuschauer = anzahl; }
+    // Which machines are browser tabs: their names on the lids say so.
+    void setzeBrowser(std::vector<int> maschinen) { plaetze.browser = std::move(maschinen); }
     // The seats of an event of the host: on the lid the colours follow them; in a game they
     // must name the colours that play.
     bool setzeSitze(const Sitze& sitze);

@@ -2,9 +2,8 @@
 
 #include <chrono>
 #include <cstddef>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 // The framing of every message between the machines of a network game: a 4-byte length,
 // big-endian, then that many bytes; on the wire these are sealed (net/siegel.h), inside the
@@ -46,6 +45,7 @@ class Leser {
 public:
     explicit Leser(std::size_t grenze) : grenze(grenze) {}
     void setzeGrenze(std::size_t neu) { grenze = neu; }
+    std::size_t hoechstens() const { return grenze; }
     void fuettere(const char* daten, std::size_t anzahl);
     Lesestand naechste(nlohmann::json& nachricht);
     // The next frame's bytes as they are (nachricht: one was taken out).

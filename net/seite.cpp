@@ -1,16 +1,16 @@
 #include "net/seite.h"
 
-// A tab never hosts: the web edition has neither Boost nor the system's interfaces, and its
-// Anfrage refuses whatever comes.
+// A tab never hosts, and lacks the system's list of addresses.
 #ifndef __EMSCRIPTEN__
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+#endif
 
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
-#endif
-
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <boost/beast/websocket/stream.hpp>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,7 +77,9 @@ std::string Seite::antwort(const std::string& methode, const std::string& ziel,
     if (upgrade) return kurz("501 Not Implemented");
     const bool kopf = methode == "HEAD";
     if (!kopf && methode != "GET") return kurz("405 Method Not Allowed", "Allow: GET, HEAD\r\n");
-    const std::string name = ziel == "/" ? "/index.html" : ziel;
+    // A query is no part of the name: the page's own options (?seite=...) travel in it.
+    const std::string pfad = ziel.substr(0, ziel.find('?'));
+    const std::string name = pfad == "/" ? "/index.html" : pfad;
     for (const Datei& d : dateien) {
         if (d.pfad != name) continue;
         return "HTTP/1.1 200 OK\r\nContent-Type: " + d.art +
@@ -89,8 +91,8 @@ std::string Seite::antwort(const std::string& methode, const std::string& ziel,
     return kurz("404 Not Found");
 }
 
-#ifndef __EMSCRIPTEN__
 namespace http = boost::beast::http;
+namespace websocket = boost::beast::websocket;
 
 struct Anfrage::Innen {
     std::shared_ptr<const Seite> seite;
@@ -106,7 +108,7 @@ Anfrage::Anfrage(std::shared_ptr<const Seite> seite) : innen(std::make_unique<In
 Anfrage::~Anfrage() = default;
 
 bool Anfrage::fuettere(const char* daten, std::size_t anzahl) {
-    if (!fertig.empty()) return true;
+    if (!fertig.empty() || willWebSocket) return true;
     std::string& puffer = innen->puffer;
     puffer.append(daten, anzahl);
     auto& leser = innen->leser;
@@ -120,40 +122,87 @@ bool Anfrage::fuettere(const char* daten, std::size_t anzahl) {
     }
     const bool mehr = fehler == http::error::need_more || (!fehler && !leser.is_header_done());
     if (mehr && puffer.size() <= groessteAnfrage) return false;
+    const auto& kopf = leser.get();
     if (fehler == http::error::header_limit || puffer.size() > groessteAnfrage) {
         fertig = kurz("431 Request Header Fields Too Large");
     } else if (fehler && fehler != http::error::need_more) {
         fertig = kurz("400 Bad Request");
+    } else if (websocket::is_upgrade(kopf) && kopf.target() == "/") {
+        // A browser waits for the answer before its first frame; bytes before it are no
+        // browser's.
+        if (puffer.empty())
+            willWebSocket = true;
+        else
+            fertig = kurz("400 Bad Request");
     } else {
-        const auto& kopf = leser.get();
         const bool upgrade = kopf.find(http::field::upgrade) != kopf.end();
-        fertig = innen->seite->antwort(std::string(kopf.method_string()),
-                                       std::string(kopf.target()), upgrade);
+        fertig = innen->seite ? innen->seite->antwort(std::string(kopf.method_string()),
+                                                      std::string(kopf.target()), upgrade)
+                              : kurz("404 Not Found");
     }
     return true;
 }
 
-#else
-struct Anfrage::Innen {};
+struct WebSocket::Innen {
+    websocket::stream<asio::ip::tcp::socket> strom;
+    explicit Innen(asio::ip::tcp::socket socket) : strom(std::move(socket)) {}
+};
 
-Anfrage::Anfrage(std::shared_ptr<const Seite>) {}
-Anfrage::~Anfrage() = default;
-
-bool Anfrage::fuettere(const char*, std::size_t) {
-    fertig = kurz("501 Not Implemented");
-    return true;
+WebSocket::WebSocket(asio::ip::tcp::socket socket, std::size_t groessteNachricht)
+    : innen(std::make_unique<Innen>(std::move(socket))) {
+    innen->strom.binary(true);
+    innen->strom.auto_fragment(false);
+    setzeGrenze(groessteNachricht);
 }
 
-std::string eigeneAdresse() {
-    return "127.0.0.1";
+WebSocket::~WebSocket() = default;
+
+// The tab's socket layer asks for the subprotocol "binary"; a browser refuses an answer that
+// names one it did not ask for. Beast's refusal of a bad upgrade closes as every answer does.
+void WebSocket::nimmAn(const Anfrage& anfrage, Fertig fertig) {
+    const auto& kopf = anfrage.innen->leser.get();
+    const auto protokolle = kopf.find(http::field::sec_websocket_protocol);
+    const bool binaer = protokolle != kopf.end() &&
+                        protokolle->value().find("binary") != boost::beast::string_view::npos;
+    innen->strom.set_option(
+        websocket::stream_base::decorator([binaer](websocket::response_type& a) {
+            if (a.result() != http::status::switching_protocols)
+                a.set(http::field::connection, "close");
+            else if (binaer)
+                a.set(http::field::sec_websocket_protocol, "binary");
+        }));
+    innen->strom.async_accept(
+        kopf, [fertig](const boost::system::error_code& fehler) { fertig(fehler, 0); });
 }
-#endif
+
+void WebSocket::setzeGrenze(std::size_t groessteNachricht) {
+    innen->strom.read_message_max(groessteNachricht);
+}
+
+void WebSocket::lies(asio::mutable_buffer puffer, Fertig fertig) {
+    innen->strom.async_read_some(puffer, std::move(fertig));
+}
+
+void WebSocket::schreibe(asio::const_buffer bytes, Fertig fertig) {
+    innen->strom.async_write(bytes, std::move(fertig));
+}
+
+void WebSocket::schliesse() {
+    boost::system::error_code fehler;
+    auto& socket = innen->strom.next_layer();
+    socket.shutdown(asio::ip::tcp::socket::shutdown_both, fehler);
+    socket.close(fehler);
+}
 
 bool istHttp(unsigned char erstesByte) {
     return erstesByte >= 'A' && erstesByte <= 'Z';
 }
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+std::string eigeneAdresse() {
+    return "127.0.0.1";
+}
+#else
 std::string eigeneAdresse() {
     ifaddrs* liste = nullptr;
     if (getifaddrs(&liste) != 0) return "127.0.0.1";

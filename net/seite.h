@@ -1,13 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "net/asio.h"
+
 // The web edition's page and files, served on the host's own port to a browser that asks by
 // HTTP. Only the five files of the table are ever read, once, when the page is loaded; a
 // request names one of them by exact match or gets 404, so no path is built from it.
+// A request to upgrade "/" to WebSocket is the tab's game connection: see WebSocket.
 namespace net {
 
 // The most bytes of a request line and its headers together.
@@ -44,12 +48,40 @@ public:
     // True once the answer is known (then in antwort): the request is complete or bad.
     bool fuettere(const char* daten, std::size_t anzahl);
     const std::string& antwort() const { return fertig; }
+    // The request is complete and asks for the game's WebSocket; its answer is the
+    // WebSocket's to give.
+    bool webSocket() const { return willWebSocket; }
+
+    struct Innen;
+
+private:
+    friend class WebSocket;
+    std::unique_ptr<Innen> innen;
+    std::string fertig;
+    bool willWebSocket = false;
+};
+
+// A browser's game connection after its upgrade: Beast's WebSocket over the socket. The
+// binary messages' payloads are the same byte stream a native machine sends over TCP, cut
+// anywhere; a message larger than the bound ends the connection.
+class WebSocket {
+public:
+    using Fertig = std::function<void(const boost::system::error_code&, std::size_t)>;
+
+    WebSocket(asio::ip::tcp::socket socket, std::size_t groessteNachricht);
+    ~WebSocket();
+    // Answers the request that asked for it, then calls fertig; an error there when the
+    // request was no valid upgrade (Beast has answered it with its refusal).
+    void nimmAn(const Anfrage& anfrage, Fertig fertig);
+    void setzeGrenze(std::size_t groessteNachricht);
+    void lies(asio::mutable_buffer puffer, Fertig fertig);
+    void schreibe(asio::const_buffer bytes, Fertig fertig);
+    void schliesse();
 
     struct Innen;
 
 private:
     std::unique_ptr<Innen> innen;
-    std::string fertig;
 };
 
 // The first bytes of an HTTP request: a method word in capitals. A frame of the game starts

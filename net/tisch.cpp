@@ -114,6 +114,14 @@ Tisch::Maschine* Tisch::finde(int maschine) {
     return const_cast<Maschine*>(static_cast<const Tisch*>(this)->finde(maschine));
 }
 
+std::vector<int> Tisch::browserMaschinen() const {
+    std::vector<int> browser;
+    for (std::size_t m = 1; m < maschinen.size(); ++m) {
+        if (maschinen[m].browser) browser.push_back(static_cast<int>(m));
+    }
+    return browser;
+}
+
 int Tisch::zuschauer() const {
     return static_cast<int>(std::count_if(zuschauende.begin(), zuschauende.end(),
                                           [](const Maschine& m) { return m.verbunden; }));
@@ -169,8 +177,9 @@ bool Tisch::sollGetrenntWerden(int maschine) const {
            static_cast<int>(m->fehler.size()) >= fehlerGrenze;
 }
 
-Begruessung Tisch::begruesse(const json& gruss) {
-    if (!gruss.is_object() || gruss.value("art", json()) != "hallo" || !nurFelder(gruss, grussFelder))
+Begruessung Tisch::begruesse(const json& gruss, bool browser) {
+    if (!gruss.is_object() || gruss.value("art", json()) != "hallo" ||
+        !nurFelder(gruss, grussFelder))
         return {keineMaschine, N_("Kein Gruss")};
     const auto code = gruss.find("code");
     if (code == gruss.end() || !istText(*code) ||
@@ -200,10 +209,12 @@ Begruessung Tisch::begruesse(const json& gruss) {
         maschinen[maschine].platz = neuesPlatzZeichen();
     }
     maschinen[maschine].verbunden = true;
+    maschinen[maschine].browser = browser;
+    spiel.setzeBrowser(browserMaschinen());
     maschinen[maschine].fehler.clear();
     maschinen[maschine].standNummer = ~std::uint64_t{0};
-    sende(maschine, {{"art", "willkommen"}, {"maschine", maschine},
-                     {"platz", maschinen[maschine].platz}});
+    sende(maschine,
+          {{"art", "willkommen"}, {"maschine", maschine}, {"platz", maschinen[maschine].platz}});
     // A machine that returns takes its colours back from the computer.
     for (int f = 0; f < 4; ++f) {
         if (spiel.sitze().maschine[f] == maschine)
@@ -255,7 +266,8 @@ void Tisch::getrennt(int maschine) {
     // On the lid a machine that leaves gives its colours back; in a game they wait for it.
     if (!spiel.gestartet()) {
         for (int f = 0; f < 4; ++f) {
-            if (spiel.sitze().maschine[f] == maschine) spiel.gibFarbeFrei(static_cast<logic::Farbe>(f));
+            if (spiel.sitze().maschine[f] == maschine)
+                spiel.gibFarbeFrei(static_cast<logic::Farbe>(f));
         }
     }
     spiel.setzeVerbunden(maschine, false);
@@ -276,7 +288,8 @@ void Tisch::bearbeite(int maschine, const json& anfrage, Uhr::time_point wann) {
     if (!anfrage.is_object())
         return lehneAb(maschine, N_("Eine Anfrage ist ein JSON-Objekt"), wann);
     // A watcher asks for nothing, not even the whole state: it came with its welcome.
-    if (maschine >= ersterZuschauer) return lehneAb(maschine, N_("Wer zuschaut, spielt nicht mit"), wann);
+    if (maschine >= ersterZuschauer)
+        return lehneAb(maschine, N_("Wer zuschaut, spielt nicht mit"), wann);
     const auto art = anfrage.find("art");
     const Anfrage* passend = nullptr;
     for (const Anfrage& a : anfragen) {
@@ -327,7 +340,8 @@ const char* Tisch::wuerfeln(int maschine, const json& a) {
     ereignis({{"art", "wurf"}, {"farbe", farbe}, {"augen", augen}});
     // A roll with nothing to choose: the host moves the piece, as every machine shows it.
     const int figur = spiel.wahlOhneFrage();
-    if (figur >= 0 && spiel.waehle(figur)) ereignis({{"art", "wahl"}, {"farbe", farbe}, {"figur", figur}});
+    if (figur >= 0 && spiel.waehle(figur))
+        ereignis({{"art", "wahl"}, {"farbe", farbe}, {"figur", figur}});
     return nullptr;
 }
 
@@ -372,7 +386,8 @@ const char* Tisch::computerFarbe(int maschine, const json& a) {
     using computer::Stufe;
     if (spiel.gestartet()) {
         // In a game only the colour of a machine that has gone, until it comes back.
-        if (s.maschine[farbe] == keineMaschine || s.maschine[farbe] == maschine || s.verbunden[farbe])
+        if (s.maschine[farbe] == keineMaschine || s.maschine[farbe] == maschine ||
+            s.verbunden[farbe])
             return N_("Der Computer uebernimmt nur eine nicht verbundene Farbe");
         spiel.setzeComputer(f, true, Stufe::stark);
         meldeSitze();
@@ -386,7 +401,8 @@ const char* Tisch::computerFarbe(int maschine, const json& a) {
     } else if (s.stufe[farbe] == Stufe::leicht) {
         spiel.setzeComputer(f, false, Stufe::stark);
     } else {
-        spiel.setzeComputer(f, true, s.stufe[farbe] == Stufe::stark ? Stufe::mittel : Stufe::leicht);
+        spiel.setzeComputer(f, true,
+                            s.stufe[farbe] == Stufe::stark ? Stufe::mittel : Stufe::leicht);
     }
     meldeSitze();
     return nullptr;

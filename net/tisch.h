@@ -4,11 +4,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "net/partie.h"
 
@@ -88,8 +87,9 @@ public:
     int zuschauer() const;
 
     // A greeting whose code is right gives a machine, a new one or the one whose seat token
-    // it brings; that machine then gets its welcome and the whole state.
-    Begruessung begruesse(const nlohmann::json& gruss);
+    // it brings; that machine then gets its welcome and the whole state. browser: it came
+    // from a browser tab.
+    Begruessung begruesse(const nlohmann::json& gruss, bool browser = false);
     // The connection of a machine is gone: its colours wait for it.
     void getrennt(int maschine);
     void bearbeite(int maschine, const nlohmann::json& anfrage, Uhr::time_point jetzt = Uhr::now());
@@ -103,6 +103,7 @@ private:
     struct Maschine {
         std::string platz;  // seat token
         bool verbunden = false;
+        bool browser = false;
         std::deque<Uhr::time_point> fehler;  // refusals within fehlerFenster, at most fehlerGrenze
         std::uint64_t standNummer = ~std::uint64_t{0};  // of the last state asked for and sent
         Uhr::time_point standZeit;
@@ -120,6 +121,7 @@ private:
     void ereignis(nlohmann::json nachricht);
     void sendeStand(int an);
     void meldeSitze();
+    std::vector<int> browserMaschinen() const;
     bool haelt(int maschine, int farbe) const;
 
     const char* wuerfeln(int maschine, const nlohmann::json& a);
@@ -132,7 +134,7 @@ private:
     std::string joinCode;
     std::mt19937 wuerfel;
     Partie spiel;
-    std::vector<Maschine> maschinen;  // by machine number; 0 is the host
+    std::vector<Maschine> maschinen;                    // by machine number; 0 is the host
     std::array<Maschine, zuschauerGrenze> zuschauende;  // machine ersterZuschauer + index
     std::vector<Ausgang> ausgaenge;
     std::uint64_t laufendeNummer = 0;

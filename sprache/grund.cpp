@@ -19,7 +19,8 @@ enum class Quelle { system, namen, andere };
 Quelle quelleVon(const std::error_code& fehler) {
     const std::error_category& k = fehler.category();
     const auto heisst = [&k](const char* name) { return std::strcmp(k.name(), name) == 0; };
-    if (k == std::system_category() || k == std::generic_category() || heisst("asio.system"))
+    if (k == std::system_category() || k == std::generic_category() || heisst("system") ||
+        heisst("generic") || heisst("asio.system"))
         return Quelle::system;
     return heisst("asio.netdb") ? Quelle::namen : Quelle::andere;
 }

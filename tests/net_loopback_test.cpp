@@ -1,4 +1,3 @@
-#include <asio.hpp>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "net/asio.h"
 #include "net/gast.h"
 #include "net/rahmen.h"
 #include "net/siegel.h"
@@ -29,7 +29,7 @@ public:
         socket.non_blocking(true);
     }
     bool nimmAn(asio::ip::tcp::acceptor& annahme) {
-        asio::error_code f;
+        boost::system::error_code f;
         annahme.accept(socket, f);
         if (!f) socket.non_blocking(true);
         return !f;
@@ -40,14 +40,14 @@ public:
         schreibe(beitritt->eroeffnung());
     }
     void schreibe(const std::string& bytes) {
-        asio::error_code f;
+        boost::system::error_code f;
         asio::write(socket, asio::buffer(bytes), f);
     }
     // All of bytes, calling warte while the system takes no more; false once closed.
     bool schreibeGanz(const std::string& bytes, const std::function<void()>& warte) {
         std::size_t geschrieben = 0;
         for (int i = 0; i < 100000 && geschrieben < bytes.size(); ++i) {
-            asio::error_code f;
+            boost::system::error_code f;
             geschrieben += socket.write_some(
                 asio::buffer(bytes.data() + geschrieben, bytes.size() - geschrieben), f);
             if (f == asio::error::would_block) {
@@ -72,7 +72,7 @@ public:
     void lies() {
         std::array<char, 4096> puffer{};
         for (;;) {
-            asio::error_code f;
+            boost::system::error_code f;
             const std::size_t n = socket.read_some(asio::buffer(puffer), f);
             if (f == asio::error::would_block) return;
             if (f) {
@@ -190,10 +190,12 @@ struct Tafel {
     }
     // Polls until the raw client is closed, or as long as a closed one would have taken.
     void warteAufRoh(RoherGast& r, bool bisZu = true) {
-        runde.bis([&] {
-            r.lies();
-            return bisZu && r.geschlossen;
-        }, bisZu ? 3000 : 200);
+        runde.bis(
+            [&] {
+                r.lies();
+                return bisZu && r.geschlossen;
+            },
+            bisZu ? 3000 : 200);
     }
 };
 
@@ -387,7 +389,8 @@ TEST(NetzLoopback, HostileClientsAreRefusedAndTheGameStaysPlayable) {
         EXPECT_TRUE(t.runde.alleGleich());
         const std::uint64_t ereignisse = t.runde.host().tisch().ereignisNummer();
         for (int schritt = 0; schritt < 6; ++schritt) ASSERT_TRUE(t.runde.naechsterSchritt());
-        // The game plays on: six steps, and the host's own choice after a roll with nothing to choose.
+        // The game plays on: six steps, and the host's own choice after a roll with nothing to
+        // choose.
         EXPECT_GE(t.runde.host().tisch().ereignisNummer(), ereignisse + 6);
     }
 }
@@ -401,7 +404,8 @@ TEST(NetzLoopback, FiftyConnectionsAtOnceNeverHoldMoreThanFourGreetingsFromOneAd
     t.runde.bis([&] {
         hoechstens = std::max(hoechstens, t.runde.host().verbindungen());
         for (auto& r : viele) r->lies();
-        return std::all_of(viele.begin(), viele.end(), [](const auto& r) { return r->geschlossen; });
+        return std::all_of(viele.begin(), viele.end(),
+                           [](const auto& r) { return r->geschlossen; });
     });
     EXPECT_LE(hoechstens, vorher + net::Grenzen().gruesseJeAdresse);
     EXPECT_GT(hoechstens, vorher);
@@ -520,7 +524,8 @@ TEST(NetzLoopback, StrangersAtTheSameAddressNeverKeepASeatTokenOut) {
         for (int i = 0; i < f.stille; ++i)
             stille.push_back(std::make_unique<RoherGast>(runde.port()));
         runde.bis([] { return false; }, 20);
-        for (int i = 0; i < f.falscheCodes; ++i) EXPECT_TRUE(versucheFalschenCode(runde).siegelBruch);
+        for (int i = 0; i < f.falscheCodes; ++i)
+            EXPECT_TRUE(versucheFalschenCode(runde).siegelBruch);
         if (f.falscheCodes > 0) {  // a greeting by code from there is still shut out
             RoherGast r(runde.port());
             r.eroeffne(runde.code());
@@ -684,7 +689,7 @@ TEST(NetzLoopback, AJoiningMachineWhoseHostFallsSilentTriesAgainWithItsToken) {
                    net::Uhr::now() - anfang > std::chrono::seconds(1);
         });
         EXPECT_EQ(gast.zustand() == net::GastZustand::getrennt, s.getrennt);
-        EXPECT_TRUE(host.hat("puls"));  // the joining machine pulses too
+        EXPECT_TRUE(host.hat("puls"));         // the joining machine pulses too
         ASSERT_EQ(gast.ankunft().size(), 1u);  // the welcome; pulses are not the game's
         if (!s.getrennt) continue;
         EXPECT_GE(net::Uhr::now() - anfang, kurzerPuls().stille);

@@ -1,4 +1,3 @@
-#include <asio.hpp>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -6,6 +5,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "net/asio.h"
 #include "net/seite.h"
 #include "tests/support/netz_runde.h"
 
@@ -72,7 +72,7 @@ public:
     // Writes as much of bytes as the system takes now; false once the host has closed.
     bool schreibe(const std::string& bytes) {
         while (geschrieben < bytes.size()) {
-            asio::error_code f;
+            boost::system::error_code f;
             geschrieben += socket.write_some(
                 asio::buffer(bytes.data() + geschrieben, bytes.size() - geschrieben), f);
             if (f == asio::error::would_block) return true;
@@ -83,7 +83,7 @@ public:
     void lies() {
         std::array<char, 65536> puffer{};
         for (;;) {
-            asio::error_code f;
+            boost::system::error_code f;
             const std::size_t n = socket.read_some(asio::buffer(puffer), f);
             if (f == asio::error::would_block) return;
             if (f) {
@@ -137,6 +137,13 @@ std::string anfrage(const std::string& zeile, const std::string& kopfzeilen = ""
     return zeile + "\r\nHost: 127.0.0.1\r\n" + kopfzeilen + "\r\n";
 }
 
+// The headers of a browser's request for the game's WebSocket.
+std::string upgradeKopf(const std::string& version = "13") {
+    return "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: "
+           "dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: " +
+           version + "\r\nSec-WebSocket-Protocol: binary\r\n";
+}
+
 TEST(NetzSeite, EachFileOfTheWebEditionComesWithItsBytesAndType) {
     Tafel t;
     ASSERT_TRUE(net::Seite::lade(t.web.ordner.string()));
@@ -152,6 +159,9 @@ TEST(NetzSeite, EachFileOfTheWebEditionComesWithItsBytesAndType) {
     const Antwort wurzel =
         t.frage(anfrage("GET / HTTP/1.0", "Cookie: " + std::string(6000, 'k') + "\r\n"));
     EXPECT_TRUE(wurzel.koerper() == t.web.inhalt["/index.html"]);
+    // The page's options come in its query.
+    const Antwort mitFrage = t.frage(anfrage("GET /?seite=200&saat=7 HTTP/1.1"));
+    EXPECT_TRUE(mitFrage.koerper() == t.web.inhalt["/index.html"]);
     const Antwort kopf = t.frage(anfrage("HEAD /seite.js HTTP/1.1"));
     EXPECT_EQ(kopf.status(), "HTTP/1.1 200 OK");
     EXPECT_EQ(kopf.kopf("Content-Length"), std::to_string(t.web.inhalt["/seite.js"].size()));
@@ -185,12 +195,21 @@ const Feindlich feindliche[] = {
     {"ohne schraegstrich", anfrage("GET ../geheim.txt HTTP/1.1"), "HTTP/1.1 404 Not Found"},
     {"absolut", anfrage("GET http://127.0.0.1/index.html HTTP/1.1"), "HTTP/1.1 404 Not Found"},
     {"nicht in der tabelle", anfrage("GET /extra.txt HTTP/1.1"), "HTTP/1.1 404 Not Found"},
-    {"mit frage", anfrage("GET /index.html?x=1 HTTP/1.1"), "HTTP/1.1 404 Not Found"},
+    {"frage mit aufwaerts", anfrage("GET /..?/geheim.txt HTTP/1.1"), "HTTP/1.1 404 Not Found"},
     {"ordner", anfrage("GET /index.html/ HTTP/1.1"), "HTTP/1.1 404 Not Found"},
     {"ein megabyte kopf", anfrage("GET / HTTP/1.1", "X-Gross: " + einMegabyte + "\r\n"),
      "HTTP/1.1 431 Request Header Fields Too Large", true},
     {"upgrade ohne schluessel",
      anfrage("GET / HTTP/1.1", "Upgrade: websocket\r\nConnection: Upgrade\r\n"),
+     "HTTP/1.1 400 Bad Request"},
+    {"upgrade alte version", anfrage("GET / HTTP/1.1", upgradeKopf("8")),
+     "HTTP/1.1 426 Upgrade Required"},
+    {"upgrade mit fruehem rahmen", anfrage("GET / HTTP/1.1", upgradeKopf()) + "\x82\x80" "abcd",
+     "HTTP/1.1 400 Bad Request"},
+    {"upgrade einer datei", anfrage("GET /index.html HTTP/1.1", upgradeKopf()),
+     "HTTP/1.1 501 Not Implemented"},
+    {"upgrade mit head", anfrage("HEAD / HTTP/1.1", upgradeKopf()), "HTTP/1.1 501 Not Implemented"},
+    {"upgrade zu anderem", anfrage("GET / HTTP/1.1", "Upgrade: h2c\r\nConnection: Upgrade\r\n"),
      "HTTP/1.1 501 Not Implemented"},
     {"post", anfrage("POST /index.html HTTP/1.1", "Content-Length: 3\r\n") + "abc",
      "HTTP/1.1 405 Method Not Allowed"},
@@ -219,6 +238,67 @@ TEST(NetzSeite, HostileRequestsGetTheirRefusalReadNothingElseAndLeaveTheGameAlon
     EXPECT_EQ(t.runde.host().verbindungen(), vorher);
     EXPECT_EQ(t.runde.host().tisch().ereignisNummer(), ereignisse);
     EXPECT_TRUE(t.runde.alleGleich());
+    EXPECT_TRUE(t.spiele());
+}
+
+// A client's WebSocket frame: binary, masked unless told otherwise, with the length it claims
+// (which may be more than it carries).
+std::string wsRahmen(const std::string& nutzlast, std::uint64_t laenge, bool maskiert = true) {
+    std::string r = "\x82";
+    const char maske = maskiert ? '\x80' : 0;
+    const int bytes = laenge < 126 ? 0 : laenge <= 0xffff ? 2 : 8;
+    r += static_cast<char>(maske | (bytes == 0   ? static_cast<char>(laenge)
+                                    : bytes == 2 ? 126
+                                                 : 127));
+    for (int b = bytes - 1; b >= 0; --b) r += static_cast<char>((laenge >> (8 * b)) & 0xff);
+    const char schluessel[4] = {'\x11', '\x22', '\x33', '\x44'};
+    if (maskiert) r.append(schluessel, 4);
+    for (std::size_t i = 0; i < nutzlast.size(); ++i)
+        r += maskiert ? static_cast<char>(nutzlast[i] ^ schluessel[i % 4]) : nutzlast[i];
+    return r;
+}
+
+// After a good upgrade: frames no tab of ours sends end that connection alone, and a caller
+// that sends nothing is closed within the greeting's time.
+TEST(NetzSeite, BadWebSocketFramesEndTheirConnectionAndLeaveTheGameAlone) {
+    Tafel t;
+    const int vorher = t.runde.host().verbindungen();
+    const std::uint64_t ereignisse = t.runde.host().tisch().ereignisNummer();
+    const std::string muell(300, '\x07');
+    // Beast says why in its closing frame where the frame itself is at fault.
+    const std::string zuGross("\x88\x02\x03\xf1", 4), protokollFehler("\x88\x02\x03\xea", 4);
+    const struct {
+        const char* name;
+        std::string rahmen;
+        std::string schluss;  // what the host sends after its answer
+    } faelle[] = {
+        {"groesser als die grenze", wsRahmen(std::string(2000, 'x'), 1024 * 1024), zuGross},
+        {"unmaskiert", wsRahmen("abc", 3, false), protokollFehler},
+        {"muell statt gruss", wsRahmen(muell, muell.size()), ""},
+        {"nichts", "", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Anrufer a(t.runde.port());
+        const std::string hallo = anfrage("GET / HTTP/1.1", upgradeKopf());
+        t.runde.bis([&] {
+            a.schreibe(hallo);
+            a.lies();
+            return a.zu || a.antwort.find("\r\n\r\n") != std::string::npos;
+        });
+        EXPECT_EQ(a.status(), "HTTP/1.1 101 Switching Protocols");
+        EXPECT_EQ(a.kopf("Sec-WebSocket-Protocol"), "binary");
+        t.runde.bis([&] {
+            a.schreibe(hallo + f.rahmen);
+            a.lies();
+            return a.zu;
+        });
+        EXPECT_TRUE(a.zu);
+        EXPECT_EQ(a.koerper(), f.schluss);
+    }
+    t.runde.bis([&] { return t.runde.host().verbindungen() == vorher; });
+    EXPECT_EQ(t.runde.host().verbindungen(), vorher);
+    EXPECT_EQ(t.runde.host().tisch().ereignisNummer(), ereignisse);
     EXPECT_TRUE(t.spiele());
 }
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <asio/error.hpp>
 #include <algorithm>
+#include <boost/asio/error.hpp>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -196,8 +196,8 @@ std::vector<Eintrag> englischerKatalog() {
 // the ranking (with the colours' and levels' names), the fields laid on the lid, the
 // network panel on it and the network game's lines and reasons.
 const std::set<std::string> strichSchriftQuellen = {
-    "app/overlay.cpp",   "app/controller.cpp", "app/shell.cpp",     "computer/computer.h",
-    "app/netzspiel.cpp", "app/netzdeckel.cpp", "net/tisch.cpp",     "net/gastgeber.cpp",
+    "app/overlay.cpp",   "app/controller.cpp", "app/shell.cpp",        "computer/computer.h",
+    "app/netzspiel.cpp", "app/netzdeckel.cpp", "net/tisch.cpp",        "net/gastgeber.cpp",
     "net/gast.cpp",      "sprache/grund.cpp",  "app/partiendeckel.cpp"};
 
 TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
@@ -218,7 +218,8 @@ TEST(Sprache, EveryCatalogueTextDrawnWithTheStrokeFontHasItsCharactersInIt) {
         }
     }
     // The catalogue was read: the hints and the ranking are among the entries checked.
-    for (const char* id : {"Rangliste", "Weiter mit einer beliebigen Taste", "Gruen", "stark", "Weiterspielen"})
+    for (const char* id :
+         {"Rangliste", "Weiter mit einer beliebigen Taste", "Gruen", "stark", "Weiterspielen"})
         EXPECT_EQ(gesehen.count(id), 1u) << id;
     // And the check finds a character the font lacks.
     EXPECT_FALSE(grafik::strichschrift::hatZeichen("ü"[0]));
@@ -467,6 +468,12 @@ TEST(Sprache, ConsoleLinesSpeakEnglishToo) {
                          pfad + "/spielstand.defekt.json.\n");
 }
 
+// A code of the network's library as the standard one it is handed on as.
+template <typename Art>
+std::error_code netz(Art art) {
+    return boost::system::error_code(art);
+}
+
 // The system's reasons in the game's words, German and English: the save's, the settings'
 // and the network's, from one table.
 TEST(Sprache, TheSystemsReasonsAreSaidInTheGamesWords) {
@@ -479,18 +486,23 @@ TEST(Sprache, TheSystemsReasonsAreSaidInTheGamesWords) {
         {std::error_code(EDQUOT, std::system_category()), "kein Platz mehr auf dem Datentraeger",
          "no space left on the device"},
         {std::error_code(ENOTDIR, std::system_category()),
-         "ein Teil des Pfads ist eine Datei, kein Ordner", "a part of the path is a file, not a folder"},
-        {asio::error::address_in_use, "der Port ist schon belegt", "the port is already in use"},
-        {asio::error::connection_refused, "die Verbindung wird abgewiesen", "the connection is refused"},
-        {asio::error::timed_out, "keine Antwort in der Zeit", "no answer in time"},
-        {asio::error::network_unreachable, "das Netz ist nicht erreichbar", "the network cannot be reached"},
-        {asio::error::connection_reset, "die Verbindung ist abgebrochen", "the connection broke off"},
-        {asio::error::host_not_found, "der Name ist unbekannt", "the name is unknown"},
-        {asio::error::host_not_found_try_again, "der Namensdienst antwortet nicht",
+         "ein Teil des Pfads ist eine Datei, kein Ordner",
+         "a part of the path is a file, not a folder"},
+        {netz(boost::asio::error::address_in_use), "der Port ist schon belegt",
+         "the port is already in use"},
+        {netz(boost::asio::error::connection_refused), "die Verbindung wird abgewiesen",
+         "the connection is refused"},
+        {netz(boost::asio::error::timed_out), "keine Antwort in der Zeit", "no answer in time"},
+        {netz(boost::asio::error::network_unreachable), "das Netz ist nicht erreichbar",
+         "the network cannot be reached"},
+        {netz(boost::asio::error::connection_reset), "die Verbindung ist abgebrochen",
+         "the connection broke off"},
+        {netz(boost::asio::error::host_not_found), "der Name ist unbekannt", "the name is unknown"},
+        {netz(boost::asio::error::host_not_found_try_again), "der Namensdienst antwortet nicht",
          "the name service does not answer"},
         // Codes without words of their own, of the system and of another category.
         {std::error_code(EDOM, std::generic_category()), "Systemfehler 33", "system error 33"},
-        {asio::error::service_not_found, "Systemfehler -8", "system error -8"},
+        {netz(boost::asio::error::service_not_found), "Systemfehler -8", "system error -8"},
     };
     const std::string kataloge = sprache::findeKatalogOrdner();
     for (const auto& f : faelle) {
@@ -509,7 +521,8 @@ TEST(Sprache, TheSystemsReasonsAreSaidInTheGamesWords) {
     ASSERT_TRUE(haelt) << fehler;
     const std::string port = std::to_string(haelt->port());
     EXPECT_FALSE(net::Gastgeber::oeffne(haelt->port(), "K7QM2-XHR9P", 1, fehler, "127.0.0.1"));
-    EXPECT_EQ(fehler, "Netzspiel: Port " + port + " laesst sich nicht oeffnen (der Port ist schon belegt)");
+    EXPECT_EQ(fehler,
+              "Netzspiel: Port " + port + " laesst sich nicht oeffnen (der Port ist schon belegt)");
 }
 
 TEST(Sprache, TheCommandLinesMistakesAreSaidInEnglishToo) {
@@ -531,7 +544,8 @@ TEST(Sprache, TheCommandLinesMistakesAreSaidInEnglishToo) {
         std::vector<const char*> argv = {"brettspiel"};
         argv.insert(argv.end(), f.argumente.begin(), f.argumente.end());
         std::string fehlerText;
-        EXPECT_EQ(pruefeAufruf(static_cast<int>(argv.size()), argv.data(), fehlerText), Aufruf::fehler);
+        EXPECT_EQ(pruefeAufruf(static_cast<int>(argv.size()), argv.data(), fehlerText),
+                  Aufruf::fehler);
         EXPECT_EQ(fehlerText, f.zeile);
     }
 }
@@ -572,7 +586,8 @@ TEST(Sprache, InEnglishEveryLineOfANetworkGameIsEnglish) {
     for (const Eintrag& e : englischerKatalog())
         for (const std::string& w : woerter(e.text)) englisch.insert(w);
     // The check finds the German host's line.
-    EXPECT_EQ(fremdeWoerter("Netzspiel offen: Port 47800, Code K7QM2-XHR9P", englisch), " netzspiel offen");
+    EXPECT_EQ(fremdeWoerter("Netzspiel offen: Port 47800, Code K7QM2-XHR9P", englisch),
+              " netzspiel offen");
 
     ASSERT_TRUE(sprache::waehle(Sprache::englisch, sprache::findeKatalogOrdner()));
     testsupport::startProgram();
@@ -596,7 +611,8 @@ TEST(Sprache, InEnglishEveryLineOfANetworkGameIsEnglish) {
     ASSERT_TRUE(anderer) << zeile;
     const std::string belegt = std::to_string(anderer->port());
     EXPECT_FALSE(netzspiel::eroeffne(anderer->port(), 1, zeile, "127.0.0.1"));
-    EXPECT_EQ(zeile, "Network game: port " + belegt + " cannot be opened (the port is already in use)");
+    EXPECT_EQ(zeile,
+              "Network game: port " + belegt + " cannot be opened (the port is already in use)");
     zeilen.push_back(zeile);
     const unsigned short frei = anderer->port();
     anderer.reset();
@@ -612,7 +628,9 @@ TEST(Sprache, InEnglishEveryLineOfANetworkGameIsEnglish) {
     // This machine hosts: its line, the lid's seats, a joining machine, the game.
     ASSERT_TRUE(netzspiel::eroeffne(0, 5, zeile, "127.0.0.1"));
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(zeile, m, std::regex("Network game open: port (\\d+), code (\\S+)"))) << zeile;
+    ASSERT_TRUE(
+        std::regex_match(zeile, m, std::regex("Network game open: port (\\d+), code (\\S+)")))
+        << zeile;
     const std::string code = m[2];
     zeilen.push_back(zeile);
     // The browser's line, where the web edition is found: English but for its link.
@@ -631,7 +649,9 @@ TEST(Sprache, InEnglishEveryLineOfANetworkGameIsEnglish) {
     gast->sende({{"art", "nimm"}, {"farbe", logic::BLAU}});
     const testsupport::Pixel gruen = testsupport::menuFieldPixel(logic::GRUEN);
     testsupport::clickPixel(gruen.x, gruen.y);
-    ASSERT_TRUE(bis([] { return spiel->getPlayerCount() == 2 && netzspiel::sitze()->maschine[logic::BLAU] == 1; }));
+    ASSERT_TRUE(bis([] {
+        return spiel->getPlayerCount() == 2 && netzspiel::sitze()->maschine[logic::BLAU] == 1;
+    }));
     sammle();
     const testsupport::Pixel start = testsupport::menuFieldPixel(4);
     testsupport::clickPixel(start.x, start.y);
@@ -652,19 +672,27 @@ TEST(Sprache, InEnglishEveryLineOfANetworkGameIsEnglish) {
     ASSERT_TRUE(testsupport::backToMenu());
     testing::internal::CaptureStderr();
     ASSERT_TRUE(netzspiel::trittBei("127.0.0.1", host->port(), "AAAAA-AAAAA"));
-    const bool abgelehnt = testsupport::framesUntil([&] { host->takt(); return !netzspiel::aktiv(); }, 2000);
+    const bool abgelehnt = testsupport::framesUntil(
+        [&] {
+            host->takt();
+            return !netzspiel::aktiv();
+        },
+        2000);
     zeilen.push_back(testing::internal::GetCapturedStderr());
     ASSERT_TRUE(abgelehnt);
     EXPECT_EQ(zeilen.back(), "Network game refused: Wrong code\n");
     sammle();
 
     if (!browser.empty()) {
-        EXPECT_NE(std::find(zeilen.begin(), zeilen.end(), browser.substr(0, browser.size() - 1)), zeilen.end());
+        EXPECT_NE(std::find(zeilen.begin(), zeilen.end(), browser.substr(0, browser.size() - 1)),
+                  zeilen.end());
     }
     for (const std::string& z : zeilen) {
         std::string ohneCode = z;
-        if (const std::size_t l = ohneCode.find(link); l != std::string::npos) ohneCode.erase(l, link.size());
-        if (const std::size_t c = ohneCode.find(code); c != std::string::npos) ohneCode.erase(c, code.size());
+        if (const std::size_t l = ohneCode.find(link); l != std::string::npos)
+            ohneCode.erase(l, link.size());
+        if (const std::size_t c = ohneCode.find(code); c != std::string::npos)
+            ohneCode.erase(c, code.size());
         EXPECT_EQ(fremdeWoerter(ohneCode, englisch), "") << z;
     }
 }

@@ -25,9 +25,10 @@ net::Grenzen NetzRunde::schnelleGrenzen() {
     return g;
 }
 
-Mitspieler& NetzRunde::trittBei(const std::string& platz) {
+Mitspieler& NetzRunde::trittBei(const std::string& platz, unsigned short ueber) {
     auto m = std::make_unique<Mitspieler>();
-    m->gast = std::make_unique<net::Gast>("127.0.0.1", port(), joinCode, platz);
+    m->gast =
+        std::make_unique<net::Gast>("127.0.0.1", ueber != 0 ? ueber : port(), joinCode, platz);
     gaeste.push_back(std::move(m));
     Mitspieler& neu = *gaeste.back();
     bis([&] { return neu.gast->zustand() == net::GastZustand::verbunden && alleGleich(); });
@@ -49,6 +50,7 @@ void NetzRunde::runde(double* hostCpu) {
     gastgeber->takt();
     gastgeber->eigene().clear();  // the host's own game is the Tisch's
     if (hostCpu != nullptr) *hostCpu += prozessorZeit() - vorher;
+    if (nebenbei) nebenbei();
     for (auto& m : gaeste) {
         m->gast->takt();
         auto& ankunft = m->gast->ankunft();

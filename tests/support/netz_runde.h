@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "net/gast.h"
 #include "net/gastgeber.h"
@@ -34,7 +33,10 @@ public:
     const std::string& code() const { return joinCode; }
 
     // A joining machine with the right code; true once it is welcomed and has the state.
-    Mitspieler& trittBei(const std::string& platz = "");
+    // ueber: the port it connects to instead of the host's (a bridge to it).
+    Mitspieler& trittBei(const std::string& platz = "", unsigned short ueber = 0);
+    // Polled in every round after the host: what stands between the machines.
+    std::function<void()> nebenbei;
     std::vector<std::unique_ptr<Mitspieler>>& mitspieler() { return gaeste; }
 
     // One round: the host, then every joining machine, each machine's arrivals played;

@@ -34,6 +34,9 @@ Module.preRun.push(function () {
   // ?schnell=N: the frames per drawn frame of fast play, as BRETTSPIEL_TEST_SCHNELL, for
   // tests that play whole games.
   if (frage.get('schnell')) ENV.BRETTSPIEL_TEST_SCHNELL = frage.get('schnell');
+  // ?protokoll=1: the network's protocol of every event shown, as BRETTSPIEL_NETZPROTOKOLL,
+  // for tests that hold the tab's game to the other machines'; read by brettspiel.protokoll.
+  if (frage.get('protokoll')) ENV.BRETTSPIEL_NETZPROTOKOLL = '/protokoll';
 
   FS.mkdir(speicherOrdner);
   FS.mount(IDBFS, {}, speicherOrdner);
@@ -111,6 +114,14 @@ brettspiel.halteFest = function () {
   });
 };
 brettspiel.haeltFest = function () { return festhalten.laeuft || festhalten.nochmal; };
+
+brettspiel.protokoll = function () {
+  try {
+    return FS.readFile('/protokoll', { encoding: 'utf8' });
+  } catch (e) {
+    return '';
+  }
+};
 
 brettspiel.zustand = function () {
   var z = JSON.parse(UTF8ToString(Module._web_zustand()));
