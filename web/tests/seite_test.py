@@ -2,6 +2,8 @@
 Run by ctest as `seite_test.py EDITION_FOLDER NATIVE_BUILD TestName`; every wait counts the
 game's clock ticks (seeded, so every run plays the same game)."""
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -56,19 +58,24 @@ class Seite(unittest.TestCase):
                          3000, 'the board open for the first roll')
 
 
-def desktop_bilder(ordner):
-    """The desktop's frames at the same stops (tools/standbilder), drawn on an X server of
-    this test's own."""
+def x_server():
+    """An X server of the test's own, and the environment of a desktop program on it."""
     lesen, schreiben = os.pipe()
     xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(schreiben), '-screen', '0', '800x800x24',
                              '-nolisten', 'tcp'], pass_fds=(schreiben,),
                             stderr=subprocess.DEVNULL)
     os.close(schreiben)
+    with os.fdopen(lesen) as f:
+        anzeige = f.readline().strip()
+    return xvfb, dict(os.environ, DISPLAY=':' + anzeige, LIBGL_ALWAYS_SOFTWARE='1',
+                      ALSOFT_DRIVERS='null', LP_NUM_THREADS='0')
+
+
+def desktop_bilder(ordner):
+    """The desktop's frames at the same stops (tools/standbilder), drawn on an X server of
+    this test's own."""
+    xvfb, umgebung = x_server()
     try:
-        with os.fdopen(lesen) as f:
-            anzeige = f.readline().strip()
-        umgebung = dict(os.environ, DISPLAY=':' + anzeige, LIBGL_ALWAYS_SOFTWARE='1',
-                        ALSOFT_DRIVERS='null', LP_NUM_THREADS='0')
         subprocess.run([os.path.join(NATIVE, 'tools', 'standbilder', 'standbilder'), ordner],
                        cwd=NATIVE, env=umgebung, check=True, timeout=600)
     finally:
@@ -291,6 +298,59 @@ class Netz(Seite):
                 else:
                     self.assertEqual(z['netz']['deckel'], ['Netzspiel'])
                 tab.schliesse()
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class NetzMitGastgeber(unittest.TestCase):
+    """A desktop host serves the page and its game on its port: the tab opens the host's
+    link, seals its connection with the host's code (libsodium in the tab), and is welcomed;
+    a wrong code is refused, and a host gone is said in the corner, as on the desktop."""
+
+    def setUp(self):
+        self.xvfb, umgebung = x_server()
+        self.ordner = tempfile.mkdtemp(prefix='brettspiel-gastgeber-')
+        umgebung.update(HOME=self.ordner, XDG_STATE_HOME=self.ordner,
+                        XDG_CONFIG_HOME=self.ordner, BRETTSPIEL_SAAT='7')
+        self.host = subprocess.Popen(
+            [os.path.join(NATIVE, 'brettspiel'), '--eroeffnen=0', '--ohne-router', '--ohne-ton',
+             '-geometry', '200x200'], cwd=NATIVE, env=umgebung, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True)
+        self.link = ''
+        for zeile in self.host.stdout:
+            if zeile.startswith('Im Browser: '):
+                self.link = zeile.split(' ', 2)[2].strip()
+                break
+        # The printed address is the LAN's; the test's tab reaches the host on loopback.
+        self.port, self.code = re.match(r'http://.*:(\d+)/#(.+)$', self.link).groups()
+        self.browser = browser.Browser(200, 200)
+
+    def tearDown(self):
+        self.browser.schliesse()
+        if self.host.poll() is None:
+            self.host.terminate()
+        self.host.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.ordner, ignore_errors=True)
+
+    def tab(self, code):
+        return self.browser.tab('http://127.0.0.1:%s/?seite=200#%s' % (self.port, code))
+
+    def test_beitreten_und_ablehnen(self):
+        tab = self.tab(self.code)
+        z = tab.warte(lambda z: z['netz']['maschine'] > 0, 3000, 'the host\'s welcome')
+        self.assertEqual(z['netz']['fehler'], '')
+
+        falsch = self.tab('AAAAA-BBBBB' if self.code != 'AAAAA-BBBBB' else 'CCCCC-DDDDD')
+        z = falsch.warte(lambda z: z['netz']['fehler'], 3000, 'the refusal')
+        self.assertEqual(z['netz']['fehler'], 'Netzspiel abgelehnt: Falscher Code')
+        self.assertIn(z['netz']['fehler'], z['netz']['ecke'])
+        self.assertFalse(z['netz']['aktiv'])
+
+        self.host.terminate()
+        self.host.wait()
+        z = tab.warte(lambda z: 'Der Gastgeber ist nicht verbunden' in z['netz']['ecke'], 3000,
+                      'the host gone')
         self.assertEqual(self.browser.fehler(), [])
 
 
