@@ -145,9 +145,8 @@ void meldungsZeilen(std::vector<Eintrag>& e, const std::string& grund, int oben,
 // Who holds the colour, as this machine sees it.
 std::string halter(const net::Sitze& s, int farbe) {
     if (s.computer[farbe])
-        return sprache::fuelle(
-            uebersetzt("Computer %s"),
-            {uebersetzt(computer::stufenNamen[static_cast<int>(s.stufe[farbe])])});
+        return sprache::fuelle(uebersetzt("Computer %s"),
+                               {uebersetzt(computer::stufenNamen[static_cast<int>(s.stufe[farbe])])});
     const int m = s.maschine[farbe];
     if (m == net::keineMaschine) return uebersetzt("frei");
     if (m == netzspiel::maschine()) return uebersetzt("dieser Rechner");
@@ -168,8 +167,7 @@ void sitzZeilen(std::vector<Eintrag>& e) {
 void offenZeilen(std::vector<Eintrag>& e) {
     const std::string t = netzspiel::offenText();
     const std::size_t komma = t.find(", ");
-    e.push_back(
-        text(zeile(86, 18), t.substr(0, komma == std::string::npos ? t.size() : komma + 1)));
+    e.push_back(text(zeile(86, 18), t.substr(0, komma == std::string::npos ? t.size() : komma + 1)));
     if (komma != std::string::npos) e.push_back(text(zeile(104, 18), t.substr(komma + 2)));
 }
 
@@ -179,8 +177,7 @@ void routerZeilen(std::vector<Eintrag>& e) {
 
 void verbundenZeilen(std::vector<Eintrag>& e) {
     const int m = netzspiel::maschine();
-    std::string wer =
-        sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {netzspiel::maschinenName(m)});
+    std::string wer = sprache::fuelle(uebersetzt("Dieser Rechner: %s"), {netzspiel::maschinenName(m)});
     if (m == net::keineMaschine) {
         wer = uebersetzt("Verbinde mit dem Gastgeber ...");
     } else if (netzspiel::zuschauer()) {
@@ -323,8 +320,7 @@ std::vector<Eintrag> eintraege(int fokusFeld) {
     if (netzspiel::aktiv() && !netzspiel::gastgeber()) gastWorte(e);
     if (angeboten(netzspielFlaeche)) e.push_back(knopf(netzspielFlaeche, N_("Netzspiel")));
     // Between "Netzspiel" and the rules field, open panel or not.
-    if (const std::string z = netzspiel::zuschauerZeile(); !z.empty())
-        e.push_back(text(zuschauerZeile, z));
+    if (const std::string z = netzspiel::zuschauerZeile(); !z.empty()) e.push_back(text(zuschauerZeile, z));
     if (a == Ansicht::zu) return e;
     e.push_back({Art::tafel, tafel, "", -1});
     switch (a) {
