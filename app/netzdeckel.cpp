@@ -217,7 +217,9 @@ void eingabeZeilen(std::vector<Eintrag>& e, int fokusFeld) {
     e.push_back(text(zeile(132), uebersetzt("Code")));
     e.push_back(getipptesFeld(codeFlaeche, codeText, fokusFeld));
     e.push_back(knopf(verbindenFlaeche, zuschauenGewaehlt ? N_("Zuschauen") : N_("Beitreten")));
-    e.push_back(text(escEingabe, uebersetzt("Esc: zurueck")));
+    // A tab leaves Escape to the browser (web/seite/vorlauf.js): its panel closes by
+    // "Netzspiel", and only joins.
+    if (plattform::kannEroeffnen()) e.push_back(text(escEingabe, uebersetzt("Esc: zurueck")));
     meldungsZeilen(e, grund(), meldungEingabeOben, meldungEingabeZeilen);
 }
 

@@ -274,11 +274,14 @@ class Netz(Seite):
         adresse = self.dienst.adresse[len('http://'):-1]
         self.assertIn(adresse, z['netz']['deckel'])
         self.assertIn('Code', z['netz']['deckel'])
-        for text in ['Eroeffnen', 'Zuschauen', 'Freien Port nehmen']:
+        # Escape is the browser's in a tab: "Netzspiel" closes the panel again.
+        for text in ['Eroeffnen', 'Zuschauen', 'Freien Port nehmen', 'Esc: zurueck']:
             self.assertNotIn(text, z['netz']['deckel'])
         tab.warte_takte(5)  # the frame that shows the panel
         tab.bild(os.path.join(tempfile.gettempdir(), 'brettspiel-tab-deckel.png'))
         self.assertFalse(z['netz']['aktiv'])
+        self.klicke(tab, 'netzspiel')
+        tab.warte(lambda z: z['netz']['deckel'] == ['Netzspiel'], 100, 'the panel closed')
         self.assertEqual(self.browser.fehler(), [])
 
     def test_fragment(self):
