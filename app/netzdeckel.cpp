@@ -217,7 +217,9 @@ void eingabeZeilen(std::vector<Eintrag>& e, int fokusFeld) {
     e.push_back(text(zeile(132), uebersetzt("Code")));
     e.push_back(getipptesFeld(codeFlaeche, codeText, fokusFeld));
     e.push_back(knopf(verbindenFlaeche, zuschauenGewaehlt ? N_("Zuschauen") : N_("Beitreten")));
-    e.push_back(text(escEingabe, uebersetzt("Esc: zurueck")));
+    // A tab leaves Escape to the browser (web/seite/vorlauf.js): its panel closes by
+    // "Netzspiel", and only joins.
+    if (plattform::kannEroeffnen()) e.push_back(text(escEingabe, uebersetzt("Esc: zurueck")));
     meldungsZeilen(e, grund(), meldungEingabeOben, meldungEingabeZeilen);
 }
 
@@ -279,6 +281,20 @@ bool trittBei() {
     versucht = zuschauenGewaehlt ? netzspiel::schaueZu(host, port, codeText)
                                  : netzspiel::trittBei(host, port, codeText);
     return true;
+}
+
+// The desktop's lid offers the choice; a tab only joins, and only the host that served its
+// page, so its panel opens at the join's fields with that host's address.
+void oeffneWahl(Folge& folge) {
+    if (plattform::kannEroeffnen()) {
+        gewaehlt = Ansicht::auswahl;
+        folge.fokus = eroeffnenFlaeche;
+        return;
+    }
+    gewaehlt = Ansicht::eingabe;
+    zuschauenGewaehlt = false;
+    if (adresseText.empty()) adresseText = plattform::vorgegebeneAdresse();
+    folge.fokus = adresseText.empty() ? adresseFlaeche : codeFlaeche;
 }
 
 // The typed text of the field in the frame, or null when it is no typed field on offer.
@@ -356,8 +372,7 @@ bool istFeld(int feld) {
 }
 
 bool angeboten(int feld) {
-    if (!plattform::hatNetzspiel() || !deckelInRuhe() || (feld == freierPortFlaeche && !portZu))
-        return false;
+    if (!deckelInRuhe() || (feld == freierPortFlaeche && !portZu)) return false;
     for (const Angebot& a : angebote) {
         if (a.feld == feld) return (a.ansichten & in(ansicht())) != 0;
     }
@@ -375,8 +390,8 @@ Folge klicke(int feld) {
                 break;
             }
             schliesse();
-            if (!offen) gewaehlt = Ansicht::auswahl;
-            folge.fokus = offen ? netzspielFlaeche : eroeffnenFlaeche;
+            folge.fokus = netzspielFlaeche;
+            if (!offen) oeffneWahl(folge);
             break;
         }
         case eroeffnenFlaeche:
@@ -439,7 +454,7 @@ bool taste(int fokusFeld, unsigned char key, Folge& folge) {
 }
 
 void uebernimmAufruf(const NetzAufruf& aufruf) {
-    if (aufruf.eroeffnen) eroeffne(aufruf.port, "0.0.0.0");
+    if (aufruf.eroeffnen && plattform::kannEroeffnen()) eroeffne(aufruf.port, "0.0.0.0");
     if (!aufruf.beitreten && !aufruf.zuschauen) return;
     zuschauenGewaehlt = aufruf.zuschauen;
     // An IPv6 address goes back into its brackets.

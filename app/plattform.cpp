@@ -4,8 +4,12 @@
 
 namespace plattform {
 
-bool hatNetzspiel() {
+bool kannEroeffnen() {
     return true;
+}
+
+std::string vorgegebeneAdresse() {
+    return "";
 }
 
 // The kernel drops the lock when the process ends, however it ends.

@@ -8,12 +8,42 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/netzdeckel.h"
+#include "app/netzspiel.h"
+#include "app/overlay.h"
 #include "app/shell.h"
 #include "app/spielstand.h"
 #include "scene/board.h"
 #include "sound/ton.h"
 #include "sprache/sprache.h"
 #include "web/takt.h"
+
+namespace {
+
+// The network game as this tab sees it: its machine's number (net::keineMaschine until the
+// host has welcomed it), the colours it plays, why its join failed; the texts of the lid's
+// network panel and the corner's, as drawn.
+nlohmann::json netzZustand() {
+    std::vector<int> farben;
+    if (netzspiel::sitze() != nullptr) {
+        for (int f = 0; f < 4; ++f) {
+            if (netzspiel::spieltHier(static_cast<logic::Farbe>(f))) farben.push_back(f);
+        }
+    }
+    std::vector<std::string> deckel;
+    for (const netzdeckel::Eintrag& e : netzdeckel::eintraege(-1)) {
+        if (!e.text.empty()) deckel.push_back(e.text);
+    }
+    return {{"aktiv", netzspiel::aktiv()},
+            {"maschine", netzspiel::maschine()},
+            {"farben", farben},
+            {"fehler", netzspiel::beitrittsFehler()},
+            {"deckel", deckel},
+            {"ecke", netzspiel::eckZeilen()},
+            {"meldung", eckMeldung.text}};
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -62,6 +92,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_zustand() {
         {"groesse", {width, height}},
         {"sprache", sprache::aktiv() == sprache::Sprache::deutsch ? "de" : "en"},
         {"kamera", {xview, yview, zview, xang, yang, zang}},
+        {"netz", netzZustand()},
     };
     text = zustand.dump();
     return text.c_str();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/shell.h"
 #include "web/takt.h"
 
 namespace {
@@ -15,11 +16,11 @@ struct Wecker {
 };
 
 long gelaufeneWecker = 0;
-void (*fensterStatus)(int) = nullptr;
+void (*statusRueckruf)(int) = nullptr;
 
 void wecke(void* daten) {
     const std::unique_ptr<Wecker> w(static_cast<Wecker*>(daten));
-    ++gelaufeneWecker;
+    if (w->rueckruf == Timer) ++gelaufeneWecker;  // the network's short clock steps no frame
     w->rueckruf(w->wert);
 }
 
@@ -31,8 +32,9 @@ long web::takte() {
 
 extern "C" {
 
-// As the emulation's own, and counted: the game's clock re-arms itself every tick, so the
-// count is the frames stepped, by which the page's tests wait instead of by time.
+// As the emulation's own, and counted: the game's frame clock re-arms itself every tick, so
+// the count of its runs is the frames stepped, by which the page's tests wait instead of by
+// time.
 void glutTimerFunc(unsigned int ms, void (*rueckruf)(int), int wert) {
     emscripten_set_timeout(wecke, ms, new Wecker{rueckruf, wert});
 }
@@ -44,11 +46,11 @@ EM_JS(void, glutIgnoreKeyRepeat, (int ignorieren), {
 
 // A tab is hidden or shown as the page's visibility says.
 void glutWindowStatusFunc(void (*rueckruf)(int)) {
-    fensterStatus = rueckruf;
+    statusRueckruf = rueckruf;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_sichtbar(int sichtbar) {
-    if (fensterStatus != nullptr) fensterStatus(sichtbar != 0 ? GLUT_FULLY_RETAINED : GLUT_HIDDEN);
+    if (statusRueckruf != nullptr) statusRueckruf(sichtbar != 0 ? GLUT_FULLY_RETAINED : GLUT_HIDDEN);
 }
 
 EM_JS(int, seiteImVollbild, (), { return document.fullscreenElement ? 1 : 0; });

@@ -7,6 +7,19 @@ var brettspiel = (Module.brettspiel = Module.brettspiel || {});
 // The folder below which the save and the settings live, kept in the browser's IndexedDB.
 var speicherOrdner = '/brettspiel';
 
+// The page's server as HOST:PORT: the only host a tab can reach, the game's port its own.
+brettspiel.adresse = function () {
+  return location.hostname + ':' + (location.port || (location.protocol === 'https:' ? '443' : '80'));
+};
+
+// The host's link, http://HOST:PORT/#CODE, joins its game as the desktop's command line
+// --beitreten=HOST:PORT --code=CODE does: the code stays in the fragment, which the browser
+// never sends. A fragment that is no code (the code's signs, in two groups of five) joins
+// nothing, and the lid shows as ever.
+var fragmentCode = location.hash.slice(1);
+if (/^[0-9A-HJKMNP-TV-Z]{5}-?[0-9A-HJKMNP-TV-Z]{5}$/i.test(fragmentCode))
+  Module.arguments = ['--beitreten=' + brettspiel.adresse(), '--code=' + fragmentCode];
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   // German or English as the browser's languages say, through the desktop's own rule for
@@ -45,8 +58,41 @@ Module.preRun.push(function () {
     if (sperre) return new Promise(function () {});  // held while the tab lives
   };
   if (navigator.locks) navigator.locks.request('brettspiel-spielstand', { ifAvailable: true }, erhalten);
-  else erhalten(true);
+  else sperreOhneWebLocks(erhalten);
 });
+
+// Web Locks exist only in a secure context, and a page from a host's LAN address over plain
+// http is none. Then the tabs of the page ask each other over a BroadcastChannel: the one
+// that holds the save answers at once (messages reach a tab in the background too, and a
+// tab that is gone or frozen answers no more, so no lock is ever left behind); a tab that
+// hears no holder within the wait takes the save, and of two that ask at the same time the
+// one of the smaller number gives way to the other.
+var sperrWarteMs = 300;
+function sperreOhneWebLocks(erhalten) {
+  if (typeof BroadcastChannel === 'undefined') return erhalten(true);
+  var kanal = new BroadcastChannel('brettspiel-spielstand');
+  var nummer = Math.random(), stand = 'fragt';
+  var gibAuf = function () {
+    if (stand !== 'fragt') return;
+    stand = 'ohne';
+    erhalten(false);
+  };
+  kanal.onmessage = function (e) {
+    var n = e.data || {};
+    if (n.halter !== undefined) return gibAuf();
+    if (n.frage === undefined) return;
+    if (stand === 'haelt') kanal.postMessage({ halter: nummer });
+    else if (n.frage > nummer) gibAuf();
+    // The other tab may have come after our question: it hears it again and gives way.
+    else if (stand === 'fragt') kanal.postMessage({ frage: nummer });
+  };
+  kanal.postMessage({ frage: nummer });
+  setTimeout(function () {
+    if (stand !== 'fragt') return;
+    stand = 'haelt';
+    erhalten(true);
+  }, sperrWarteMs);
+}
 
 // The save's folder is copied to IndexedDB after every write; a write that comes while one
 // is under way is copied once that has finished.

@@ -128,7 +128,9 @@ class Browser:
             self.fehlerliste.append(self.konsole[-1])
         self.ereignisse.append(e)
 
-    def tab(self, adresse):
+    def tab(self, adresse, vorher=None):
+        """A new tab at the address; vorher, when given, is a script that runs in each of its
+        documents before the page's own (after a reload too)."""
         ziel = self.befehl('Target.createTarget', url='about:blank')['targetId']
         sitzung = self.befehl('Target.attachToTarget', targetId=ziel, flatten=True)['sessionId']
         t = Tab(self, sitzung, ziel)
@@ -137,6 +139,8 @@ class Browser:
                     height=self.hoehe, deviceScaleFactor=1, mobile=False)
         self.befehl('Runtime.enable', sitzung)
         self.befehl('Page.enable', sitzung)
+        if vorher:
+            self.befehl('Page.addScriptToEvaluateOnNewDocument', sitzung, source=vorher)
         self.befehl('Page.navigate', sitzung, url=adresse)
         return t
 

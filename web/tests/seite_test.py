@@ -2,6 +2,8 @@
 Run by ctest as `seite_test.py EDITION_FOLDER NATIVE_BUILD TestName`; every wait counts the
 game's clock ticks (seeded, so every run plays the same game)."""
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -16,14 +18,12 @@ SEITE = 600  # the canvas's side, as the desktop's window of the picture tests
 
 # Centres of the lid's fields in pixels of a 600-pixel square, from its centre (app/shell.h).
 FELDER = {'gruen': (-73, -50), 'blau': (-22, -50), 'orange': (29, -50), 'schwarz': (78, -50),
-          'start': (89, 48), 'weiterspielen': (0, -119)}
-# What the tab draws otherwise by design, as rectangles (left, top, right, bottom) in pixels of
-# the 600-pixel canvas: it plays no network game, so its lid has no "Netzspiel" field.
-ANDERS = {'deckel': [(172, 19, 272, 43)]}
+          'start': (89, 48), 'weiterspielen': (0, -119), 'netzspiel': (-78, -269)}
 
 
 class Seite(unittest.TestCase):
     seite = 200  # pixels of the canvas; the tests that read no pixel draw small
+    vorher = None  # a script each of the test's documents runs before the page's
 
     def setUp(self):
         self.dienst = browser.Seitendienst(EDITION)
@@ -33,11 +33,16 @@ class Seite(unittest.TestCase):
         self.browser.schliesse()
         self.dienst.schliesse()
 
-    def oeffne(self, frage=''):
-        return self.browser.tab('%s?seite=%d&saat=7%s' % (self.dienst.adresse, self.seite, frage))
+    def oeffne(self, frage='', fragment=''):
+        return self.browser.tab('%s?seite=%d&saat=7%s%s' % (self.dienst.adresse, self.seite, frage,
+                                                            fragment), self.vorher)
 
     def zum_deckel(self, tab):
-        tab.warte(lambda z: z['regelblatt'] and z['szeneRuht'], 1000, 'the rules sheet')
+        """From the rules sheet, which a join leaves out, to the lid at rest."""
+        z = tab.warte(lambda z: z['regelblatt'] and z['szeneRuht'] or z['deckelInRuhe'], 1000,
+                      'the rules sheet')
+        if z['deckelInRuhe']:
+            return z
         tab.taste('x')
         return tab.warte(lambda z: z['deckelInRuhe'], 1000, 'the lid at rest')
 
@@ -53,19 +58,24 @@ class Seite(unittest.TestCase):
                          3000, 'the board open for the first roll')
 
 
-def desktop_bilder(ordner):
-    """The desktop's frames at the same stops (tools/standbilder), drawn on an X server of
-    this test's own."""
+def x_server():
+    """An X server of the test's own, and the environment of a desktop program on it."""
     lesen, schreiben = os.pipe()
     xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(schreiben), '-screen', '0', '800x800x24',
                              '-nolisten', 'tcp'], pass_fds=(schreiben,),
                             stderr=subprocess.DEVNULL)
     os.close(schreiben)
+    with os.fdopen(lesen) as f:
+        anzeige = f.readline().strip()
+    return xvfb, dict(os.environ, DISPLAY=':' + anzeige, LIBGL_ALWAYS_SOFTWARE='1',
+                      ALSOFT_DRIVERS='null', LP_NUM_THREADS='0')
+
+
+def desktop_bilder(ordner):
+    """The desktop's frames at the same stops (tools/standbilder), drawn on an X server of
+    this test's own."""
+    xvfb, umgebung = x_server()
     try:
-        with os.fdopen(lesen) as f:
-            anzeige = f.readline().strip()
-        umgebung = dict(os.environ, DISPLAY=':' + anzeige, LIBGL_ALWAYS_SOFTWARE='1',
-                        ALSOFT_DRIVERS='null', LP_NUM_THREADS='0')
         subprocess.run([os.path.join(NATIVE, 'tools', 'standbilder', 'standbilder'), ordner],
                        cwd=NATIVE, env=umgebung, check=True, timeout=600)
     finally:
@@ -88,13 +98,6 @@ class Bilder(Seite):
     # font's lines, thinner in the tab); two pieces missing from a home field cost 69 and 53 %.
     kachel, hoechstens_mittel, hoechstens_anteil = 50, 20.0, 0.15
 
-    def kacheln(self, name, desktop, tab):
-        """The tiles of bild.kacheln but those that hold something the tab draws otherwise."""
-        n = self.kachel
-        anders = lambda x, y: any(x < r and l < x + n and y < u and o < y + n
-                                  for l, o, r, u in ANDERS.get(name, []))
-        return [k for k in bild.kacheln(desktop, tab, n) if not anders(*k[0])]
-
     def test_wie_auf_dem_desktop(self):
         with tempfile.TemporaryDirectory() as ordner:
             desktop = desktop_bilder(ordner)
@@ -110,7 +113,7 @@ class Bilder(Seite):
             tab.warte_takte(1)
             bilder['brett'] = tab.png()
             for name, b in bilder.items():
-                for ecke, mittel, anteil in self.kacheln(name, desktop[name], bild.png(b)):
+                for ecke, mittel, anteil in bild.kacheln(desktop[name], bild.png(b), self.kachel):
                     was = '%s, the tile at %s' % (name, ecke)
                     self.assertLessEqual(mittel, self.hoechstens_mittel, was)
                     self.assertLessEqual(anteil, self.hoechstens_anteil, was)
@@ -233,9 +236,12 @@ class Computer(Seite):
 class Neuladen(Seite):
     """A save survives a reload in IndexedDB; a second tab plays without saving."""
 
+    mit_web_locks = True
+
     def test_weiterspielen(self):
         tab = self.oeffne()
         self.zum_deckel(tab)
+        self.assertEqual(tab.werte('!!navigator.locks'), self.mit_web_locks)
         self.assertFalse(tab.zustand()['weiterspielen'])
         self.starte(tab, ['gruen', 'blau'])
         tab.taste('6')  # a six: a piece leaves home, and the game is saved
@@ -246,12 +252,121 @@ class Neuladen(Seite):
         self.assertTrue(z['weiterspielen'])
         self.assertFalse(z['anderesFenster'])
 
-        zweiter = self.browser.tab('%s?seite=%d' % (self.dienst.adresse, self.seite))
+        zweiter = self.browser.tab('%s?seite=%d' % (self.dienst.adresse, self.seite), self.vorher)
         z = self.zum_deckel(zweiter)
         self.assertTrue(z['anderesFenster'])
         self.assertFalse(z['weiterspielen'])
         self.assertTrue(any('nicht gespeichert' in k for k in self.browser.konsole))
         self.assertFalse(tab.zustand()['anderesFenster'])
+
+
+
+class Netz(Seite):
+    """A tab joins only, and only the host that served it: by its link's fragment, or by the
+    lid's fields with that host's address."""
+    seite = 600
+
+    def test_deckel_bietet_nur_beitreten(self):
+        tab = self.oeffne()
+        self.zum_deckel(tab)
+        self.klicke(tab, 'netzspiel')
+        z = tab.warte(lambda z: 'Beitreten' in z['netz']['deckel'], 100, 'the join fields')
+        adresse = self.dienst.adresse[len('http://'):-1]
+        self.assertIn(adresse, z['netz']['deckel'])
+        self.assertIn('Code', z['netz']['deckel'])
+        # Escape is the browser's in a tab: "Netzspiel" closes the panel again.
+        for text in ['Eroeffnen', 'Zuschauen', 'Freien Port nehmen', 'Esc: zurueck']:
+            self.assertNotIn(text, z['netz']['deckel'])
+        tab.warte_takte(5)  # the frame that shows the panel
+        tab.bild(os.path.join(tempfile.gettempdir(), 'brettspiel-tab-deckel.png'))
+        self.assertFalse(z['netz']['aktiv'])
+        self.klicke(tab, 'netzspiel')
+        tab.warte(lambda z: z['netz']['deckel'] == ['Netzspiel'], 100, 'the panel closed')
+        self.assertEqual(self.browser.fehler(), [])
+
+    def test_fragment(self):
+        """Only a code's signs join; with a code, the tab tries the page's host at once."""
+        faelle = [('#K7QM2-XHR9P', True), ('#k7qm2xhr9p', True), ('', False),
+                  ('#K7QM2-XHR9', False), ('#K7QM2-XHR9O', False), ('#K7QM2-XHR9P&x', False),
+                  ('#%4B7QM2-XHR9P', False), ('#--eroeffnen', False),
+                  ('#<script>alert(1)</script>', False)]
+        for fragment, tritt_bei in faelle:
+            with self.subTest(fragment=fragment):
+                tab = self.oeffne(fragment=fragment)
+                z = self.zum_deckel(tab)
+                self.assertEqual(z['netz']['aktiv'], tritt_bei)
+                if tritt_bei:
+                    self.assertIn('Verbinde mit dem Gastgeber ...', z['netz']['deckel'])
+                else:
+                    self.assertEqual(z['netz']['deckel'], ['Netzspiel'])
+                tab.schliesse()
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class NetzMitGastgeber(unittest.TestCase):
+    """A desktop host serves the page and its game on its port: the tab opens the host's
+    link, seals its connection with the host's code (libsodium in the tab), and is welcomed;
+    a wrong code is refused, and a host gone is said in the corner, as on the desktop."""
+
+    def setUp(self):
+        self.xvfb, umgebung = x_server()
+        self.ordner = tempfile.mkdtemp(prefix='brettspiel-gastgeber-')
+        umgebung.update(HOME=self.ordner, XDG_STATE_HOME=self.ordner,
+                        XDG_CONFIG_HOME=self.ordner, BRETTSPIEL_SAAT='7')
+        self.host = subprocess.Popen(
+            [os.path.join(NATIVE, 'brettspiel'), '--eroeffnen=0', '--ohne-router', '--ohne-ton',
+             '-geometry', '200x200'], cwd=NATIVE, env=umgebung, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True)
+        self.link = ''
+        for zeile in self.host.stdout:
+            if zeile.startswith('Im Browser: '):
+                self.link = zeile.split(' ', 2)[2].strip()
+                break
+        # The printed address is the LAN's; the test's tab reaches the host on loopback.
+        self.port, self.code = re.match(r'http://.*:(\d+)/#(.+)$', self.link).groups()
+        self.browser = browser.Browser(200, 200)
+
+    def tearDown(self):
+        self.browser.schliesse()
+        if self.host.poll() is None:
+            self.host.terminate()
+        self.host.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.ordner, ignore_errors=True)
+
+    def tab(self, code):
+        return self.browser.tab('http://127.0.0.1:%s/?seite=200#%s' % (self.port, code))
+
+    def test_beitreten_und_ablehnen(self):
+        tab = self.tab(self.code)
+        z = tab.warte(lambda z: z['netz']['maschine'] > 0, 3000, 'the host\'s welcome')
+        self.assertEqual(z['netz']['fehler'], '')
+
+        falsch = self.tab('AAAAA-BBBBB' if self.code != 'AAAAA-BBBBB' else 'CCCCC-DDDDD')
+        z = falsch.warte(lambda z: z['netz']['fehler'], 3000, 'the refusal')
+        self.assertEqual(z['netz']['fehler'], 'Netzspiel abgelehnt: Falscher Code')
+        self.assertIn(z['netz']['fehler'], z['netz']['ecke'])
+        self.assertFalse(z['netz']['aktiv'])
+
+        self.host.terminate()
+        self.host.wait()
+        z = tab.warte(lambda z: 'Der Gastgeber ist nicht verbunden' in z['netz']['ecke'], 3000,
+                      'the host gone')
+        self.assertEqual(self.browser.fehler(), [])
+
+
+class NeuladenOhneWebLocks(Neuladen):
+    """The same without the browser's Web Locks, as on a page over plain http from a LAN
+    address: the tabs settle the save among themselves."""
+    vorher = "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});"
+
+    mit_web_locks = False
+
+    def test_zwei_zugleich(self):
+        tabs = [self.oeffne(), self.oeffne()]
+        anders = [self.zum_deckel(t)['anderesFenster'] for t in tabs]
+        self.assertEqual(sorted(anders), [False, True])
 
 
 if __name__ == '__main__':
