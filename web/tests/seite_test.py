@@ -59,10 +59,11 @@ class Seite(unittest.TestCase):
 
 
 def x_server():
-    """An X server of the test's own, and the environment of a desktop program on it."""
+    """An X server of the test's own, and the environment of a desktop program on it; it
+    outlives its clients' ends (-noreset), as a test of several programs wants."""
     lesen, schreiben = os.pipe()
     xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(schreiben), '-screen', '0', '800x800x24',
-                             '-nolisten', 'tcp'], pass_fds=(schreiben,),
+                             '-nolisten', 'tcp', '-noreset'], pass_fds=(schreiben,),
                             stderr=subprocess.DEVNULL)
     os.close(schreiben)
     with os.fdopen(lesen) as f:
