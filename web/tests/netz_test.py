@@ -190,17 +190,16 @@ class Netz(unittest.TestCase):
 
     def spiele_bis(self, genug, sekunden):
         """The space bar of the tab whose colour is on turn, once every machine shows the
-        host's latest event and that tab's corner asks for the roll."""
+        host's latest event: it rolls, or moves the piece in the ring of a choice. At most
+        every quarter second: one that comes while the scene moves is dropped."""
         ende = time.monotonic() + sekunden
         while time.monotonic() < ende:
             if genug():
                 return
             h = self.host.letzte()
             if 'spiel' in h and len(h['spiel']['rangliste']) < 2 and self.alle_beim_ereignis():
-                tab = self.freunde[0 if h['spiel']['amZug'] == 'GRUEN' else 1].tab
-                z = tab.zustand()
-                if z and z['leertasteWuerfelt']:
-                    tab.taste(' ')
+                self.freunde[0 if h['spiel']['amZug'] == 'GRUEN' else 1].tab.taste(' ')
+                time.sleep(0.25)
             time.sleep(0.05)
         if not genug():
             raise Fehlschlag('not within %d s\n%s' % (sekunden, self.bericht()))
