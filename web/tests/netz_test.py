@@ -184,6 +184,12 @@ class Netz(unittest.TestCase):
                 time.sleep(0.1)
         raise Fehlschlag('%s not taken\n%s' % (farbe, self.bericht()))
 
+    def schnell(self, tab):
+        """Fast play, as the host has it: f, kept in the tab's settings."""
+        if not tab.zustand()['schnell']:
+            tab.taste('f')
+        tab.warte(lambda z: z['schnell'], 200, 'fast play')
+
     def alle_beim_ereignis(self):
         n = self.host.letzte()['nummer']
         return all(f.letzte()['nummer'] == n for f in self.freunde)
@@ -209,6 +215,7 @@ class Netz(unittest.TestCase):
         for f, farbe in enumerate(['gruen', 'blau']):
             self.freunde.append(Freund(port, code))
             self.nimm_farbe(self.freunde[-1], f, farbe)
+            self.schnell(self.freunde[-1].tab)
         for _ in range(20):
             if 'spiel' in self.host.letzte():
                 break
