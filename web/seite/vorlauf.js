@@ -62,36 +62,59 @@ Module.preRun.push(function () {
 });
 
 // Web Locks exist only in a secure context, and a page from a host's LAN address over plain
-// http is none. Then the tabs of the page ask each other over a BroadcastChannel: the one
-// that holds the save answers at once (messages reach a tab in the background too, and a
-// tab that is gone or frozen answers no more, so no lock is ever left behind); a tab that
-// hears no holder within the wait takes the save, and of two that ask at the same time the
-// one of the smaller number gives way to the other.
-var sperrWarteMs = 300;
+// http is none. Then the holder's number is kept in an IndexedDB record, whose read-write
+// transactions the browser runs one at a time across the page's tabs: of tabs that start
+// together exactly one finds the record empty and takes the save. A tab that finds a number
+// there asks over a BroadcastChannel whether that tab still lives (messages reach a tab in
+// the background too); with no answer within the wait the holder has gone (closed,
+// reloaded, crashed), and the tab takes the record over, unless another has meanwhile.
+var sperrWarteMs = 1000;
 function sperreOhneWebLocks(erhalten) {
-  if (typeof BroadcastChannel === 'undefined') return erhalten(true);
+  if (typeof BroadcastChannel === 'undefined' || !window.indexedDB) return erhalten(true);
   var kanal = new BroadcastChannel('brettspiel-spielstand');
-  var nummer = Math.random(), stand = 'fragt';
-  var gibAuf = function () {
-    if (stand !== 'fragt') return;
-    stand = 'ohne';
-    erhalten(false);
-  };
+  var nummer = Math.random(), haelt = false, lebt = false;
   kanal.onmessage = function (e) {
     var n = e.data || {};
-    if (n.halter !== undefined) return gibAuf();
-    if (n.frage === undefined) return;
-    if (stand === 'haelt') kanal.postMessage({ halter: nummer });
-    else if (n.frage > nummer) gibAuf();
-    // The other tab may have come after our question: it hears it again and gives way.
-    else if (stand === 'fragt') kanal.postMessage({ frage: nummer });
+    if (n.frage === nummer && haelt) kanal.postMessage({ lebt: nummer });
+    if (n.lebt !== undefined) lebt = true;
   };
-  kanal.postMessage({ frage: nummer });
-  setTimeout(function () {
-    if (stand !== 'fragt') return;
-    stand = 'haelt';
-    erhalten(true);
-  }, sperrWarteMs);
+  var offen = indexedDB.open('brettspiel-sperre', 1);
+  offen.onupgradeneeded = function () { offen.result.createObjectStore('sperre'); };
+  offen.onerror = function () { erhalten(true); };
+  offen.onsuccess = function () {
+    var db = offen.result;
+    // Takes the record when it holds bisher (undefined: empty); else calls weiter with what
+    // it holds.
+    var nimm = function (bisher, weiter) {
+      var t = db.transaction('sperre', 'readwrite'), laden = t.objectStore('sperre');
+      var jetzt = laden.get('halter');
+      jetzt.onsuccess = function () {
+        if (jetzt.result === bisher && !lebt) {
+          laden.put(nummer, 'halter');
+          t.oncomplete = function () {
+            haelt = true;
+            // A tab that goes gives the record back at once where the browser lets it.
+            window.addEventListener('pagehide', function () {
+              var laden = db.transaction('sperre', 'readwrite').objectStore('sperre');
+              var wer = laden.get('halter');
+              wer.onsuccess = function () { if (wer.result === nummer) laden.delete('halter'); };
+            });
+            erhalten(true);
+          };
+        } else {
+          weiter(jetzt.result);
+        }
+      };
+      t.onerror = function () { erhalten(false); };
+    };
+    nimm(undefined, function (halter) {
+      kanal.postMessage({ frage: halter });
+      setTimeout(function () {
+        if (lebt) return erhalten(false);
+        nimm(halter, function () { erhalten(false); });
+      }, sperrWarteMs);
+    });
+  };
 }
 
 // The save's folder is copied to IndexedDB after every write; a write that comes while one
