@@ -278,8 +278,6 @@ class Netz(Seite):
         # Escape is the browser's in a tab: "Netzspiel" closes the panel again.
         for text in ['Eroeffnen', 'Zuschauen', 'Freien Port nehmen', 'Esc: zurueck']:
             self.assertNotIn(text, z['netz']['deckel'])
-        tab.warte_takte(5)  # the frame that shows the panel
-        tab.bild(os.path.join(tempfile.gettempdir(), 'brettspiel-tab-deckel.png'))
         self.assertFalse(z['netz']['aktiv'])
         self.klicke(tab, 'netzspiel')
         tab.warte(lambda z: z['netz']['deckel'] == ['Netzspiel'], 100, 'the panel closed')
